@@ -1,0 +1,52 @@
+#pragma once
+// The import's record sink. Records are built in ordinary heap memory and
+// moved, in large batches, into the movable global block that becomes the
+// StyleListBlock. The record being built stays contiguous in the staging
+// memory and is never moved out before it is finished, so its header can be
+// rewritten in place.
+#include <cstdint>
+#include <memory>
+
+#include "filter/platform/platform.h"
+
+namespace orvo {
+
+class RecordStagingBuffer {
+public:
+    static constexpr std::uint32_t initialCapacity = 64000;
+
+    explicit RecordStagingBuffer(std::uint32_t capacity = initialCapacity);
+    ~RecordStagingBuffer(); // frees the output block if it was not handed over
+    RecordStagingBuffer(const RecordStagingBuffer &) = delete;
+    RecordStagingBuffer &operator=(const RecordStagingBuffer &) = delete;
+
+    // Starts a record at the end of what is staged.
+    void beginRecord();
+    // Appends to the record being built (appendRecordBytes); moves completed
+    // records out or grows the staging memory to exactly what is needed.
+    void append(const void *bytes, std::uint32_t count);
+    std::uint32_t recordLength() const { return recordLength_; }
+    // Rewrites bytes of the record being built (its finished header).
+    void overwrite(std::uint32_t offsetInRecord, const void *bytes, std::uint32_t count);
+
+    // Moves the completed records (all = false) or everything staged.
+    void flushRecords(bool all);
+    // Moves the rest, writes the 16-byte list header and hands the block over
+    // (a 16-byte block when no record was started). The caller owns it.
+    platform::GlobalHandle finish(std::uint32_t recordCount);
+
+    std::uint32_t capacity() const { return capacity_; }
+    std::uint32_t stagedBytes() const { return stagedBytes_; }
+    std::uint32_t usedSize() const { return usedSize_; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> staging_;
+    std::uint32_t capacity_;
+    std::uint32_t stagedBytes_ = 0;
+    std::uint32_t recordStart_ = 0; // offset of the record being built
+    std::uint32_t recordLength_ = 0;
+    platform::GlobalHandle output_ = nullptr;
+    std::uint32_t usedSize_ = 16; // room for the list header, written last
+};
+
+} // namespace orvo

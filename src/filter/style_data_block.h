@@ -1,0 +1,54 @@
+#pragma once
+// Reading the host's StyleDataBlock. The offsets and sizes in it cannot be
+// trusted: every read goes through BlockView, and anything that would reach
+// past the block's end is FilterError 1.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include <orvocss/records.h>
+
+namespace orvo {
+
+class BlockView {
+public:
+    BlockView(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
+    std::size_t size() const { return size_; }
+    const std::uint8_t *data() const { return data_; }
+
+    // Throws FilterError::BadInput unless [offset, offset + count) lies inside.
+    void require(std::uint64_t offset, std::uint64_t count) const;
+    std::uint16_t u16(std::uint64_t offset) const;
+    std::uint32_t u32(std::uint64_t offset) const;
+    template <class T> T read(std::uint64_t offset) const {
+        require(offset, sizeof(T));
+        T value;
+        std::memcpy(&value, data_ + offset, sizeof(T));
+        return value;
+    }
+
+private:
+    const std::uint8_t *data_;
+    std::size_t size_;
+};
+
+// Checks the 14-byte header (1, or 10 for a version above the highest).
+OrvoStyleDataHeader readBlockHeader(const BlockView &block);
+
+struct StyleTableLocation {
+    std::uint64_t firstRecord = 0; // offset of the first StyleRecord
+    std::uint16_t styleCount = 0;  // 0 when the table holds no styles
+};
+
+// Follows the extra items or the sections to the StyleTable.
+StyleTableLocation findStyleTable(const BlockView &block, const OrvoStyleDataHeader &header);
+
+// The fixed header of the record at offset (all 274 bytes must lie inside).
+OrvoStyleRecordHeader readRecordHeader(const BlockView &block, std::uint64_t offset);
+
+// The zero-terminated UTF-16 name at offset + 274, without its terminator;
+// the terminator must lie inside the block.
+std::u16string readRecordName(const BlockView &block, std::uint64_t offset);
+
+} // namespace orvo

@@ -1,0 +1,46 @@
+#pragma once
+// The export's text sink: an 8000-byte buffer handed, in pieces, to the
+// caller's file or to a movable global block that grows with each piece.
+// The buffer is never written past its end: a piece that does not fit in the
+// room left is flushed first, or written through when larger than the buffer.
+#include <cstdint>
+#include <string_view>
+
+#include "filter/platform/platform.h"
+
+namespace orvo {
+
+class TextBuffer {
+public:
+    static constexpr std::uint32_t capacity = 8000;
+    static constexpr std::uint32_t flushThreshold = 6000;
+
+    // File output when file is not the invalid handle; memory output
+    // otherwise, into a 1-byte zeroed block made here (FilterError 3).
+    explicit TextBuffer(platform::FileHandle file);
+    ~TextBuffer(); // frees the text block if it was not handed over
+    TextBuffer(const TextBuffer &) = delete;
+    TextBuffer &operator=(const TextBuffer &) = delete;
+
+    void append(std::string_view text);
+    // After each complete rule: flush when flushThreshold bytes or more wait.
+    void ruleDone();
+    // Move everything buffered to the destination (3 or 5 on failure).
+    void flush();
+
+    std::uint32_t bytesFlushed() const { return bytesFlushed_; }
+    std::uint32_t bufferedBytes() const { return bufferedBytes_; }
+    // Memory output: the text block, now owned by the caller.
+    platform::GlobalHandle releaseTextBlock();
+
+private:
+    void writeOut(const char *bytes, std::uint32_t count);
+
+    platform::FileHandle file_;
+    platform::GlobalHandle textBlock_ = nullptr;
+    std::uint32_t bytesFlushed_ = 0;
+    std::uint32_t bufferedBytes_ = 0;
+    char buffer_[capacity];
+};
+
+} // namespace orvo

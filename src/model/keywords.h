@@ -1,0 +1,46 @@
+#pragma once
+// Property names and value keywords as small numbers. The lists live in
+// properties.gperf and values.gperf; the build generates the perfect-hash
+// lookups and the enumerations PropertyId and ValueId (property_ids.h,
+// value_ids.h) from them.
+//
+// Enumerator names are the CSS text in upper camel case, split at "-":
+// "background-color" -> PropertyId::BackgroundColor, "z-index" -> ZIndex,
+// "-konq-center" -> ValueId::KonqCenter, "x-small" -> XSmall; keywords that
+// start with a digit get an N: "700" -> ValueId::N700. 0 is None in both.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "model/property_ids.h" // generated: enum class PropertyId : std::int16_t
+#include "model/value_ids.h"    // generated: enum class ValueId : std::int16_t
+
+namespace orvo {
+
+struct PropertyEntry {
+    const char *name;         // lower case
+    std::int32_t id;          // a PropertyId
+    const char *initialValue; // "" where none is given
+    std::int64_t inherited;   // 0 or 1
+};
+
+struct ValueEntry {
+    const char *name;
+    std::int32_t id; // a ValueId
+};
+
+// Exact, case-sensitive lookups; null for a text in neither list.
+const PropertyEntry *findProperty(const char *text, std::size_t length);
+const ValueEntry *findValue(const char *text, std::size_t length);
+
+// Property names match without regard to ASCII case.
+PropertyId propertyIdOf(std::string_view name);
+// Keywords match exactly (callers lower the text first where they accept case).
+ValueId valueIdOf(std::string_view text);
+// Null for an id that no property has.
+const char *propertyNameOf(PropertyId id);
+
+inline constexpr int propertyCount = 102;
+inline constexpr int valueCount = 173;
+
+} // namespace orvo

@@ -1,0 +1,135 @@
+#pragma once
+// The parsed (or exported) style sheet: rules in source order, each owning its
+// selectors and declarations, and the two queries the import asks by style
+// name. Precedence is source order alone: the last declaration of a property
+// in the last rule that applies wins. A rule applies to a name when one of its
+// selectors has exactly that text.
+//
+// All rules are added before the first query. The first query builds an index
+// from selector text to the rules that hold it, so a query costs time in
+// proportion to the rules that match, not to all rules.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/keywords.h"
+#include "model/selectors.h"
+
+namespace orvo {
+
+class Declaration {
+public:
+    Declaration(PropertyId property, std::string value) : property_(property), value_(std::move(value)) {}
+    virtual ~Declaration() = default;
+    // Same property, byte-identical value.
+    virtual bool equals(const Declaration &other) const;
+    // Value equal to text with ASCII letters taken as lower case on both sides.
+    virtual bool valueIs(std::string_view text) const;
+
+    PropertyId property() const { return property_; }
+    const std::string &value() const { return value_; }
+    void set(PropertyId property, std::string value);
+    struct Snapshot {
+        PropertyId property;
+        std::string value;
+    };
+    Snapshot snapshot() const { return {property_, value_}; }
+
+private:
+    PropertyId property_;
+    std::string value_;
+};
+
+class ColorDecl final : public Declaration {
+public:
+    using Declaration::Declaration;
+};
+
+class DisplayDecl final : public Declaration {
+public:
+    using Declaration::Declaration;
+};
+
+using DeclarationList = std::vector<std::unique_ptr<Declaration>>;
+using SelectorList = std::vector<std::unique_ptr<Selector>>;
+// Borrowed declarations of a query result; valid while the Stylesheet lives.
+using DeclarationRefs = std::vector<const Declaration *>;
+
+class Rule {
+public:
+    Rule(SelectorList selectors, DeclarationList declarations);
+    ~Rule(); // declarations first, then selectors
+    const SelectorList &selectors() const { return selectors_; }
+    const DeclarationList &declarations() const { return declarations_; }
+
+private:
+    SelectorList selectors_;
+    DeclarationList declarations_;
+};
+
+// What applies to one style name: at most one value per property.
+class ResolvedStyle {
+public:
+    explicit ResolvedStyle(std::string name) : name_(std::move(name)) {}
+    const std::string &name() const { return name_; }
+    // The value text, empty when nothing set the property. Borrowed from the
+    // winning declaration: valid while the Stylesheet lives.
+    std::string_view value(PropertyId id) const;
+    // A new plain declaration (id, value), or (None, "") when unset.
+    std::unique_ptr<Declaration> declaration(PropertyId id) const;
+    bool empty() const { return count_ == 0; }
+
+    void store(PropertyId id, std::string_view value); // used by Stylesheet::resolve
+
+private:
+    std::string name_;
+    std::array<const char *, propertyCount + 1> data_{};
+    std::array<std::uint32_t, propertyCount + 1> size_{};
+    int count_ = 0;
+};
+
+class Stylesheet {
+public:
+    Stylesheet();
+    virtual ~Stylesheet(); // rules, last added first, then the resolved styles
+    Stylesheet(const Stylesheet &) = delete;
+    Stylesheet &operator=(const Stylesheet &) = delete;
+
+    void addRule(std::unique_ptr<Rule> rule); // null is ignored
+    const std::vector<std::unique_ptr<Rule>> &rules() const { return rules_; }
+
+    // Every declaration of every applying rule, rule order then declaration order.
+    DeclarationRefs declarationsFor(std::string_view name) const;
+    // Made on the first call for a name, the same object afterwards.
+    const ResolvedStyle &resolve(std::string_view name);
+
+private:
+    const std::vector<std::uint32_t> *rulesNamed(std::string_view name) const;
+
+    std::vector<std::unique_ptr<Rule>> rules_;
+    mutable std::unordered_map<std::string_view, std::vector<std::uint32_t>> index_; // text -> rule positions
+    mutable bool indexed_ = false;
+    std::unordered_map<std::string, std::unique_ptr<ResolvedStyle>> resolved_;
+};
+
+// Every model object is made here. Stateless.
+class ModelFactory {
+public:
+    static const ModelFactory &instance();
+
+    // Strips one pair of surrounding quotes (either kind, need not match) and
+    // picks ColorDecl for background-color and color, DisplayDecl for display.
+    std::unique_ptr<Declaration> makeDeclaration(PropertyId id, std::string_view text) const;
+    std::unique_ptr<Rule> makeRule(SelectorList selectors, DeclarationList declarations) const;
+
+    std::unique_ptr<Selector> makeSimpleSelector(std::string_view text) const;
+    std::unique_ptr<Selector> makeWildcardSelector() const;
+    std::unique_ptr<Selector> makeDotSelector(std::string_view element, std::string_view className) const;
+    std::unique_ptr<Selector> makeHashSelector(std::string_view element, std::string_view idName) const;
+};
+
+} // namespace orvo

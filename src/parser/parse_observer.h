@@ -1,0 +1,33 @@
+#pragma once
+// The parser drops silently what it cannot use. A caller that wants to know
+// why (the orvocss tool's --explain) installs an observer; the filter itself
+// never does, and the parse gives the same rules with or without one.
+// Offsets are byte positions in the text handed to parseStyleSheet.
+#include <cstddef>
+#include <string_view>
+
+namespace orvo {
+
+enum class DropReason {
+    AtRule,            // an at-rule statement or block was skipped
+    EmptySelector,     // a block without selector text
+    EmptyBlock,        // a rule whose block text was empty
+    UnterminatedRule,  // the input ended right after "{"
+    UnknownProperty,   // the name is no known property
+    InvalidValue,      // the value fails the property's test
+    ShorthandWord,     // a word of a shorthand that fits nothing
+    Malformed,         // a pair without ":" or without a value
+};
+
+class ParseObserver {
+public:
+    virtual ~ParseObserver() = default;
+    // A rule-level event: at-rules, dropped rules. text is the selector or
+    // at-rule text as collected.
+    virtual void ruleDropped(std::size_t offset, DropReason reason, std::string_view text) = 0;
+    // A declaration-level event inside the block that starts at blockOffset.
+    virtual void declarationDropped(std::size_t blockOffset, DropReason reason, std::string_view name,
+                                    std::string_view value) = 0;
+};
+
+} // namespace orvo

@@ -1,0 +1,15 @@
+#pragma once
+// CSS text to the rules of a Stylesheet. Forgiving: nothing is reported,
+// what cannot be used is dropped. All parser state belongs to the call.
+#include <string_view>
+
+#include "model/stylesheet.h"
+#include "parser/parse_observer.h"
+
+namespace orvo {
+
+// text: the 8-bit text up to (not including) its terminator.
+// Returns -1 for an empty text (nothing added), else 0.
+int parseStyleSheet(std::string_view text, Stylesheet &sheet, ParseObserver *observer = nullptr);
+
+} // namespace orvo
