@@ -1,0 +1,123 @@
+// Allocation failure sweeps: for an import and an export of realistic
+// inputs, every global allocation, reallocation, lock and heap allocation is
+// made to fail in turn (only the k-th, and every one from the k-th on), for
+// every k until the call no longer reaches the k-th operation. Each failed
+// call must return the documented code, leave no block, lock or heap block
+// behind and write nothing through styleDataOut or textOut; the first call
+// that sees no failure must succeed with the output of an undisturbed call.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/emulation_probe.h"
+#include "support/filter_calls.h"
+#include "support/host_blocks.h"
+#include "support/sample_css.h"
+
+using namespace orvo::rel;
+
+namespace {
+
+struct SweepCase {
+    FaultSite site;
+    FaultMode mode;
+};
+
+std::string caseName(const SweepCase &c) {
+    return std::string(siteName(c.site)) + (c.mode == FaultMode::Once ? "Once" : "FromThenOn");
+}
+
+const SweepCase allCases[] = {
+    {FaultSite::GlobalAlloc, FaultMode::Once},   {FaultSite::GlobalAlloc, FaultMode::FromThenOn},
+    {FaultSite::GlobalReAlloc, FaultMode::Once}, {FaultSite::GlobalReAlloc, FaultMode::FromThenOn},
+    {FaultSite::GlobalLock, FaultMode::Once},    {FaultSite::GlobalLock, FaultMode::FromThenOn},
+    {FaultSite::Heap, FaultMode::Once},          {FaultSite::Heap, FaultMode::FromThenOn},
+};
+
+constexpr std::size_t sweepLimit = 1000000; // far above any call's operation count
+
+class AllocationSweep : public testing::TestWithParam<SweepCase> {
+protected:
+    void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "fault injection exists only in the native build";
+#endif
+        if (!faultInjectionAvailable(GetParam().site))
+            GTEST_SKIP() << "heap faults need the emulation's operator new (not under ASan)";
+    }
+};
+
+// The code a failure at this site must give: heap exhaustion is 9; a global
+// block that cannot be made, grown or locked is 3, except the lock of the
+// host's own block in an export (the first lock of the call), which is 1.
+int expectedCode(FaultSite site, bool isExport, std::size_t k) {
+    if (site == FaultSite::Heap) return 9;
+    if (isExport && site == FaultSite::GlobalLock && k == 1) return 1;
+    return 3;
+}
+
+TEST_P(AllocationSweep, Import) {
+    const SweepCase c = GetParam();
+    std::vector<std::uint8_t> css = terminated(realisticCss(400));
+    ImportResult clean = importText(css.data());
+    ASSERT_EQ(clean.code, 0);
+    ASSERT_EQ(clean.leftOver, "");
+    ASSERT_GT(clean.block.size(), 2u * 64000) << "the records should need several staging batches";
+
+    std::size_t k = 1;
+    for (; k <= sweepLimit; ++k) {
+        FaultPlan plan{c.site, k, c.mode};
+        ImportResult r = importText(css.data(), &plan);
+        ASSERT_EQ(r.leftOver, "") << "k=" << k;
+        if (!r.faultFired) {
+            ASSERT_EQ(r.code, 0) << "k=" << k << ": no failure injected";
+            ASSERT_EQ(r.block, clean.block) << "k=" << k;
+            break;
+        }
+        ASSERT_EQ(r.code, expectedCode(c.site, false, k)) << "k=" << k;
+        ASSERT_FALSE(r.handleWritten) << "k=" << k << ": styleDataOut written by a failed call";
+    }
+    ASSERT_LE(k, sweepLimit);
+    std::printf("import %s: %zu allocation points\n", caseName(c).c_str(), k - 1);
+}
+
+void exportSweep(const SweepCase &c, bool fileOutput) {
+    std::vector<std::uint8_t> block = buildBlock(largeBlockSpec(6)).bytes;
+    GlobalBlock in(block.data(), block.size());
+    ExportResult clean = fileOutput ? exportFile(in.get()) : exportMemory(in.get());
+    ASSERT_EQ(clean.code, 0);
+    ASSERT_EQ(clean.leftOver, "");
+    ASSERT_GT(clean.text.size(), 3u * 6000) << "the text should need several flushes";
+
+    std::size_t k = 1;
+    for (; k <= sweepLimit; ++k) {
+        FaultPlan plan{c.site, k, c.mode};
+        ExportResult r = fileOutput ? exportFile(in.get(), &plan) : exportMemory(in.get(), &plan);
+        ASSERT_EQ(r.leftOver, "") << "k=" << k;
+        ASSERT_EQ(in.bytes(), block) << "k=" << k << ": the host's block was written";
+        if (!r.faultFired) {
+            ASSERT_EQ(r.code, 0) << "k=" << k << ": no failure injected";
+            ASSERT_EQ(r.text, clean.text) << "k=" << k;
+            break;
+        }
+        ASSERT_EQ(r.code, expectedCode(c.site, true, k)) << "k=" << k;
+        ASSERT_FALSE(r.handleWritten) << "k=" << k << ": textOut written by a failed call";
+        // File output keeps what was flushed before the failure: a prefix of
+        // the text, ending where a flush ended.
+        if (fileOutput) {
+            ASSERT_EQ(clean.text.compare(0, r.text.size(), r.text), 0) << "k=" << k;
+        }
+    }
+    ASSERT_LE(k, sweepLimit);
+    std::printf("export to %s %s: %zu allocation points\n", fileOutput ? "file" : "memory", caseName(c).c_str(), k - 1);
+}
+
+TEST_P(AllocationSweep, ExportToMemory) { exportSweep(GetParam(), false); }
+TEST_P(AllocationSweep, ExportToFile) { exportSweep(GetParam(), true); }
+
+INSTANTIATE_TEST_SUITE_P(Sites, AllocationSweep, testing::ValuesIn(allCases),
+                         [](const testing::TestParamInfo<SweepCase> &info) { return caseName(info.param); });
+
+} // namespace

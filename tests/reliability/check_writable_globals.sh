@@ -1,0 +1,28 @@
+#!/bin/sh
+# Lists the symbols of a shared library that live in writable data (.data,
+# .bss and the like: nm types B, D, S, V and their local forms) and fails
+# when one is not on the allow-list. Calls may run on many threads at once,
+# so the filter keeps no mutable module-wide state; the only writable
+# globals allowed are the tables filled while the library loads (read-only
+# from then on) and what the compiler and C++ runtime put there.
+#
+#   check_writable_globals.sh <library> <allow-list>
+#
+# The allow-list holds one extended regular expression per line, matched
+# against the demangled symbol name; lines starting with '#' are comments.
+set -eu
+lib=$1
+allow=$2
+patterns=$(mktemp)
+trap 'rm -f "$patterns"' EXIT
+grep -Ev '^[[:space:]]*(#|$)' "$allow" > "$patterns" || true
+symbols=$(nm -C --defined-only "$lib" | awk '$2 ~ /^[BbDdSsVv]$/ { $1 = ""; $2 = ""; sub(/^ +/, ""); print }' | sort -u)
+echo "writable data symbols in $(basename "$lib"):"
+printf '%s\n' "$symbols" | sed 's/^/  /'
+unexpected=$(printf '%s\n' "$symbols" | grep -Ev -f "$patterns" | grep -v '^$' || true)
+if [ -n "$unexpected" ]; then
+    echo "writable global data outside the allow-list:" >&2
+    printf '%s\n' "$unexpected" | sed 's/^/  /' >&2
+    exit 1
+fi
+echo "none outside the allow-list"
