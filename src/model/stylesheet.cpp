@@ -127,9 +127,18 @@ const std::vector<std::uint32_t> *Stylesheet::rulesNamed(std::string_view name) 
     if (!indexed_) {
         if (rules_.size() > std::numeric_limits<std::uint32_t>::max())
             fail(FilterError::Failure);
-        index_.reserve(rules_.size());
-        for (std::uint32_t i = 0; i < rules_.size(); ++i)
-            indexRule(i);
+        // Built aside and swapped in, so that running out of memory halfway
+        // leaves no partial index behind.
+        std::unordered_map<std::string_view, std::vector<std::uint32_t>> built;
+        built.reserve(rules_.size());
+        built.swap(index_);
+        try {
+            for (std::uint32_t i = 0; i < rules_.size(); ++i)
+                indexRule(i);
+        } catch (...) {
+            index_.clear();
+            throw;
+        }
         indexed_ = true;
     }
     const auto found = index_.find(name);
