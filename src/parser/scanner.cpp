@@ -79,7 +79,9 @@ private:
 
     DeclarationContext declarations_;
 
-    // The rule whose "{" was passed last, for reports.
+    // Where the text before the last "{" starts (the "{" itself when empty),
+    // and the rule whose "{" was passed last, for reports.
+    std::size_t ruleTextOffset_ = 0;
     std::size_t openRuleOffset_ = 0;
     std::string openRuleText_;
 };
@@ -118,7 +120,7 @@ int Parse::runParser(Stylesheet &sheet) {
             selectors = parseSelectorGroup(scanText());
             if (prior == ScanState::BetweenRules) {
                 ruleOpen = true;
-                openRuleOffset_ = scanTextOffset();
+                openRuleOffset_ = ruleTextOffset_;
                 if (observer_)
                     openRuleText_.assign(scanText());
             }
@@ -176,6 +178,7 @@ void Parse::scanStep() {
                 return;
             }
             if (current() == '{') {
+                ruleTextOffset_ = scanTextOffset();
                 // The state is InAtRule exactly when the text holds an "@".
                 if (state_ == ScanState::InAtRule)
                     reportRule(scanTextOffset(), DropReason::AtRule, scanText());

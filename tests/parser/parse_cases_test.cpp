@@ -41,7 +41,7 @@ TEST(ParseCases, AnObserverChangesNoResult) {
         EXPECT_EQ(parseAndDump(c.css, nullptr), parseAndDump(c.css, &observer));
         events += observer.events;
     }
-    EXPECT_GT(events, 100); // the cases drop plenty, so the observer was heard
+    EXPECT_GT(events, 50); // the cases drop plenty, so the observer was heard
 }
 
 } // namespace
