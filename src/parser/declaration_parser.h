@@ -45,7 +45,5 @@ bool isDigitString(std::string_view text);
 // Works in place: trailing blanks come off (length shrinks) and a text that
 // reaches the name lookup is lowered, which callers that store the word rely on.
 bool isColorValue(char *text, std::size_t &length);
-// The same on a copy, for callers that only need the answer.
-bool isColorValue(std::string_view text);
 
 } // namespace orvo

@@ -133,8 +133,8 @@ int Parse::runParser(Stylesheet &sheet) {
                 else {
                     // Only a block with a selector group before it is worth
                     // cutting: any other block's declarations would be discarded.
-                    declarations_.blockOffset = scanTextOffset();
-                    declarations_.sourceOffsets = observer_ ? scanOffsets_.get() : nullptr;
+                    if (observer_)
+                        declarations_.sourceOffsets = scanOffsets_.get();
                     std::optional<DeclarationList> declarations = parseDeclarationBlock(scanText(), declarations_);
                     sheet.addRule(factory.makeRule(std::move(*selectors), std::move(*declarations)));
                 }
@@ -262,22 +262,6 @@ int parseStyleSheet(std::string_view text, Stylesheet &sheet, ParseObserver *obs
     if (!parse.prepareSource(text))
         return -1;
     return parse.runParser(sheet);
-}
-
-const char *dropReasonText(DropReason reason) {
-    switch (reason) {
-    case DropReason::AtRule: return "at-rule skipped";
-    case DropReason::EmptySelector: return "block without selector";
-    case DropReason::EmptyBlock: return "empty block";
-    case DropReason::UnterminatedRule: return "rule not terminated";
-    case DropReason::UnknownProperty: return "unknown property";
-    case DropReason::InvalidValue: return "invalid value";
-    case DropReason::ShorthandWord: return "shorthand word fits nothing";
-    case DropReason::Malformed: return "malformed declaration";
-    case DropReason::StrayText: return "text outside any rule";
-    case DropReason::TooManyValues: return "more than four values";
-    }
-    return "?";
 }
 
 } // namespace orvo
