@@ -14,6 +14,12 @@
 namespace orvo::test {
 namespace {
 
+#ifdef _WIN32
+
+TEST(ParserAllocation, NeedsTheNativeEmulation) { ORVO_SKIP_WITHOUT_FAULTS(); }
+
+#else
+
 class CountingObserver : public ParseObserver {
 public:
     void ruleDropped(std::size_t, DropReason, std::string_view) override { ++events; }
@@ -105,6 +111,8 @@ TEST(ParserAllocation, LongTextsCostNoAllocationPerByte) {
     for (const std::string &css : texts)
         EXPECT_LT(allocationsFor(css), 64u) << css.substr(0, 20);
 }
+
+#endif // _WIN32
 
 } // namespace
 } // namespace orvo::test
