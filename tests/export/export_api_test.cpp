@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/style_block_builder.h"
 #include "style_records.h"
 #include "support/global_block.h"
 
@@ -352,8 +353,9 @@ TEST(ExportApi, BasePastTheTableLeavesTheStyleUnreduced) {
 // ---- malformed blocks --------------------------------------------------------
 
 TEST(ExportApi, RecordsOrNamesReachingPastTheBlockAreBadInput) {
-    const std::vector<std::uint8_t> good = test::styleBlockBytes({style(heading1(), u"Heading 1")});
-    const std::size_t firstRecord = 24 + sizeof(OrvoStyleTable);
+    host::BlockLayout layout;
+    const std::vector<std::uint8_t> good = test::styleBlockBytes({style(heading1(), u"Heading 1")}, &layout);
+    const std::size_t firstRecord = layout.firstRecord;
 
     // The block ends inside the name's terminator.
     std::vector<std::uint8_t> cut(good.begin(), good.end() - 1);
@@ -368,7 +370,7 @@ TEST(ExportApi, RecordsOrNamesReachingPastTheBlockAreBadInput) {
     // More styles counted than the block holds.
     std::vector<std::uint8_t> moreStyles = good;
     const std::uint16_t count = 2;
-    std::memcpy(moreStyles.data() + 24 + 40, &count, 2);
+    std::memcpy(moreStyles.data() + layout.table + 40, &count, 2);
     const Exported result = exportToMemory(GlobalBlock::fromBytes(moreStyles));
     EXPECT_EQ(result.code, ORVO_ERR_BAD_INPUT);
     EXPECT_FALSE(result.handedBlock);
@@ -376,9 +378,10 @@ TEST(ExportApi, RecordsOrNamesReachingPastTheBlockAreBadInput) {
 
 TEST(ExportApi, NameWithoutTerminatorBeforeTheBlockEndIsBadInput) {
     OrvoStyleRecordHeader r = heading1();
-    std::vector<std::uint8_t> block = test::styleBlockBytes({style(r, u"Heading 1")});
+    host::BlockLayout layout;
+    std::vector<std::uint8_t> block = test::styleBlockBytes({style(r, u"Heading 1")}, &layout);
     // Replace the terminator and everything after it by letters.
-    const std::size_t name = 24 + sizeof(OrvoStyleTable) + ORVO_RECORD_HEADER_SIZE;
+    const std::size_t name = layout.firstRecord + ORVO_RECORD_HEADER_SIZE;
     for (std::size_t i = name + 18; i + 1 < block.size(); i += 2) {
         block[i] = 'x';
         block[i + 1] = 0;

@@ -134,9 +134,9 @@ TEST(ExportReduction, SingleSpacingIsDroppedAndUncomparedFieldsStay) {
 // A rule of exactly `size` bytes: selector, one "color" declaration.
 std::unique_ptr<Rule> ruleOfSize(std::size_t size) {
     const ModelFactory &factory = ModelFactory::instance();
-    // "<sel> {" "\r\n\tcolor: red;" "\r\n}\r\n" is the selector plus 20 bytes.
+    // "<sel> {" "\r\n\tcolor: red;" "\r\n}\r\n" is the selector plus 21 bytes.
     SelectorList selectors;
-    selectors.push_back(factory.makeSimpleSelector(std::string(size - 20, 's')));
+    selectors.push_back(factory.makeSimpleSelector(std::string(size - 21, 's')));
     DeclarationList declarations;
     declarations.push_back(factory.makeDeclaration(PropertyId::Color, "red"));
     return factory.makeRule(std::move(selectors), std::move(declarations));

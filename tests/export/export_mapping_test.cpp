@@ -1,6 +1,7 @@
 // The declarations one style record header becomes, and the value formatters.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "export/export_mapping.h"

@@ -1,5 +1,7 @@
 #include "style_records.h"
 
+#include "host/style_block_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,48 +50,11 @@ TestStyle style(const OrvoStyleRecordHeader &header, std::u16string_view name, s
     return s;
 }
 
-namespace {
-
-template <class T> void put(std::vector<std::uint8_t> &bytes, std::size_t offset, T value) {
-    if (bytes.size() < offset + sizeof value)
-        bytes.resize(offset + sizeof value);
-    std::memcpy(bytes.data() + offset, &value, sizeof value);
-}
-
-} // namespace
-
-std::vector<std::uint8_t> styleBlockBytes(const std::vector<TestStyle> &styles) {
-    std::vector<std::uint8_t> bytes;
-    // Header: version, one section right behind it, no extra items.
-    put<std::uint16_t>(bytes, 0, 1200);
-    put<std::uint16_t>(bytes, 2, 1);
-    put<std::uint32_t>(bytes, 4, 14);
-    put<std::uint16_t>(bytes, 8, 0);
-    put<std::uint32_t>(bytes, 10, 0);
-    // Section: an empty name, type 2, no data.
-    put<std::uint16_t>(bytes, 14, 0);
-    put<std::uint16_t>(bytes, 16, ORVO_SECTION_TYPE_STYLES);
-    put<std::uint16_t>(bytes, 18, 0);
-    put<std::uint32_t>(bytes, 20, 0);
-    // Style table at 24; the records follow its 42 bytes.
-    const std::size_t table = bytes.size();
-    const std::size_t firstRecord = table + sizeof(OrvoStyleTable);
-    std::size_t offset = firstRecord;
-    for (const TestStyle &s : styles) {
-        OrvoStyleRecordHeader header = s.header;
-        header.nameSize = static_cast<std::uint16_t>(2 * s.name.size() + 2);
-        header.recordSize = static_cast<std::uint32_t>(ORVO_RECORD_HEADER_SIZE + header.nameSize + s.trailingBytes);
-        bytes.resize(offset + header.recordSize, 0);
-        std::memcpy(bytes.data() + offset, &header, sizeof header);
-        std::memcpy(bytes.data() + offset + ORVO_RECORD_HEADER_SIZE, s.name.data(), 2 * s.name.size());
-        offset += header.recordSize;
-    }
-    put<std::uint32_t>(bytes, table + 4, static_cast<std::uint32_t>(offset - table));
-    put<std::uint16_t>(bytes, table + 8, sizeof(OrvoStyleTable) - 8);
-    put<std::uint16_t>(bytes, table + 40, static_cast<std::uint16_t>(styles.size()));
-    if (bytes.size() < 64) // an empty table still makes a block longer than its header
-        bytes.resize(64, 0);
-    return bytes;
+std::vector<std::uint8_t> styleBlockBytes(const std::vector<TestStyle> &styles, host::BlockLayout *layout) {
+    host::StyleBlockBuilder builder;
+    for (const TestStyle &s : styles)
+        builder.add(s.header, s.name, std::vector<std::uint8_t>(s.trailingBytes, 0));
+    return builder.build(layout);
 }
 
 namespace {

@@ -9,6 +9,10 @@
 
 #include <orvocss/records.h>
 
+namespace orvo::host {
+struct BlockLayout;
+}
+
 namespace orvo::test {
 
 // A paragraph style that states nothing: all zero, no list, colours not set.
@@ -29,8 +33,9 @@ std::u16string widen(std::string_view ascii);
 
 // A StyleDataBlock as a host writes it: the header, one section of type 2,
 // the style table and the records back to back (recordSize and nameSize
-// filled in from the names).
-std::vector<std::uint8_t> styleBlockBytes(const std::vector<TestStyle> &styles);
+// filled in from the names); layout receives the offsets.
+std::vector<std::uint8_t> styleBlockBytes(const std::vector<TestStyle> &styles,
+                                          host::BlockLayout *layout = nullptr);
 
 // Reads a style table file (see data/default_template.styles for the form).
 // Fails the current test on a line it cannot read.
