@@ -105,8 +105,9 @@ void exportSweep(const SweepCase &c, bool fileOutput) {
         ASSERT_EQ(r.code, expectedCode(c.site, true, k)) << "k=" << k;
         ASSERT_FALSE(r.handleWritten) << "k=" << k << ": textOut written by a failed call";
         // File output keeps what was flushed before the failure: a prefix of
-        // the text, ending where a flush ended.
-        if (fileOutput) {
+        // the text; or, when the call failed before it cut the file, the
+        // scratch file's old content.
+        if (fileOutput && r.text != "stale") {
             ASSERT_EQ(clean.text.compare(0, r.text.size(), r.text), 0) << "k=" << k;
         }
     }

@@ -14,8 +14,7 @@ std::string EmulationSnapshot::excessOver(const EmulationSnapshot &before, std::
     note("global blocks", static_cast<long long>(handles) - static_cast<long long>(before.handles) -
                               static_cast<long long>(resultBlocks));
     note("global locks", static_cast<long long>(locks) - static_cast<long long>(before.locks));
-    // The emulation's handle table spends one heap node on each live block.
-    note("heap blocks", heap - before.heap - (heapTracked() ? static_cast<long>(resultBlocks) : 0));
+    note("heap blocks", heap - before.heap - static_cast<long>(resultBlocks) * heapBlocksPerGlobalBlock());
     return out.empty() ? out : "left over: " + out;
 }
 
@@ -23,6 +22,7 @@ std::string EmulationSnapshot::excessOver(const EmulationSnapshot &before, std::
 
 EmulationSnapshot emulationSnapshot() { return {}; }
 bool heapTracked() { return false; }
+long heapBlocksPerGlobalBlock() { return 0; }
 bool faultInjectionAvailable(FaultSite) { return false; }
 void armFault(FaultSite, std::size_t, FaultMode) {}
 void disarmFaults() {}
@@ -47,6 +47,7 @@ emu::Operation operationOf(FaultSite site) {
 }
 
 thread_local bool armed = false;
+thread_local long globalBlockHeapCost = 0;
 thread_local FaultSite armedSite = FaultSite::GlobalAlloc;
 thread_local std::size_t armedK = 0;
 
@@ -62,6 +63,11 @@ bool startHeapTracking() {
         for (HGLOBAL h : warm) GlobalFree(h);
     }
     emu::armHeapTracking();
+    // What the emulation itself keeps on the heap for one live global block.
+    long before = emu::heapBalance();
+    HGLOBAL probe = GlobalAlloc(GMEM_MOVEABLE, 16);
+    globalBlockHeapCost = emu::heapBalance() - before;
+    GlobalFree(probe);
     return true;
 }
 
@@ -71,6 +77,8 @@ bool heapTracked() {
     thread_local bool tracked = startHeapTracking();
     return tracked;
 }
+
+long heapBlocksPerGlobalBlock() { return heapTracked() ? globalBlockHeapCost : 0; }
 
 EmulationSnapshot emulationSnapshot() {
     EmulationSnapshot s;

@@ -24,6 +24,8 @@ struct EmulationSnapshot {
 // operator new is in force (not under ASan, which brings its own).
 EmulationSnapshot emulationSnapshot();
 bool heapTracked();
+// Heap blocks the emulation itself keeps for each live global block.
+long heapBlocksPerGlobalBlock();
 
 // Which operations a fault hits, counted from 1 after armFault.
 enum class FaultSite { GlobalAlloc, GlobalReAlloc, GlobalLock, Heap, FileWrite };
