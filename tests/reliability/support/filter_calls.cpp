@@ -142,6 +142,7 @@ ExportResult exportFile(HGLOBAL block, const FaultPlan *fault) {
     thread_local ScratchFile file;
     // Something to cut: the export truncates the file at its position first.
     SetFilePointer(file.handle(), 0, nullptr, FILE_BEGIN);
+    SetEndOfFile(file.handle());
     DWORD written = 0;
     WriteFile(file.handle(), "stale", 5, &written, nullptr);
     SetFilePointer(file.handle(), 0, nullptr, FILE_BEGIN);
