@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -63,12 +64,18 @@ void compare(const DecodedRecord &a, const DecodedRecord &b, const std::set<std:
     SAME(listType, has("list-style-type") && !phantomList);
     SAME(bulletChar, has("list-style-type") && x.listType == ORVO_LIST_BULLET);
     // The export writes a face name between single quotes without escaping:
-    // a name holding a quote does not come back whole.
-    std::string face(x.fontName, strnlen(x.fontName, sizeof x.fontName));
-    bool quotedFace = face.find_first_of("'\"") != std::string::npos;
+    // a name holding a quote does not come back whole. Blanks around a name
+    // (a name cut at 32 bytes may end in one) are dropped by the parser.
+    auto face = [](const char (&name)[32]) {
+        std::string f(name, strnlen(name, sizeof name));
+        std::size_t end = f.find_last_not_of(" \t\n\v\f\r");
+        f.resize(end == std::string::npos ? 0 : end + 1);
+        return f.substr(std::min(f.find_first_not_of(' '), f.size()));
+    };
+    bool quotedFace = face(x.fontName).find_first_of("'\"") != std::string::npos;
     if (has("font-family") && !quotedFace)
-        FUZZ_CHECK(std::memcmp(x.fontName, y.fontName, sizeof x.fontName) == 0, "style '%s': font name '%.32s' then '%.32s'",
-                   selector.c_str(), x.fontName, y.fontName);
+        FUZZ_CHECK(face(x.fontName) == face(y.fontName), "style '%s': font name '%s' then '%s'", selector.c_str(),
+                   face(x.fontName).c_str(), face(y.fontName).c_str());
     SAME(fontSize, has("font-size"));
     SAME(fontWeight, has("font-weight"));
     SAME(italic, has("font-style"));
