@@ -35,14 +35,15 @@ std::string_view trimTrailingBlanks(std::string_view text) {
 }
 
 // A lowered copy of a value for the value tests: on the stack for the short
-// values that nearly all declarations have, on the heap for longer ones.
+// values that nearly all declarations have, in a buffer kept from one
+// declaration to the next for longer ones.
 class LoweredCopy {
 public:
-    explicit LoweredCopy(std::string_view text) {
+    LoweredCopy(std::string_view text, std::string &longValues) {
         char *out = small_;
         if (text.size() > sizeof small_) {
-            large_.resize(text.size());
-            out = large_.data();
+            longValues.resize(text.size());
+            out = longValues.data();
         }
         std::transform(text.begin(), text.end(), out, lowerAscii);
         data_ = out;
@@ -57,7 +58,6 @@ public:
 
 private:
     char small_[64];
-    std::string large_;
     char *data_ = nullptr;
     std::size_t length_ = 0;
 };
@@ -91,21 +91,20 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText,
         const char c = blockText[i];
         if (c == ':')
             inValue = true;
-        if (!inValue) {
-            if (keptInName(c)) {
-                if (!pairStarted) {
-                    pairStart = i;
-                    pairStarted = true;
-                }
-                name.push_back(c);
-            }
-        } else if (keptInValue(c)) {
+        if (inValue ? keptInValue(c) : keptInName(c)) {
+            // A run of kept bytes goes in at once; none of them is ":" or
+            // ";", so only the run's last byte can end the pair (at the end
+            // of the block text), and i moves to it for the test below.
             if (!pairStarted) {
                 pairStart = i;
                 pairStarted = true;
             }
-            value.push_back(c);
-        } else if (isBlankByte(c) && !value.empty()) {
+            std::size_t end = i + 1;
+            while (end < blockText.size() && (inValue ? keptInValue(blockText[end]) : keptInName(blockText[end])))
+                ++end;
+            (inValue ? value : name).append(blockText.data() + i, end - i);
+            i = end - 1;
+        } else if (inValue && isBlankByte(c) && !value.empty()) {
             value.push_back(' ');
         }
 
@@ -183,7 +182,7 @@ void addDeclaration(DeclarationContext &context, std::string_view name, std::str
 
 void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value) {
     value = trimTrailingBlanks(value);
-    if (!isValidValue(id, value)) {
+    if (!isValidValue(id, value, context.lowered)) {
         context.dropped(DropReason::InvalidValue, nameOf(id), value);
         return;
     }
@@ -192,6 +191,11 @@ void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view
 }
 
 bool isValidValue(PropertyId id, std::string_view value) {
+    std::string longValues;
+    return isValidValue(id, value, longValues);
+}
+
+bool isValidValue(PropertyId id, std::string_view value, std::string &longValues) {
     using P = PropertyId;
     using V = ValueId;
 
@@ -211,7 +215,7 @@ bool isValidValue(PropertyId id, std::string_view value) {
         break;
     }
 
-    LoweredCopy lowered(value);
+    LoweredCopy lowered(value, longValues);
     const std::string_view text = lowered.view();
     const ValueId keyword = valueIdOf(text);
     auto isLength = [&] { return isLengthValue(text); };

@@ -5,11 +5,13 @@
 // The scanner works on bytes and knows no quoting. Control bytes never reach
 // the collected texts. Everything lives in one Parse object owned by the
 // call, so parses may run on many threads at once.
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "parser/declaration_parser.h"
 #include "parser/parser.h"
@@ -27,6 +29,23 @@ enum class ScanState {
     BlockComplete = 4, // at the "}" (or the end inside a block); the scan text is the block text
     InAtRule = 6,      // skipping an at-rule: "@" seen, its block follows or its ";" ended it
 };
+
+// Bytes that need a look of their own while collecting: control bytes (never
+// collected), the bytes that may open a comment or a marker ("/", "<", "-"),
+// and the stop bytes. Runs of other bytes are collected as they are.
+using ByteSet = std::array<bool, 256>;
+constexpr ByteSet specialBytes(std::string_view stops) {
+    ByteSet set{};
+    for (int b = 0; b < 256; ++b)
+        set[b] = isControlByte(static_cast<char>(b));
+    for (const char c : std::string_view("/<-"))
+        set[static_cast<unsigned char>(c)] = true;
+    for (const char c : stops)
+        set[static_cast<unsigned char>(c)] = true;
+    return set;
+}
+constexpr ByteSet selectorSpecials = specialBytes("{;@");
+constexpr ByteSet blockSpecials = specialBytes("}");
 
 class Parse {
 public:
@@ -51,15 +70,33 @@ private:
         return c == '/' || c == '<' || c == '-';
     }
 
-    void clearScanText() { scanLength_ = 0; }
+    void clearScanText() {
+        scanText_.clear();
+        scanOffsets_.clear();
+    }
     void collect(char c) {
         if (observer_)
-            scanOffsets_[scanLength_] = cursor_;
-        scanText_[scanLength_++] = c;
+            scanOffsets_.push_back(cursor_);
+        scanText_.push_back(c);
     }
-    std::string_view scanText() const { return {scanText_.get(), scanLength_}; }
+    // Collects the run of ordinary bytes at the cursor; false when the
+    // cursor is on a special byte.
+    bool collectRun(const ByteSet &specials) {
+        std::size_t end = cursor_;
+        while (end < source_.size() && !specials[static_cast<unsigned char>(source_[end])])
+            ++end;
+        if (end == cursor_)
+            return false;
+        scanText_.append(source_.data() + cursor_, end - cursor_);
+        if (observer_)
+            for (std::size_t at = cursor_; at < end; ++at)
+                scanOffsets_.push_back(at);
+        cursor_ = end;
+        return true;
+    }
+    std::string_view scanText() const { return scanText_; }
     // Where the collected text starts in the source (the cursor when nothing was collected).
-    std::size_t scanTextOffset() const { return observer_ && scanLength_ > 0 ? scanOffsets_[0] : cursor_; }
+    std::size_t scanTextOffset() const { return !scanOffsets_.empty() ? scanOffsets_[0] : cursor_; }
     void reportRule(std::size_t offset, DropReason reason, std::string_view text) const {
         if (observer_)
             observer_->ruleDropped(offset, reason, text);
@@ -70,12 +107,12 @@ private:
     std::size_t cursor_ = 0;
     ScanState state_ = ScanState::BetweenRules;
 
-    // The scan text never grows past the source, so one buffer of that size
-    // serves every step; with an observer, the source offset of every byte
-    // collected goes alongside so that drops can be placed in the text.
-    std::unique_ptr<char[]> scanText_;
-    std::size_t scanLength_ = 0;
-    std::unique_ptr<std::size_t[]> scanOffsets_;
+    // What the latest step collected, in a buffer that keeps its capacity
+    // from step to step (it grows to the longest selector or block text);
+    // with an observer, the source offset of every byte collected goes
+    // alongside so that drops can be placed in the text.
+    std::string scanText_;
+    std::vector<std::size_t> scanOffsets_;
 
     DeclarationContext declarations_;
 
@@ -94,10 +131,7 @@ bool Parse::prepareSource(std::string_view text) {
     // where it lies rather than copied.
     source_ = text;
     cursor_ = 0;
-    scanText_ = std::make_unique_for_overwrite<char[]>(text.size());
-    scanLength_ = 0;
-    if (observer_)
-        scanOffsets_ = std::make_unique_for_overwrite<std::size_t[]>(text.size());
+    clearScanText();
     return !text.empty();
 }
 
@@ -128,13 +162,13 @@ int Parse::runParser(Stylesheet &sheet) {
             if (prior == ScanState::InRuleBlock) {
                 if (!selectors)
                     reportRule(openRuleOffset_, DropReason::EmptySelector, openRuleText_);
-                else if (scanLength_ == 0)
+                else if (scanText_.empty())
                     reportRule(openRuleOffset_, DropReason::EmptyBlock, openRuleText_);
                 else {
                     // Only a block with a selector group before it is worth
                     // cutting: any other block's declarations would be discarded.
                     if (observer_)
-                        declarations_.sourceOffsets = scanOffsets_.get();
+                        declarations_.sourceOffsets = scanOffsets_.data();
                     std::optional<DeclarationList> declarations = parseDeclarationBlock(scanText(), declarations_);
                     sheet.addRule(factory.makeRule(std::move(*selectors), std::move(*declarations)));
                 }
@@ -164,7 +198,7 @@ void Parse::scanStep() {
             if (atEnd()) {
                 if (state_ == ScanState::InAtRule)
                     reportRule(scanTextOffset(), DropReason::AtRule, scanText());
-                else if (scanLength_ > 0)
+                else if (!scanText_.empty())
                     reportRule(scanTextOffset(), DropReason::StrayText, scanText());
                 return;
             }
@@ -188,7 +222,7 @@ void Parse::scanStep() {
                 return;
             }
             // A ";" outside any block and at-rule: what came before it is dropped.
-            if (scanLength_ > 0)
+            if (!scanText_.empty())
                 reportRule(scanTextOffset(), DropReason::StrayText, scanText());
             ++cursor_;
         } else {
@@ -207,6 +241,8 @@ void Parse::scanStep() {
 void Parse::collectSelectorText() {
     while (!atEnd() && current() != '{' && current() != ';') {
         const std::size_t before = cursor_;
+        if (collectRun(selectorSpecials))
+            continue; // bytes that end nothing and start nothing
         if (mayStartComment())
             skipComments();
         if (!atEnd() && current() != '{' && current() != ';') {
@@ -224,6 +260,8 @@ void Parse::collectSelectorText() {
 void Parse::collectBlockText() {
     while (!atEnd() && current() != '}') {
         const std::size_t before = cursor_;
+        if (collectRun(blockSpecials))
+            continue;
         if (mayStartComment())
             skipComments();
         if (atEnd())

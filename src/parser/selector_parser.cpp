@@ -18,9 +18,13 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
         if (comma == std::string_view::npos)
             comma = selectorText.size();
         piece.clear();
-        for (std::size_t i = start; i < comma; ++i)
-            if (!isControlByte(selectorText[i]))
-                piece.push_back(selectorText[i]);
+        for (std::size_t i = start; i < comma;) { // runs without control bytes go in at once
+            std::size_t end = i;
+            while (end < comma && !isControlByte(selectorText[end]))
+                ++end;
+            piece.append(selectorText.data() + i, end - i);
+            i = end + 1; // past the control byte (or the end)
+        }
         if (!piece.empty()) {
             normaliseSelector(piece);
             selectors.push_back(makeSelector(piece));
