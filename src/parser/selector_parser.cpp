@@ -1,5 +1,7 @@
 #include "parser/selector_parser.h"
 
+#include <algorithm>
+
 #include "parser/text_classes.h"
 
 namespace orvo {
@@ -35,7 +37,8 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
 }
 
 void normaliseSelector(std::string &piece) {
-    if (piece.size() < 2)
+    // Without a blank there is nothing to trim, shrink or take from around a combinator.
+    if (piece.size() < 2 || std::none_of(piece.begin(), piece.end(), isBlankByte))
         return;
 
     std::size_t first = 0;
