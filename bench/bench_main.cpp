@@ -46,6 +46,7 @@ int main(int argc, char **argv)
     for (const SheetInput &input : inputs) {
         registerSheet("ByteScan", input, orvo::bench::benchByteScan);
         registerSheet("Orvo_Import", input, orvo::bench::benchImport);
+        registerSheet("Parse", input, orvo::bench::benchParse);
         if (orvo::bench::havePeerParser())
             registerSheet("litehtml", input, orvo::bench::benchPeerParse);
     }

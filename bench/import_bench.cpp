@@ -7,6 +7,8 @@
 
 #include "byte_scan.h"
 #include "filter/platform/platform.h"
+#include "model/stylesheet.h"
+#include "parser/parser.h"
 
 namespace orvo::bench {
 
@@ -46,6 +48,19 @@ void benchImport(benchmark::State &state, const std::string &text)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records));
     state.counters["records"] = records;
     state.counters["block_bytes"] = static_cast<double>(blockSize);
+}
+
+void benchParse(benchmark::State &state, const std::string &text)
+{
+    std::size_t rules = 0;
+    for (auto _ : state) {
+        Stylesheet sheet;
+        parseStyleSheet(text, sheet);
+        rules = sheet.rules().size();
+        benchmark::DoNotOptimize(rules);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * rules));
 }
 
 void benchByteScan(benchmark::State &state, const std::string &text)

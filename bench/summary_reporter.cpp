@@ -57,32 +57,45 @@ void SummaryReporter::Finalize()
     const auto &imports = results_["Orvo_Import"];
     const auto &peers = results_["litehtml"];
     const auto &scans = results_["ByteScan"];
+    const auto &parses = results_["Parse"];
     std::printf("\nImport (ms per call, MB/s of input)\n");
-    std::printf("%-24s %9s %9s | %9s %8s | %9s %8s | %8s %8s | %8s %9s\n", "input", "KB", "records", "import",
-                "MB/s", "litehtml", "MB/s", "scan", "MB/s", "x peer", "x scan t");
-    for (const auto &[label, ours] : imports) {
-        const auto peer = peers.find(label);
-        const auto scan = scans.find(label);
-        const double kb = ours.bytesPerSecond * ours.seconds / 1e3;
-        std::printf("%-24s %9.1f %9.0f | %9.3f %8.1f |", label.c_str(), kb, ours.items, ours.seconds * 1e3,
-                    ours.bytesPerSecond / 1e6);
-        if (peer != peers.end())
-            std::printf(" %9.3f %8.1f |", peer->second.seconds * 1e3, peer->second.bytesPerSecond / 1e6);
+    std::printf("%-24s %9s %9s | %9s %8s %8s | %9s %8s | %8s %8s | %8s %9s\n", "input", "KB", "records", "import",
+                "MB/s", "parse", "litehtml", "MB/s", "scan", "MB/s", "x peer", "x scan t");
+    // Every input the byte scan ran on; "-" where a benchmark is missing.
+    const auto cell = [](const std::map<std::string, Result> &family, const std::string &label) -> const Result * {
+        const auto it = family.find(label);
+        return it == family.end() ? nullptr : &it->second;
+    };
+    for (const auto &[label, scanResult] : scans) {
+        const Result *ours = cell(imports, label);
+        const Result *parse = cell(parses, label);
+        const Result *peer = cell(peers, label);
+        const Result &scan = scanResult;
+        const double kb = scan.bytesPerSecond * scan.seconds / 1e3;
+        std::printf("%-24s %9.1f", label.c_str(), kb);
+        if (ours)
+            std::printf(" %9.0f | %9.3f %8.1f", ours->items, ours->seconds * 1e3, ours->bytesPerSecond / 1e6);
+        else
+            std::printf(" %9s | %9s %8s", "-", "-", "-");
+        if (parse)
+            std::printf(" %8.3f |", parse->seconds * 1e3);
+        else
+            std::printf(" %8s |", "-");
+        if (peer)
+            std::printf(" %9.3f %8.1f |", peer->seconds * 1e3, peer->bytesPerSecond / 1e6);
         else
             std::printf(" %9s %8s |", "-", "-");
-        if (scan != scans.end())
-            std::printf(" %8.3f %8.1f |", scan->second.seconds * 1e3, scan->second.bytesPerSecond / 1e6);
-        else
-            std::printf(" %8s %8s |", "-", "-");
-        if (peer != peers.end())
-            std::printf(" %8.2f", peer->second.seconds / ours.seconds);
+        std::printf(" %8.3f %8.1f |", scan.seconds * 1e3, scan.bytesPerSecond / 1e6);
+        if (ours && peer)
+            std::printf(" %8.2f", peer->seconds / ours->seconds);
         else
             std::printf(" %8s", "-");
-        if (scan != scans.end())
-            std::printf(" %9.2f", ours.seconds / scan->second.seconds);
+        if (ours)
+            std::printf(" %9.2f", ours->seconds / scan.seconds);
         std::printf("\n");
     }
-    std::printf("(x peer: how many times faster than litehtml; x scan t: import time over byte-scan time)\n");
+    std::printf("(parse: ms of parseStyleSheet alone; x peer: how many times faster than litehtml;\n"
+                " x scan t: import time over byte-scan time)\n");
 
     const auto series = [](const std::map<std::string, Result> &family, const std::string &prefix,
                            const char *title) {
