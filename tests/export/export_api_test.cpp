@@ -10,6 +10,7 @@
 
 #include "host/style_block_builder.h"
 #include "style_records.h"
+#include "support/fault_injection.h"
 #include "support/global_block.h"
 
 namespace orvo {
@@ -253,6 +254,105 @@ TEST(ExportApi, LongSheetIsTheSameInMemoryAndInAFile) {
     EXPECT_EQ(file.text, memory.text);
     EXPECT_NE(memory.text.find("Style_399 {\r\n\ttext-align: justify;\r\n"), std::string::npos);
 }
+
+// ---- failures while writing ------------------------------------------------
+
+#ifndef _WIN32
+// A sheet of about 60000 bytes: flushed about ten times.
+std::vector<TestStyle> longSheet() {
+    std::vector<TestStyle> styles;
+    for (int i = 0; i < 400; ++i) {
+        OrvoStyleRecordHeader r = heading1();
+        r.spaceBefore = static_cast<std::int16_t>(i);
+        styles.push_back(style(r, widen("Style " + std::to_string(i))));
+    }
+    return styles;
+}
+
+TEST(ExportApiFaults, FileKeepsWhatWasFlushedBeforeAWriteFailure) {
+    const std::vector<TestStyle> styles = longSheet();
+    const std::string full = css(styles);
+    const GlobalBlock block = GlobalBlock::fromBytes(test::styleBlockBytes(styles));
+    for (std::uint64_t failing : {1, 2, 4}) {
+        test::TempFile file("export-fault");
+        HANDLE handle = file.openForWrite(0);
+        OrvoFilterError code;
+        std::uint64_t writes;
+        {
+            test::FaultGuard fault(emulation::Operation::FileWrite, failing);
+            code = Orvo_Export(block.get(), handle, nullptr, nullptr, nullptr);
+            writes = emulation::operationCount(emulation::Operation::FileWrite);
+        }
+        CloseHandle(handle);
+        EXPECT_EQ(code, ORVO_ERR_WRITE) << failing;
+        EXPECT_EQ(writes, failing) << "no write after the failed one";
+        // The flushes before the failure, whole rules of 6000 bytes or more
+        // each, stay; the failed write may have added a part of its piece.
+        const std::string text = file.read();
+        EXPECT_GE(text.size(), (failing - 1) * 6000u) << failing;
+        EXPECT_LT(text.size(), failing * 8000u) << failing;
+        EXPECT_EQ(text, full.substr(0, text.size())) << failing;
+    }
+}
+
+TEST(ExportApiFaults, MemoryOutputFailureHandsNothingBackAndLeavesNothingBehind) {
+    const GlobalBlock block = GlobalBlock::fromBytes(test::styleBlockBytes(longSheet()));
+    const std::size_t handles = emulation::liveGlobalHandles();
+    const struct {
+        emulation::Operation op;
+        std::uint64_t k;
+        OrvoFilterError code;
+    } cases[] = {
+        {emulation::Operation::GlobalAlloc, 1, ORVO_ERR_OUT_OF_MEMORY},   // the 1-byte text block
+        {emulation::Operation::GlobalReAlloc, 1, ORVO_ERR_OUT_OF_MEMORY}, // the first flush
+        {emulation::Operation::GlobalReAlloc, 5, ORVO_ERR_OUT_OF_MEMORY},
+        {emulation::Operation::GlobalLock, 1, ORVO_ERR_BAD_INPUT},        // the host's block
+        {emulation::Operation::GlobalLock, 3, ORVO_ERR_OUT_OF_MEMORY},    // the text block, second flush
+    };
+    for (const auto &c : cases) {
+        HGLOBAL textOut = nullptr;
+        OrvoFilterError code;
+        {
+            test::FaultGuard fault(c.op, c.k);
+            code = Orvo_Export(block.get(), ORVO_MEMORY_OUTPUT, &textOut, nullptr, nullptr);
+        }
+        EXPECT_EQ(code, c.code) << int(c.op) << " " << c.k;
+        EXPECT_EQ(textOut, nullptr);
+        EXPECT_EQ(emulation::liveGlobalHandles(), handles) << int(c.op) << " " << c.k;
+        EXPECT_EQ(emulation::liveGlobalLocks(), 0u);
+    }
+}
+
+TEST(ExportApiFaults, EveryHeapFailureEndsTheExportCleanly) {
+    ORVO_SKIP_WITHOUT_HEAP_HOOKS();
+    const GlobalBlock block =
+        GlobalBlock::fromBytes(test::styleBlockBytes(test::readStyleTable(test::defaultTemplateStyles)));
+    const std::string expected = test::withCrLf(test::defaultTemplateCss);
+    const std::size_t handles = emulation::liveGlobalHandles();
+    bool succeeded = false;
+    for (std::uint64_t k = 1; k < 5000 && !succeeded; ++k) {
+        OrvoFilterError code;
+        HGLOBAL textOut = nullptr;
+        {
+            test::FaultGuard fault(emulation::Operation::HeapAlloc, k);
+            code = Orvo_Export(block.get(), ORVO_MEMORY_OUTPUT, &textOut, nullptr, nullptr);
+        }
+        GlobalBlock text(textOut);
+        if (code == ORVO_OK) {
+            succeeded = true;
+            EXPECT_EQ(text.text(), expected);
+        } else {
+            EXPECT_EQ(code, ORVO_ERR_FAILURE) << k;
+            EXPECT_FALSE(text) << k;
+        }
+        text.reset();
+        EXPECT_EQ(emulation::liveGlobalHandles(), handles) << k;
+    }
+    EXPECT_TRUE(succeeded);
+}
+#else
+TEST(ExportApiFaults, NeedTheNativeBuild) { ORVO_SKIP_WITHOUT_FAULTS(); }
+#endif
 
 // ---- reduction against the base style ------------------------------------
 
