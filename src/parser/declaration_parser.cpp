@@ -1,6 +1,7 @@
 #include "parser/declaration_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string>
 
@@ -73,50 +74,76 @@ const char *nameOf(PropertyId id) {
 
 } // namespace
 
+namespace {
+
+// What the cutting loop does with each byte, looked up once per byte.
+enum : unsigned char { InName = 1, InValue = 2, BlankByte = 4, StartsValue = 8, EndsPair = 16 };
+constexpr auto byteRoles = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const char b = static_cast<char>(c);
+        table[c] = static_cast<unsigned char>((keptInName(b) ? InName : 0) | (keptInValue(b) ? InValue : 0) |
+                                              (isBlankByte(b) ? BlankByte : 0));
+    }
+    table[':'] |= StartsValue;
+    table[';'] |= EndsPair;
+    return table;
+}();
+
+// Room for n bytes in a reused buffer, which keeps its largest size.
+char *roomFor(std::string &buffer, std::size_t n) {
+    if (buffer.size() < n)
+        buffer.resize(n);
+    return buffer.data();
+}
+
+} // namespace
+
 std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
     if (blockText.empty())
         return std::nullopt;
 
     std::optional<DeclarationList> result(std::in_place);
     context.list = &*result;
-    std::string &name = context.name;
-    std::string &value = context.value;
-    name.clear();
-    value.clear();
+    // A name or value never holds more bytes than the block: both are
+    // written straight into the reused buffers.
+    char *const name = roomFor(context.name, blockText.size());
+    char *const value = roomFor(context.value, blockText.size());
+    std::size_t nameLength = 0;
+    std::size_t valueLength = 0;
     bool inValue = false;
     std::size_t pairStart = 0;
     bool pairStarted = false;
 
     for (std::size_t i = 0; i < blockText.size(); ++i) {
         const char c = blockText[i];
-        if (c == ':')
-            inValue = true;
-        if (inValue ? keptInValue(c) : keptInName(c)) {
-            // A run of kept bytes goes in at once; none of them is ":" or
-            // ";", so only the run's last byte can end the pair (at the end
-            // of the block text), and i moves to it for the test below.
-            if (!pairStarted) {
-                pairStart = i;
-                pairStarted = true;
-            }
-            std::size_t end = i + 1;
-            while (end < blockText.size() && (inValue ? keptInValue(blockText[end]) : keptInName(blockText[end])))
-                ++end;
-            (inValue ? value : name).append(blockText.data() + i, end - i);
-            i = end - 1;
-        } else if (inValue && isBlankByte(c) && !value.empty()) {
-            value.push_back(' ');
+        const unsigned char role = byteRoles[static_cast<unsigned char>(c)];
+        inValue = inValue || (role & StartsValue);
+        // Without branches on the byte: each buffer receives the byte (a
+        // value a blank as one space) and counts it only when it is kept.
+        const bool toName = !inValue && (role & InName);
+        const bool toValue = inValue && (role & InValue);
+        const bool blankToValue = inValue && (role & (InValue | BlankByte)) == BlankByte && valueLength > 0;
+        name[nameLength] = c;
+        nameLength += toName;
+        value[valueLength] = toValue ? c : ' ';
+        valueLength += toValue || blankToValue;
+        if (!pairStarted && (toName || toValue)) {
+            pairStart = i;
+            pairStarted = true;
         }
 
-        if (c == ';' || i + 1 == blockText.size()) {
+        if ((role & EndsPair) || i + 1 == blockText.size()) {
+            const std::string_view pairName(name, nameLength);
+            const std::string_view pairValue(value, valueLength);
             if (pairStarted)
                 context.pairOffset = context.sourceOffsetOf(pairStart);
-            if (!name.empty() && !value.empty())
-                dispatchProperty(context, name, value);
+            if (nameLength > 0 && valueLength > 0)
+                dispatchProperty(context, pairName, pairValue);
             else if (pairStarted)
-                context.dropped(DropReason::Malformed, name, value);
-            name.clear();
-            value.clear();
+                context.dropped(DropReason::Malformed, pairName, pairValue);
+            nameLength = 0;
+            valueLength = 0;
             inValue = false;
             pairStarted = false;
         }

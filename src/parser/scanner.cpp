@@ -7,11 +7,16 @@
 // call, so parses may run on many threads at once.
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "parser/declaration_parser.h"
 #include "parser/parser.h"
@@ -30,23 +35,6 @@ enum class ScanState {
     InAtRule = 6,      // skipping an at-rule: "@" seen, its block follows or its ";" ended it
 };
 
-// Bytes that need a look of their own while collecting: control bytes (never
-// collected), the bytes that may open a comment or a marker ("/", "<", "-"),
-// and the stop bytes. Runs of other bytes are collected as they are.
-using ByteSet = std::array<bool, 256>;
-constexpr ByteSet specialBytes(std::string_view stops) {
-    ByteSet set{};
-    for (int b = 0; b < 256; ++b)
-        set[b] = isControlByte(static_cast<char>(b));
-    for (const char c : std::string_view("/<-"))
-        set[static_cast<unsigned char>(c)] = true;
-    for (const char c : stops)
-        set[static_cast<unsigned char>(c)] = true;
-    return set;
-}
-constexpr ByteSet selectorSpecials = specialBytes("{;@");
-constexpr ByteSet blockSpecials = specialBytes("}");
-
 class Parse {
 public:
     explicit Parse(ParseObserver *observer) : observer_(observer), declarations_(observer) {}
@@ -59,6 +47,8 @@ private:
     void skipComments();
     void collectSelectorText();
     void collectBlockText();
+    std::size_t plainRunEnd(bool inBlock) const;
+    void collectRun(std::size_t end);
 
     bool atEnd() const { return cursor_ >= source_.size(); }
     std::size_t remaining() const { return source_.size() - cursor_; }
@@ -78,21 +68,6 @@ private:
         if (observer_)
             scanOffsets_.push_back(cursor_);
         scanText_.push_back(c);
-    }
-    // Collects the run of ordinary bytes at the cursor; false when the
-    // cursor is on a special byte.
-    bool collectRun(const ByteSet &specials) {
-        std::size_t end = cursor_;
-        while (end < source_.size() && !specials[static_cast<unsigned char>(source_[end])])
-            ++end;
-        if (end == cursor_)
-            return false;
-        scanText_.append(source_.data() + cursor_, end - cursor_);
-        if (observer_)
-            for (std::size_t at = cursor_; at < end; ++at)
-                scanOffsets_.push_back(at);
-        cursor_ = end;
-        return true;
     }
     std::string_view scanText() const { return scanText_; }
     // Where the collected text starts in the source (the cursor when nothing was collected).
@@ -238,11 +213,94 @@ void Parse::scanStep() {
     }
 }
 
+// Bytes that may need more than "collect and advance" from the loops below:
+// the ends of what they collect, control bytes, "@" in selector text, and the
+// first bytes of a comment or an HTML comment marker.
+namespace {
+enum : unsigned char { StopsBlock = 1, StopsSelector = 2, MayOpenComment = 4 };
+constexpr auto scanStops = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 32; ++c)
+        table[c] = StopsBlock | StopsSelector;
+    table[127] = StopsBlock | StopsSelector;
+    table['}'] = StopsBlock;
+    table['{'] = StopsSelector;
+    table[';'] = StopsSelector;
+    table['@'] = StopsSelector;
+    table['/'] = MayOpenComment;
+    table['<'] = MayOpenComment;
+    table['-'] = MayOpenComment;
+    return table;
+}();
+} // namespace
+
+// The end of the run of bytes from the cursor that the collecting loops would
+// each just collect and step over: no stop byte, and no "/", "<" or "-" that
+// begins a comment or marker. A byte in doubt ends the run and is left to the
+// loops, which treat it exactly.
+std::size_t Parse::plainRunEnd(bool inBlock) const {
+    const unsigned char stops = inBlock ? StopsBlock : StopsSelector;
+    const char *text = source_.data();
+    const std::size_t size = source_.size();
+    std::size_t i = cursor_;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while seventeen can be read (each byte is
+    // judged with the one after it); the same tests as the loop below.
+    const __m128i controlTop = _mm_set1_epi8(31);
+    const __m128i del = _mm_set1_epi8(127);
+    const __m128i stop1 = _mm_set1_epi8(inBlock ? '}' : '{');
+    const __m128i stop2 = _mm_set1_epi8(inBlock ? '}' : ';');
+    const __m128i stop3 = _mm_set1_epi8(inBlock ? '}' : '@');
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    while (i + 17 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 1));
+        __m128i hit = _mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop); // 0 to 31
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, del));
+        hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, stop1),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, stop2), _mm_cmpeq_epi8(v, stop3))));
+        hit = _mm_or_si128(hit, _mm_and_si128(is(v, '/'), is(next, '*')));
+        hit = _mm_or_si128(hit, _mm_and_si128(is(v, '<'), is(next, '!')));
+        hit = _mm_or_si128(hit, _mm_and_si128(is(v, '-'), is(next, '-')));
+        if (const int mask = _mm_movemask_epi8(hit); mask != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        i += 16;
+    }
+#endif
+    while (i < size) {
+        const unsigned char kind = scanStops[static_cast<unsigned char>(text[i])];
+        if (kind == 0) {
+            ++i;
+            continue;
+        }
+        if (kind & stops)
+            break;
+        // "/*", "<!--" and "-->" begin with these; any other use is plain.
+        const char next = i + 1 < size ? text[i + 1] : '\0';
+        if ((text[i] == '/' && next == '*') || (text[i] == '<' && next == '!') || (text[i] == '-' && next == '-'))
+            break;
+        ++i;
+    }
+    return i;
+}
+
+// Collects the bytes from the cursor up to end (none of them a control byte)
+// and moves the cursor there.
+void Parse::collectRun(std::size_t end) {
+    scanText_.append(source_.data() + cursor_, end - cursor_);
+    if (observer_)
+        for (std::size_t at = cursor_; at < end; ++at)
+            scanOffsets_.push_back(at);
+    cursor_ = end;
+}
+
 void Parse::collectSelectorText() {
     while (!atEnd() && current() != '{' && current() != ';') {
+        if (const std::size_t end = plainRunEnd(false); end > cursor_) {
+            collectRun(end);
+            continue;
+        }
         const std::size_t before = cursor_;
-        if (collectRun(selectorSpecials))
-            continue; // bytes that end nothing and start nothing
         if (mayStartComment())
             skipComments();
         if (!atEnd() && current() != '{' && current() != ';') {
@@ -259,9 +317,11 @@ void Parse::collectSelectorText() {
 
 void Parse::collectBlockText() {
     while (!atEnd() && current() != '}') {
-        const std::size_t before = cursor_;
-        if (collectRun(blockSpecials))
+        if (const std::size_t end = plainRunEnd(true); end > cursor_) {
+            collectRun(end);
             continue;
+        }
+        const std::size_t before = cursor_;
         if (mayStartComment())
             skipComments();
         if (atEnd())
