@@ -1,6 +1,7 @@
 #include "parser/declaration_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string>
 
@@ -35,14 +36,15 @@ std::string_view trimTrailingBlanks(std::string_view text) {
 }
 
 // A lowered copy of a value for the value tests: on the stack for the short
-// values that nearly all declarations have, on the heap for longer ones.
+// values that nearly all declarations have, in a buffer kept from one
+// declaration to the next for longer ones.
 class LoweredCopy {
 public:
-    explicit LoweredCopy(std::string_view text) {
+    LoweredCopy(std::string_view text, std::string &longValues) {
         char *out = small_;
         if (text.size() > sizeof small_) {
-            large_.resize(text.size());
-            out = large_.data();
+            longValues.resize(text.size());
+            out = longValues.data();
         }
         std::transform(text.begin(), text.end(), out, lowerAscii);
         data_ = out;
@@ -57,7 +59,6 @@ public:
 
 private:
     char small_[64];
-    std::string large_;
     char *data_ = nullptr;
     std::size_t length_ = 0;
 };
@@ -71,6 +72,27 @@ const char *nameOf(PropertyId id) {
     return name ? name : "";
 }
 
+// What the cutting loop does with each byte, looked up once per byte.
+enum : unsigned char { InName = 1, InValue = 2, BlankByte = 4, StartsValue = 8, EndsPair = 16 };
+constexpr auto byteRoles = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const char b = static_cast<char>(c);
+        table[c] = static_cast<unsigned char>((keptInName(b) ? InName : 0) | (keptInValue(b) ? InValue : 0) |
+                                              (isBlankByte(b) ? BlankByte : 0));
+    }
+    table[':'] |= StartsValue;
+    table[';'] |= EndsPair;
+    return table;
+}();
+
+// Room for n bytes in a reused buffer, which keeps its largest size.
+char *roomFor(std::string &buffer, std::size_t n) {
+    if (buffer.size() < n)
+        buffer.resize(n);
+    return buffer.data();
+}
+
 } // namespace
 
 std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
@@ -79,45 +101,45 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText,
 
     std::optional<DeclarationList> result(std::in_place);
     context.list = &*result;
-    std::string &name = context.name;
-    std::string &value = context.value;
-    name.clear();
-    value.clear();
+    // A name or value never holds more bytes than the block: both are
+    // written straight into the reused buffers.
+    char *const name = roomFor(context.name, blockText.size());
+    char *const value = roomFor(context.value, blockText.size());
+    std::size_t nameLength = 0;
+    std::size_t valueLength = 0;
     bool inValue = false;
     std::size_t pairStart = 0;
     bool pairStarted = false;
 
     for (std::size_t i = 0; i < blockText.size(); ++i) {
         const char c = blockText[i];
-        if (c == ':')
-            inValue = true;
-        if (!inValue) {
-            if (keptInName(c)) {
-                if (!pairStarted) {
-                    pairStart = i;
-                    pairStarted = true;
-                }
-                name.push_back(c);
-            }
-        } else if (keptInValue(c)) {
-            if (!pairStarted) {
-                pairStart = i;
-                pairStarted = true;
-            }
-            value.push_back(c);
-        } else if (isBlankByte(c) && !value.empty()) {
-            value.push_back(' ');
+        const unsigned char role = byteRoles[static_cast<unsigned char>(c)];
+        inValue = inValue || (role & StartsValue);
+        // Without branches on the byte: each buffer receives the byte (a
+        // value a blank as one space) and counts it only when it is kept.
+        const bool toName = !inValue && (role & InName);
+        const bool toValue = inValue && (role & InValue);
+        const bool blankToValue = inValue && (role & (InValue | BlankByte)) == BlankByte && valueLength > 0;
+        name[nameLength] = c;
+        nameLength += toName;
+        value[valueLength] = toValue ? c : ' ';
+        valueLength += toValue || blankToValue;
+        if (!pairStarted && (toName || toValue)) {
+            pairStart = i;
+            pairStarted = true;
         }
 
-        if (c == ';' || i + 1 == blockText.size()) {
+        if ((role & EndsPair) || i + 1 == blockText.size()) {
+            const std::string_view pairName(name, nameLength);
+            const std::string_view pairValue(value, valueLength);
             if (pairStarted)
                 context.pairOffset = context.sourceOffsetOf(pairStart);
-            if (!name.empty() && !value.empty())
-                dispatchProperty(context, name, value);
+            if (nameLength > 0 && valueLength > 0)
+                dispatchProperty(context, pairName, pairValue);
             else if (pairStarted)
-                context.dropped(DropReason::Malformed, name, value);
-            name.clear();
-            value.clear();
+                context.dropped(DropReason::Malformed, pairName, pairValue);
+            nameLength = 0;
+            valueLength = 0;
             inValue = false;
             pairStarted = false;
         }
@@ -183,7 +205,7 @@ void addDeclaration(DeclarationContext &context, std::string_view name, std::str
 
 void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value) {
     value = trimTrailingBlanks(value);
-    if (!isValidValue(id, value)) {
+    if (!isValidValue(id, value, context.lowered)) {
         context.dropped(DropReason::InvalidValue, nameOf(id), value);
         return;
     }
@@ -192,6 +214,11 @@ void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view
 }
 
 bool isValidValue(PropertyId id, std::string_view value) {
+    std::string longValues;
+    return isValidValue(id, value, longValues);
+}
+
+bool isValidValue(PropertyId id, std::string_view value, std::string &longValues) {
     using P = PropertyId;
     using V = ValueId;
 
@@ -211,7 +238,7 @@ bool isValidValue(PropertyId id, std::string_view value) {
         break;
     }
 
-    LoweredCopy lowered(value);
+    LoweredCopy lowered(value, longValues);
     const std::string_view text = lowered.view();
     const ValueId keyword = valueIdOf(text);
     auto isLength = [&] { return isLengthValue(text); };
