@@ -83,6 +83,7 @@ TEST(AnsiToWide, TerminatedAndSized) {
 }
 
 TEST(TextLength, CountsUnitsAndReportsUnreadableTextAsZero) {
+    ORVO_SKIP_WITHOUT_PROBES();
     EXPECT_EQ(platform::wideLength(u"body"), 4);
     EXPECT_EQ(platform::wideLength(u""), 0);
     EXPECT_EQ(platform::wideLength(nullptr), 0);
@@ -94,6 +95,7 @@ TEST(TextLength, CountsUnitsAndReportsUnreadableTextAsZero) {
 }
 
 TEST(PointerProbes, NullAndInaccessibleMemoryAreBad) {
+    ORVO_SKIP_WITHOUT_PROBES();
     char local[16] = {};
     EXPECT_TRUE(platform::isBadReadPtr(nullptr, 1));
     EXPECT_TRUE(platform::isBadWritePtr(nullptr, 8));

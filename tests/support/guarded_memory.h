@@ -5,6 +5,18 @@
 #include <cstddef>
 #include <cstring>
 
+#ifdef _WIN32
+#  define ORVO_SKIP_WITHOUT_PROBES() static_cast<void>(0)
+#else
+#  include "filter/platform/win32_emulation.h"
+// Tests that hand the filter inaccessible memory need working pointer probes.
+#  define ORVO_SKIP_WITHOUT_PROBES()                                                     \
+      do {                                                                               \
+          if (!orvo::emulation::pointerProbesActive())                                   \
+              GTEST_SKIP() << "this system does not let the emulation probe its memory"; \
+      } while (0)
+#endif
+
 namespace orvo::test {
 
 class GuardedPage {

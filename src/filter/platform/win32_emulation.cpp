@@ -836,6 +836,8 @@ void heapRelease(void *p) noexcept {
 
 namespace orvo::emulation {
 
+bool pointerProbesActive() { return probesAvailable(); }
+
 bool heapHooksActive() {
     // The definition the dynamic linker binds operator new to for everyone.
     // It is ours when it lies in the same loaded object as this function.
