@@ -113,6 +113,26 @@ TEST(PointerProbes, NullAndInaccessibleMemoryAreBad) {
     EXPECT_FALSE(platform::isBadStringPtr(page.place("abc", 3), 3)); // no further than asked
 }
 
+// Long texts take another path through the probes than short ones.
+TEST(PointerProbes, LongTextsAreReadUpToTheirEnd) {
+    ORVO_SKIP_WITHOUT_PROBES();
+    test::GuardedPage pages(600);
+    unsigned char *text = pages.tail(pages.readableBytes());
+    std::memset(text, 'a', pages.readableBytes());
+    const auto *chars = reinterpret_cast<const char *>(text);
+    EXPECT_TRUE(platform::isBadStringPtr(chars, 0xFFFFFFFFu));
+    EXPECT_FALSE(platform::isBadStringPtr(chars, pages.readableBytes()));
+    EXPECT_EQ(lstrlenW(asWide(reinterpret_cast<const char16_t *>(text))), 0);
+    text[pages.readableBytes() - 1] = 0;
+    EXPECT_FALSE(platform::isBadStringPtr(chars, 0xFFFFFFFFu));
+    EXPECT_EQ(lstrlenA(chars), static_cast<int>(pages.readableBytes() - 1));
+    text[pages.readableBytes() - 2] = 0;
+    EXPECT_EQ(platform::wideLength(reinterpret_cast<const char16_t *>(text)),
+              static_cast<int>(pages.readableBytes() / 2 - 1));
+    EXPECT_FALSE(platform::isBadReadPtr(text, pages.readableBytes()));
+    EXPECT_TRUE(platform::isBadReadPtr(text, pages.readableBytes() + 1));
+}
+
 TEST(Screen, ReportsPixelsPerInch) { EXPECT_EQ(platform::screenDpiX(), 96); }
 
 TEST(SystemColours, MatchGetSysColor) {

@@ -21,13 +21,15 @@ namespace orvo::test {
 
 class GuardedPage {
 public:
-    GuardedPage();
+    // readablePages accessible pages, then the inaccessible one.
+    explicit GuardedPage(std::size_t readablePages = 1);
     ~GuardedPage();
     GuardedPage(const GuardedPage &) = delete;
     GuardedPage &operator=(const GuardedPage &) = delete;
 
     // The last n bytes before the inaccessible page.
-    unsigned char *tail(std::size_t n) const { return first_ + pageSize_ - n; }
+    unsigned char *tail(std::size_t n) const { return first_ + readableBytes_ - n; }
+    std::size_t readableBytes() const { return readableBytes_; }
     // Copies bytes so that they end exactly at the inaccessible page.
     template <class T> T *place(const T *bytes, std::size_t count) const {
         unsigned char *at = tail(count * sizeof(T));
@@ -35,11 +37,12 @@ public:
         return reinterpret_cast<T *>(at);
     }
     // The first byte that cannot be accessed.
-    void *inaccessible() const { return first_ + pageSize_; }
+    void *inaccessible() const { return first_ + readableBytes_; }
 
 private:
     unsigned char *first_ = nullptr;
     std::size_t pageSize_ = 0;
+    std::size_t readableBytes_ = 0;
 };
 
 } // namespace orvo::test
