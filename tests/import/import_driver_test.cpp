@@ -84,7 +84,7 @@ TEST(ImportDriver, RecordsBeyondOneStagingMemoryAreThoseOfSmallSheets)
         sheet.add("s" + std::to_string(i), "font-style: italic; text-align: center");
     const ImportResult big = importCss(sheet.css);
     ASSERT_EQ(0, big.code);
-    EXPECT_GT(big.list.header.usedSize, 2u * RecordStagingBuffer::initialCapacity);
+    EXPECT_GT(+big.list.header.usedSize, 2u * RecordStagingBuffer::initialCapacity);
     expectSameAsSmallSheets(sheet, big);
 }
 
@@ -104,8 +104,8 @@ TEST(ImportDriver, ARecordLargerThanTheStagingMemoryIsWrittenWhole)
     ASSERT_EQ(0, big.code);
     ASSERT_EQ(301u, big.list.styles.size());
     const auto &record = big.list.styles[150];
-    EXPECT_EQ(64002u, record.header.nameSize);
-    EXPECT_GT(record.header.recordSize, RecordStagingBuffer::initialCapacity);
+    EXPECT_EQ(64002u, +record.header.nameSize);
+    EXPECT_GT(+record.header.recordSize, RecordStagingBuffer::initialCapacity);
     expectSameAsSmallSheets(sheet, big);
 }
 
@@ -122,7 +122,7 @@ TEST(ImportDriver, ANameTooLongForNameSizeGivesNoRecord)
     EXPECT_EQ("", listHeaderProblems(result.list));
     ASSERT_EQ(3u, result.list.styles.size());
     EXPECT_EQ(u"a", result.list.styles[0].name);
-    EXPECT_EQ(65534u, result.list.styles[1].header.nameSize);
+    EXPECT_EQ(65534u, +result.list.styles[1].header.nameSize);
     EXPECT_EQ(fits.size(), result.list.styles[1].name.size());
     EXPECT_EQ(u"b", result.list.styles[2].name);
 
@@ -130,8 +130,8 @@ TEST(ImportDriver, ANameTooLongForNameSizeGivesNoRecord)
     // empty list.
     const ImportResult none = importCss(tooLong + " { color: red }");
     ASSERT_EQ(0, none.code);
-    EXPECT_EQ(0u, none.list.header.recordCount);
-    EXPECT_EQ(16u, none.list.header.usedSize);
+    EXPECT_EQ(0u, +none.list.header.recordCount);
+    EXPECT_EQ(16u, +none.list.header.usedSize);
 }
 
 TEST(ImportDriver, DuplicatesAreJudgedByTheUtf16NameARecordHolds)
@@ -153,7 +153,7 @@ TEST(ImportDriver, DuplicatesAreJudgedByTheUtf16NameARecordHolds)
     const host::StyleList list = host::StyleListReader::parse(block.get());
     ASSERT_EQ(1u, list.styles.size());
     EXPECT_EQ(u"a", list.styles[0].name);
-    EXPECT_EQ(0xFFu, list.styles[0].header.textColor); // resolved for the first text
+    EXPECT_EQ(0xFFu, +list.styles[0].header.textColor); // resolved for the first text
 }
 
 // A style sheet of the size and mixture that real sites ship: groups,
