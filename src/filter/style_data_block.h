@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <orvocss/records.h>
 
@@ -50,5 +51,10 @@ OrvoStyleRecordHeader readRecordHeader(const BlockView &block, std::uint64_t off
 // The zero-terminated UTF-16 name at offset + 274, without its terminator;
 // the terminator must lie inside the block.
 std::u16string readRecordName(const BlockView &block, std::uint64_t offset);
+
+// The offsets of the table's styleCount records in table order, each found
+// recordSize bytes after the one before; every record's fixed header must
+// lie inside the block.
+std::vector<std::uint64_t> recordOffsets(const BlockView &block, const StyleTableLocation &table);
 
 } // namespace orvo

@@ -7,7 +7,8 @@
 // Enumerator names are the CSS text in upper camel case, split at "-":
 // "background-color" -> PropertyId::BackgroundColor, "z-index" -> ZIndex,
 // "-konq-center" -> ValueId::KonqCenter, "x-small" -> XSmall; keywords that
-// start with a digit get an N: "700" -> ValueId::N700. 0 is None in both.
+// start with a digit get an N: "700" -> ValueId::N700. 0 is None in both, so
+// the keyword "none" is ValueId::NoneKeyword.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -39,6 +40,8 @@ PropertyId propertyIdOf(std::string_view name);
 ValueId valueIdOf(std::string_view text);
 // Null for an id that no property has.
 const char *propertyNameOf(PropertyId id);
+// Null for an id that no keyword has.
+const char *valueNameOf(ValueId id);
 
 inline constexpr int propertyCount = 102;
 inline constexpr int valueCount = 173;

@@ -61,6 +61,7 @@ using DeclarationRefs = std::vector<const Declaration *>;
 
 class Rule {
 public:
+    // Takes over both lists; null elements are dropped.
     Rule(SelectorList selectors, DeclarationList declarations);
     ~Rule(); // declarations first, then selectors
     const SelectorList &selectors() const { return selectors_; }
@@ -109,11 +110,15 @@ public:
 
 private:
     const std::vector<std::uint32_t> *rulesNamed(std::string_view name) const;
+    void indexRule(std::uint32_t position) const;
 
     std::vector<std::unique_ptr<Rule>> rules_;
-    mutable std::unordered_map<std::string_view, std::vector<std::uint32_t>> index_; // text -> rule positions
+    // Selector text -> positions of the rules holding it, ascending. The keys
+    // view texts owned by the rules' selectors.
+    mutable std::unordered_map<std::string_view, std::vector<std::uint32_t>> index_;
     mutable bool indexed_ = false;
-    std::unordered_map<std::string, std::unique_ptr<ResolvedStyle>> resolved_;
+    // Keyed by a view of each style's own name.
+    std::unordered_map<std::string_view, std::unique_ptr<ResolvedStyle>> resolved_;
 };
 
 // Every model object is made here. Stateless.
@@ -123,6 +128,7 @@ public:
 
     // Strips one pair of surrounding quotes (either kind, need not match) and
     // picks ColorDecl for background-color and color, DisplayDecl for display.
+    // A view with a null data pointer is a missing text and gives null.
     std::unique_ptr<Declaration> makeDeclaration(PropertyId id, std::string_view text) const;
     std::unique_ptr<Rule> makeRule(SelectorList selectors, DeclarationList declarations) const;
 

@@ -1,0 +1,35 @@
+// The replaceable global allocation functions of the native build: malloc and
+// free, with the calling thread's heap fault plan and accounting (see
+// win32_emulation.h). The aligned forms are left to the runtime; nothing in
+// the filter over-aligns.
+#include <cstddef>
+#include <new>
+
+#include "filter/platform/win32_api.h"
+
+namespace orvo::emulation::detail {
+void *heapAllocate(std::size_t size) noexcept;
+void heapRelease(void *p) noexcept;
+} // namespace orvo::emulation::detail
+
+using orvo::emulation::detail::heapAllocate;
+using orvo::emulation::detail::heapRelease;
+
+ORVO_EMU_API void *operator new(std::size_t size) {
+    if (void *p = heapAllocate(size))
+        return p;
+    throw std::bad_alloc();
+}
+ORVO_EMU_API void *operator new[](std::size_t size) {
+    if (void *p = heapAllocate(size))
+        return p;
+    throw std::bad_alloc();
+}
+ORVO_EMU_API void *operator new(std::size_t size, const std::nothrow_t &) noexcept { return heapAllocate(size); }
+ORVO_EMU_API void *operator new[](std::size_t size, const std::nothrow_t &) noexcept { return heapAllocate(size); }
+ORVO_EMU_API void operator delete(void *p) noexcept { heapRelease(p); }
+ORVO_EMU_API void operator delete[](void *p) noexcept { heapRelease(p); }
+ORVO_EMU_API void operator delete(void *p, std::size_t) noexcept { heapRelease(p); }
+ORVO_EMU_API void operator delete[](void *p, std::size_t) noexcept { heapRelease(p); }
+ORVO_EMU_API void operator delete(void *p, const std::nothrow_t &) noexcept { heapRelease(p); }
+ORVO_EMU_API void operator delete[](void *p, const std::nothrow_t &) noexcept { heapRelease(p); }

@@ -1,0 +1,849 @@
+// The native build's "operating system": the Win32 operations the filter and
+// the tests use, emulated over POSIX as callers rely on them, plus the test
+// controls of win32_emulation.h. Built as one shared library so that every
+// module of a process (filter, tests, tool) shares one handle table.
+//
+// The emulation is deliberately stricter than Windows where that catches
+// mistakes: handles are not addresses (dereferencing one faults), every
+// GlobalReAlloc returns a new handle, and a locked block can be neither
+// reallocated nor freed.
+#include "filter/platform/win32_emulation.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+using orvo::emulation::FaultMode;
+using orvo::emulation::Operation;
+
+thread_local DWORD lastError = 0;
+
+// ---------------------------------------------------------------------------
+// Fault plans and heap accounting (per thread, trivially constructed so that
+// operator new may consult them at any time).
+
+struct FaultPlan {
+    bool armed;
+    FaultMode mode;
+    std::uint64_t k; // 0: count only
+    std::uint64_t count;
+};
+constexpr int operationKinds = static_cast<int>(Operation::Count_);
+thread_local FaultPlan plans[operationKinds] = {};
+thread_local bool heapTracking = false;
+thread_local long heapCount = 0;
+
+bool injectFault(Operation op) {
+    FaultPlan &plan = plans[static_cast<int>(op)];
+    if (!plan.armed)
+        return false;
+    ++plan.count;
+    if (plan.k == 0)
+        return false;
+    return plan.mode == FaultMode::OnlyKth ? plan.count == plan.k : plan.count >= plan.k;
+}
+
+// ---------------------------------------------------------------------------
+// Allocation that bypasses operator new, so the emulation's own bookkeeping
+// never counts as (or fails as) a heap allocation of the code under test.
+
+template <class T> struct MallocAllocator {
+    using value_type = T;
+    MallocAllocator() = default;
+    template <class U> MallocAllocator(const MallocAllocator<U> &) {}
+    T *allocate(std::size_t n) {
+        void *p = std::malloc(n * sizeof(T));
+        if (!p)
+            std::abort();
+        return static_cast<T *>(p);
+    }
+    void deallocate(T *p, std::size_t) { std::free(p); }
+    template <class U> bool operator==(const MallocAllocator<U> &) const { return true; }
+};
+
+// ---------------------------------------------------------------------------
+// Global memory.
+
+struct GlobalBlock {
+    unsigned char *data;
+    std::size_t size;
+    unsigned locks;
+};
+
+// Handles live in the non-canonical part of the address space: using one as
+// a pointer faults at once.
+constexpr std::uintptr_t globalTag = 0xA000000000000000u;
+constexpr std::uintptr_t fileTag = 0xB000000000000000u;
+constexpr std::uintptr_t tagMask = 0xF000000000000000u;
+
+struct GlobalTable {
+    std::mutex mutex;
+    std::unordered_map<std::uintptr_t, GlobalBlock, std::hash<std::uintptr_t>, std::equal_to<std::uintptr_t>,
+                       MallocAllocator<std::pair<const std::uintptr_t, GlobalBlock>>>
+        blocks;
+    std::uintptr_t nextId = 1;
+    std::size_t locks = 0;
+
+    HGLOBAL add(unsigned char *data, std::size_t size) {
+        std::uintptr_t id = nextId++;
+        blocks.emplace(id, GlobalBlock{data, size, 0});
+        return reinterpret_cast<HGLOBAL>(globalTag | (id << 4));
+    }
+    GlobalBlock *find(HGLOBAL handle, std::uintptr_t *idOut = nullptr) {
+        auto value = reinterpret_cast<std::uintptr_t>(handle);
+        if ((value & tagMask) != globalTag || (value & 0xF) != 0)
+            return nullptr;
+        std::uintptr_t id = (value & ~tagMask) >> 4;
+        auto it = blocks.find(id);
+        if (it == blocks.end())
+            return nullptr;
+        if (idOut)
+            *idOut = id;
+        return &it->second;
+    }
+};
+
+GlobalTable &globalTable() {
+    // Never destroyed: blocks may be freed by static destructors elsewhere.
+    alignas(GlobalTable) static unsigned char storage[sizeof(GlobalTable)];
+    static GlobalTable *table = ::new (storage) GlobalTable;
+    return *table;
+}
+
+constexpr unsigned char uninitialisedFill = 0xCD;
+
+unsigned char *newBlockData(std::size_t size, bool zero) {
+    auto *data = static_cast<unsigned char *>(std::malloc(size ? size : 1));
+    if (data)
+        std::memset(data, zero ? 0 : uninitialisedFill, size);
+    return data;
+}
+
+// ---------------------------------------------------------------------------
+// Memory probes over process_vm_readv / process_vm_writev on our own pid: the
+// kernel reports EFAULT for a range we cannot access. Where the calls are not
+// permitted (some sandboxes), every non-null pointer is taken as good.
+
+enum ProbeSupport { probeUnknown, probeWorks, probeUnavailable };
+std::atomic<int> probeSupport{probeUnknown};
+
+bool probesAvailable() {
+    int state = probeSupport.load(std::memory_order_relaxed);
+    if (state == probeUnknown) {
+        char source = 1, target = 0;
+        iovec local{&target, 1}, remote{&source, 1};
+        state = process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == 1 ? probeWorks : probeUnavailable;
+        probeSupport.store(state, std::memory_order_relaxed);
+    }
+    return state == probeWorks;
+}
+
+// Copies up to count bytes from address into out; returns the bytes copied
+// before the first inaccessible one.
+std::size_t safeCopy(const void *address, void *out, std::size_t count) {
+    iovec local{out, count}, remote{const_cast<void *>(address), count};
+    ssize_t got = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
+    return got < 0 ? 0 : static_cast<std::size_t>(got);
+}
+
+std::size_t pageSize() {
+    static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+// True when one byte of every page of [p, p + bytes) can be read (and, with
+// write, written back unchanged).
+bool rangeAccessible(const void *p, std::uintptr_t bytes, bool write) {
+    auto start = reinterpret_cast<std::uintptr_t>(p);
+    if (bytes == 0)
+        return true;
+    if (start + bytes < start)
+        return false;
+    if (!probesAvailable())
+        return true;
+    const std::uintptr_t page = pageSize();
+    std::uintptr_t last = start + bytes - 1;
+    for (std::uintptr_t at = start;;) {
+        unsigned char byte;
+        if (safeCopy(reinterpret_cast<const void *>(at), &byte, 1) != 1)
+            return false;
+        if (write) {
+            iovec local{&byte, 1}, remote{reinterpret_cast<void *>(at), 1};
+            if (process_vm_writev(getpid(), &local, 1, &remote, 1, 0) != 1)
+                return false;
+        }
+        std::uintptr_t next = (at | (page - 1)) + 1; // start of the next page
+        if (next == 0 || next > last)
+            return true;
+        at = next;
+    }
+}
+
+// Position (in units of unitBytes) of the first zero unit within maxUnits
+// units of text; -1 when the text cannot be read that far.
+constexpr std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+
+long long safeTerminator(const void *text, std::size_t unitBytes, std::size_t maxUnits) {
+    const auto *base = static_cast<const unsigned char *>(text);
+    if (!probesAvailable()) {
+        for (std::size_t i = 0; i < maxUnits; ++i) {
+            const unsigned char *unit = base + i * unitBytes;
+            if (unit[0] == 0 && (unitBytes == 1 || unit[1] == 0))
+                return static_cast<long long>(i);
+        }
+        return static_cast<long long>(maxUnits);
+    }
+    unsigned char chunk[16384];
+    std::size_t maxBytes = maxUnits > unlimited / unitBytes ? unlimited : maxUnits * unitBytes;
+    std::size_t offset = 0;
+    while (offset < maxBytes) {
+        std::size_t want = sizeof chunk;
+        if (want > maxBytes - offset)
+            want = maxBytes - offset;
+        if (unitBytes == 2 && want % 2)
+            --want;
+        if (want == 0)
+            break;
+        std::size_t got = safeCopy(base + offset, chunk, want);
+        got -= got % unitBytes;
+        if (got == 0)
+            return -1;
+        for (std::size_t i = 0; i < got; i += unitBytes)
+            if (chunk[i] == 0 && (unitBytes == 1 || chunk[i + 1] == 0))
+                return static_cast<long long>((offset + i) / unitBytes);
+        offset += got;
+    }
+    return static_cast<long long>(maxUnits);
+}
+
+// ---------------------------------------------------------------------------
+// Windows-1252, the ANSI code page of the emulation.
+
+constexpr char16_t cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t ansiToUnit(unsigned char byte) { return byte >= 0x80 && byte < 0xA0 ? cp1252High[byte - 0x80] : byte; }
+
+// The byte for a unit, or '?' when the code page has none.
+unsigned char unitToAnsi(char16_t unit, bool *defaulted) {
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        return static_cast<unsigned char>(unit);
+    for (int i = 0; i < 32; ++i)
+        if (cp1252High[i] == unit)
+            return static_cast<unsigned char>(0x80 + i);
+    *defaulted = true;
+    return '?';
+}
+
+bool isAnsiCodePage(UINT codePage) { return codePage == CP_ACP || codePage == 1252; }
+
+// ---------------------------------------------------------------------------
+// Files: POSIX descriptors behind tagged handles.
+
+HANDLE fileHandle(int fd) { return reinterpret_cast<HANDLE>(fileTag | (static_cast<std::uintptr_t>(fd) << 2)); }
+
+int fileDescriptor(HANDLE handle) {
+    auto value = reinterpret_cast<std::uintptr_t>(handle);
+    if ((value & tagMask) != fileTag || (value & 3) != 0)
+        return -1;
+    return static_cast<int>((value & ~tagMask) >> 2);
+}
+
+DWORD errorFromErrno(int error) {
+    switch (error) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return ERROR_INVALID_PARAMETER;
+    }
+}
+
+BOOL failWithErrno() {
+    lastError = errorFromErrno(errno);
+    return FALSE;
+}
+
+// ---------------------------------------------------------------------------
+// Screen, colours, cursor.
+
+std::atomic<int> dpi{96};
+
+// Windows 10 defaults, 0x00BBGGRR.
+constexpr DWORD rgb(unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16); }
+constexpr int colourCount = 31;
+constexpr DWORD defaultColours[colourCount] = {
+    rgb(200, 200, 200), rgb(0, 0, 0),       rgb(153, 180, 209), rgb(191, 205, 219), rgb(240, 240, 240),
+    rgb(255, 255, 255), rgb(100, 100, 100), rgb(0, 0, 0),       rgb(0, 0, 0),       rgb(0, 0, 0),
+    rgb(180, 180, 180), rgb(244, 247, 252), rgb(171, 171, 171), rgb(0, 120, 215),   rgb(255, 255, 255),
+    rgb(240, 240, 240), rgb(160, 160, 160), rgb(109, 109, 109), rgb(0, 0, 0),       rgb(0, 0, 0),
+    rgb(255, 255, 255), rgb(105, 105, 105), rgb(227, 227, 227), rgb(0, 0, 0),       rgb(255, 255, 225),
+    rgb(0, 0, 0),       rgb(0, 102, 204),   rgb(185, 209, 234), rgb(215, 228, 242), rgb(51, 153, 255),
+    rgb(240, 240, 240),
+};
+std::atomic<DWORD> colours[colourCount] = {};
+std::atomic<bool> coloursReady{false};
+std::mutex colourMutex;
+
+void ensureColours() {
+    if (coloursReady.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> lock(colourMutex);
+    if (coloursReady.load(std::memory_order_relaxed))
+        return;
+    for (int i = 0; i < colourCount; ++i)
+        colours[i].store(defaultColours[i], std::memory_order_relaxed);
+    coloursReady.store(true, std::memory_order_release);
+}
+
+const HCURSOR arrowCursor = reinterpret_cast<HCURSOR>(std::uintptr_t{0xC000000000010000u});
+const HCURSOR busyCursor = reinterpret_cast<HCURSOR>(std::uintptr_t{0xC000000000020000u});
+const HDC screenDc = reinterpret_cast<HDC>(std::uintptr_t{0xD000000000010000u});
+
+constexpr int cursorHistorySize = 256;
+thread_local HCURSOR currentCursor = nullptr; // null stands for the arrow
+thread_local HCURSOR cursorLog[cursorHistorySize] = {};
+thread_local int cursorLogCount = 0;
+
+} // namespace
+
+// ===========================================================================
+// Win32 names
+
+extern "C" {
+
+DWORD WINAPI GetLastError(void) { return lastError; }
+DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(::getpid()); }
+void WINAPI SetLastError(DWORD error) { lastError = error; }
+
+HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
+    if (injectFault(Operation::GlobalAlloc)) {
+        lastError = ERROR_NOT_ENOUGH_MEMORY;
+        return nullptr;
+    }
+    unsigned char *data = newBlockData(bytes, (flags & GMEM_ZEROINIT) != 0);
+    if (!data) {
+        lastError = ERROR_NOT_ENOUGH_MEMORY;
+        return nullptr;
+    }
+    GlobalTable &table = globalTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    return table.add(data, bytes);
+}
+
+HGLOBAL WINAPI GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) {
+    if (injectFault(Operation::GlobalReAlloc)) {
+        lastError = ERROR_NOT_ENOUGH_MEMORY;
+        return nullptr;
+    }
+    GlobalTable &table = globalTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    std::uintptr_t id = 0;
+    GlobalBlock *block = table.find(handle, &id);
+    if (!block) {
+        lastError = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    if (block->locks != 0) { // stricter than Windows: catches a lock not paired before the move
+        lastError = ERROR_ACCESS_DENIED;
+        return nullptr;
+    }
+    unsigned char *data = newBlockData(bytes, (flags & GMEM_ZEROINIT) != 0);
+    if (!data) {
+        lastError = ERROR_NOT_ENOUGH_MEMORY;
+        return nullptr;
+    }
+    std::memcpy(data, block->data, block->size < bytes ? block->size : bytes);
+    std::free(block->data);
+    table.blocks.erase(id);
+    return table.add(data, bytes);
+}
+
+LPVOID WINAPI GlobalLock(HGLOBAL handle) {
+    if (injectFault(Operation::GlobalLock)) {
+        lastError = ERROR_NOT_ENOUGH_MEMORY;
+        return nullptr;
+    }
+    GlobalTable &table = globalTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    GlobalBlock *block = table.find(handle);
+    if (!block) {
+        lastError = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    if (block->size == 0) { // a zero-sized movable block has no memory to lock
+        lastError = ERROR_NOT_ENOUGH_MEMORY;
+        return nullptr;
+    }
+    ++block->locks;
+    ++table.locks;
+    return block->data;
+}
+
+BOOL WINAPI GlobalUnlock(HGLOBAL handle) {
+    GlobalTable &table = globalTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    GlobalBlock *block = table.find(handle);
+    if (!block) {
+        lastError = ERROR_INVALID_HANDLE;
+        return FALSE;
+    }
+    if (block->locks == 0) {
+        lastError = ERROR_NOT_LOCKED;
+        return FALSE;
+    }
+    --block->locks;
+    --table.locks;
+    if (block->locks == 0) {
+        lastError = ERROR_SUCCESS;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+SIZE_T WINAPI GlobalSize(HGLOBAL handle) {
+    GlobalTable &table = globalTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    GlobalBlock *block = table.find(handle);
+    if (!block) {
+        lastError = ERROR_INVALID_HANDLE;
+        return 0;
+    }
+    return block->size;
+}
+
+HGLOBAL WINAPI GlobalFree(HGLOBAL handle) {
+    if (!handle)
+        return nullptr;
+    GlobalTable &table = globalTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    std::uintptr_t id = 0;
+    GlobalBlock *block = table.find(handle, &id);
+    if (!block) {
+        lastError = ERROR_INVALID_HANDLE;
+        return handle;
+    }
+    if (block->locks != 0) { // stricter than Windows: a lock was not paired
+        lastError = ERROR_ACCESS_DENIED;
+        return handle;
+    }
+    std::free(block->data);
+    table.blocks.erase(id);
+    return nullptr;
+}
+
+HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD,
+                          HANDLE) {
+    if (!name) {
+        lastError = ERROR_INVALID_PARAMETER;
+        return INVALID_HANDLE_VALUE;
+    }
+    int flags = O_CLOEXEC;
+    bool read = (access & GENERIC_READ) != 0, write = (access & GENERIC_WRITE) != 0;
+    flags |= read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    switch (disposition) {
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
+    default: lastError = ERROR_INVALID_PARAMETER; return INVALID_HANDLE_VALUE;
+    }
+    int fd = ::open(name, flags, 0644);
+    if (fd < 0) {
+        failWithErrno();
+        return INVALID_HANDLE_VALUE;
+    }
+    return fileHandle(fd);
+}
+
+BOOL WINAPI CloseHandle(HANDLE handle) {
+    int fd = fileDescriptor(handle);
+    if (fd < 0) {
+        lastError = ERROR_INVALID_HANDLE;
+        return FALSE;
+    }
+    return ::close(fd) == 0 ? TRUE : failWithErrno();
+}
+
+BOOL WINAPI DeleteFileA(LPCSTR name) { return name && ::unlink(name) == 0 ? TRUE : failWithErrno(); }
+
+HANDLE WINAPI GetStdHandle(DWORD which) {
+    if (which == STD_INPUT_HANDLE)
+        return fileHandle(0);
+    if (which == STD_OUTPUT_HANDLE)
+        return fileHandle(1);
+    if (which == STD_ERROR_HANDLE)
+        return fileHandle(2);
+    lastError = ERROR_INVALID_HANDLE;
+    return INVALID_HANDLE_VALUE;
+}
+
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written, LPOVERLAPPED overlapped) {
+    if (written)
+        *written = 0;
+    int fd = fileDescriptor(file);
+    if (fd < 0 || overlapped) {
+        lastError = fd < 0 ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER;
+        return FALSE;
+    }
+    if (count && !bytes) {
+        lastError = ERROR_INVALID_PARAMETER;
+        return FALSE;
+    }
+    DWORD target = injectFault(Operation::FileWrite) ? count / 2 : count;
+    DWORD done = 0;
+    while (done < target) {
+        ssize_t n = ::write(fd, static_cast<const char *>(bytes) + done, target - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (written)
+                *written = done;
+            return failWithErrno();
+        }
+        done += static_cast<DWORD>(n);
+    }
+    if (written)
+        *written = done;
+    return TRUE;
+}
+
+BOOL WINAPI ReadFile(HANDLE file, LPVOID bytes, DWORD count, LPDWORD read, LPOVERLAPPED overlapped) {
+    if (read)
+        *read = 0;
+    int fd = fileDescriptor(file);
+    if (fd < 0 || overlapped) {
+        lastError = ERROR_INVALID_HANDLE;
+        return FALSE;
+    }
+    DWORD done = 0;
+    while (done < count) {
+        ssize_t n = ::read(fd, static_cast<char *>(bytes) + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failWithErrno();
+        }
+        if (n == 0)
+            break;
+        done += static_cast<DWORD>(n);
+    }
+    if (read)
+        *read = done;
+    return TRUE;
+}
+
+BOOL WINAPI SetEndOfFile(HANDLE file) {
+    int fd = fileDescriptor(file);
+    if (fd < 0) {
+        lastError = ERROR_INVALID_HANDLE;
+        return FALSE;
+    }
+    off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (position < 0)
+        return failWithErrno();
+    int accessMode = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+    if (accessMode == O_RDONLY) {
+        lastError = ERROR_ACCESS_DENIED;
+        return FALSE;
+    }
+    return ::ftruncate(fd, position) == 0 ? TRUE : failWithErrno();
+}
+
+DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method) {
+    int fd = fileDescriptor(file);
+    if (fd < 0) {
+        lastError = ERROR_INVALID_HANDLE;
+        return INVALID_SET_FILE_POINTER;
+    }
+    long long offset = distanceHigh ? (static_cast<long long>(*distanceHigh) << 32) | static_cast<DWORD>(distance)
+                                    : static_cast<long long>(distance);
+    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : SEEK_END;
+    off_t position = ::lseek(fd, offset, whence);
+    if (position < 0) {
+        failWithErrno();
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (distanceHigh)
+        *distanceHigh = static_cast<LONG>(static_cast<unsigned long long>(position) >> 32);
+    lastError = ERROR_SUCCESS;
+    return static_cast<DWORD>(position);
+}
+
+DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
+    int fd = fileDescriptor(file);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        lastError = ERROR_INVALID_HANDLE;
+        return INVALID_FILE_SIZE;
+    }
+    if (sizeHigh)
+        *sizeHigh = static_cast<DWORD>(static_cast<unsigned long long>(info.st_size) >> 32);
+    return static_cast<DWORD>(info.st_size);
+}
+
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH source, int sourceUnits, LPSTR out, int outBytes,
+                               LPCCH defaultChar, LPBOOL usedDefaultChar) {
+    if (!isAnsiCodePage(codePage) || !source || sourceUnits == 0 || sourceUnits < -1 || outBytes < 0 ||
+        (outBytes > 0 && !out) || defaultChar) {
+        lastError = ERROR_INVALID_PARAMETER;
+        return 0;
+    }
+    if (flags != 0) {
+        lastError = ERROR_INVALID_FLAGS;
+        return 0;
+    }
+    std::size_t units = sourceUnits == -1 ? std::char_traits<char16_t>::length(source) + 1
+                                          : static_cast<std::size_t>(sourceUnits);
+    if (units > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        lastError = ERROR_INVALID_PARAMETER;
+        return 0;
+    }
+    bool defaulted = false;
+    if (outBytes == 0) { // the size needed: one byte per unit in this code page
+        if (usedDefaultChar) {
+            for (std::size_t i = 0; i < units; ++i)
+                unitToAnsi(source[i], &defaulted);
+            *usedDefaultChar = defaulted;
+        }
+        return static_cast<int>(units);
+    }
+    std::size_t fits = units < static_cast<std::size_t>(outBytes) ? units : static_cast<std::size_t>(outBytes);
+    for (std::size_t i = 0; i < fits; ++i)
+        out[i] = static_cast<char>(unitToAnsi(source[i], &defaulted));
+    if (usedDefaultChar)
+        *usedDefaultChar = defaulted;
+    if (fits < units) {
+        lastError = ERROR_INSUFFICIENT_BUFFER;
+        return 0;
+    }
+    return static_cast<int>(units);
+}
+
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH source, int sourceBytes, LPWSTR out,
+                               int outUnits) {
+    if (!isAnsiCodePage(codePage) || !source || sourceBytes == 0 || sourceBytes < -1 || outUnits < 0 ||
+        (outUnits > 0 && !out)) {
+        lastError = ERROR_INVALID_PARAMETER;
+        return 0;
+    }
+    if (flags & ~DWORD{1}) { // MB_PRECOMPOSED is the only flag a single-byte code page accepts
+        lastError = ERROR_INVALID_FLAGS;
+        return 0;
+    }
+    std::size_t bytes = sourceBytes == -1 ? std::strlen(source) + 1 : static_cast<std::size_t>(sourceBytes);
+    if (bytes > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        lastError = ERROR_INVALID_PARAMETER;
+        return 0;
+    }
+    if (outUnits == 0)
+        return static_cast<int>(bytes);
+    std::size_t fits = bytes < static_cast<std::size_t>(outUnits) ? bytes : static_cast<std::size_t>(outUnits);
+    for (std::size_t i = 0; i < fits; ++i)
+        out[i] = ansiToUnit(static_cast<unsigned char>(source[i]));
+    if (fits < bytes) {
+        lastError = ERROR_INSUFFICIENT_BUFFER;
+        return 0;
+    }
+    return static_cast<int>(bytes);
+}
+
+int WINAPI lstrlenW(LPCWSTR text) {
+    if (!text)
+        return 0;
+    long long n = safeTerminator(text, 2, static_cast<std::size_t>(std::numeric_limits<int>::max()));
+    return n < 0 ? 0 : static_cast<int>(n);
+}
+
+int WINAPI lstrlenA(LPCSTR text) {
+    if (!text)
+        return 0;
+    long long n = safeTerminator(text, 1, static_cast<std::size_t>(std::numeric_limits<int>::max()));
+    return n < 0 ? 0 : static_cast<int>(n);
+}
+
+int WINAPI lstrcmpA(LPCSTR a, LPCSTR b) {
+    if (!a || !b)
+        return a == b ? 0 : (a ? 1 : -1);
+    int c = std::strcmp(a, b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+BOOL WINAPI IsBadReadPtr(const void *p, UINT_PTR bytes) {
+    if (bytes == 0)
+        return FALSE;
+    if (!p)
+        return TRUE;
+    return rangeAccessible(p, bytes, false) ? FALSE : TRUE;
+}
+
+BOOL WINAPI IsBadWritePtr(LPVOID p, UINT_PTR bytes) {
+    if (bytes == 0)
+        return FALSE;
+    if (!p)
+        return TRUE;
+    return rangeAccessible(p, bytes, true) ? FALSE : TRUE;
+}
+
+BOOL WINAPI IsBadStringPtrA(LPCSTR text, UINT_PTR maxBytes) {
+    if (!text)
+        return TRUE;
+    return safeTerminator(text, 1, maxBytes) < 0 ? TRUE : FALSE;
+}
+
+HDC WINAPI GetDC(HWND window) { return window ? nullptr : screenDc; }
+int WINAPI ReleaseDC(HWND, HDC dc) { return dc == screenDc ? 1 : 0; }
+
+int WINAPI GetDeviceCaps(HDC dc, int index) {
+    if (dc != screenDc)
+        return 0;
+    if (index == LOGPIXELSX || index == LOGPIXELSY)
+        return dpi.load(std::memory_order_relaxed);
+    return 0;
+}
+
+DWORD WINAPI GetSysColor(int index) {
+    if (index < 0 || index >= colourCount)
+        return 0;
+    ensureColours();
+    return colours[index].load(std::memory_order_relaxed);
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE module, LPCSTR name) {
+    if (module)
+        return nullptr;
+    if (name == IDC_WAIT)
+        return busyCursor;
+    if (name == IDC_ARROW)
+        return arrowCursor;
+    return nullptr;
+}
+
+HCURSOR WINAPI SetCursor(HCURSOR cursor) {
+    HCURSOR previous = currentCursor ? currentCursor : arrowCursor;
+    currentCursor = cursor ? cursor : nullptr;
+    if (cursorLogCount < cursorHistorySize)
+        cursorLog[cursorLogCount++] = cursor;
+    return previous;
+}
+
+HCURSOR WINAPI GetCursor(void) { return currentCursor ? currentCursor : arrowCursor; }
+
+} // extern "C"
+
+// ===========================================================================
+// Test controls
+
+namespace orvo::emulation {
+
+void setScreenDpi(int value) { dpi.store(value, std::memory_order_relaxed); }
+int screenDpi() { return dpi.load(std::memory_order_relaxed); }
+
+void setSystemColour(int index, DWORD colour) {
+    if (index < 0 || index >= colourCount)
+        return;
+    ensureColours();
+    colours[index].store(colour, std::memory_order_relaxed);
+}
+
+void resetSystemColours() {
+    ensureColours();
+    for (int i = 0; i < colourCount; ++i)
+        colours[i].store(defaultColours[i], std::memory_order_relaxed);
+}
+
+std::vector<HCURSOR> cursorHistory() { return std::vector<HCURSOR>(cursorLog, cursorLog + cursorLogCount); }
+void clearCursorHistory() { cursorLogCount = 0; }
+HCURSOR waitCursor() { return busyCursor; }
+
+std::size_t liveGlobalHandles() {
+    GlobalTable &table = globalTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    return table.blocks.size();
+}
+
+std::size_t liveGlobalLocks() {
+    GlobalTable &table = globalTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    return table.locks;
+}
+
+void setFault(Operation op, std::uint64_t k, FaultMode mode) {
+    plans[static_cast<int>(op)] = FaultPlan{true, mode, k, 0};
+}
+void clearFault(Operation op) { plans[static_cast<int>(op)] = FaultPlan{}; }
+void clearAllFaults() {
+    for (FaultPlan &plan : plans)
+        plan = FaultPlan{};
+}
+std::uint64_t operationCount(Operation op) { return plans[static_cast<int>(op)].count; }
+void countOperations(Operation op) { setFault(op, 0, FaultMode::OnlyKth); }
+
+void armHeapTracking() {
+    heapCount = 0;
+    heapTracking = true;
+}
+void disarmHeapTracking() { heapTracking = false; }
+long heapBalance() { return heapCount; }
+
+} // namespace orvo::emulation
+
+// ===========================================================================
+// Heap hooks for heap_hooks.cpp (the replaceable operator new and delete live
+// there, in their own translation unit, so that no allocation made here can be
+// bound to them directly).
+
+namespace orvo::emulation::detail {
+
+void *heapAllocate(std::size_t size) noexcept {
+    if (injectFault(Operation::HeapAlloc))
+        return nullptr;
+    void *p = std::malloc(size ? size : 1);
+    if (p && heapTracking)
+        ++heapCount;
+    return p;
+}
+
+void heapRelease(void *p) noexcept {
+    if (!p)
+        return;
+    if (heapTracking)
+        --heapCount;
+    std::free(p);
+}
+
+} // namespace orvo::emulation::detail
+
+namespace orvo::emulation {
+
+bool heapHooksActive() {
+    // The definition the dynamic linker binds operator new to for everyone.
+    // It is ours when it lies in the same loaded object as this function.
+    void *bound = dlsym(RTLD_DEFAULT, "_Znwm");
+    Dl_info boundInfo{}, ourInfo{};
+    if (!bound || !dladdr(bound, &boundInfo) || !dladdr(reinterpret_cast<void *>(&heapHooksActive), &ourInfo))
+        return false;
+    return boundInfo.dli_fbase == ourInfo.dli_fbase;
+}
+
+} // namespace orvo::emulation

@@ -1,0 +1,84 @@
+// The export's text sink. Pieces are copied into the fixed buffer; the
+// destination (file or growing global block) is touched only on a flush, and
+// the buffer is never written past its end.
+#include "filter/text_buffer.h"
+
+#include <cstring>
+#include <limits>
+
+#include "filter/filter_error.h"
+
+namespace orvo {
+
+TextBuffer::TextBuffer(platform::FileHandle file) : file_(file) {
+    if (file_ == platform::invalidFileHandle()) {
+        // Memory output starts as one zero byte: the empty text, terminated.
+        textBlock_ = platform::globalAlloc(1);
+        if (!textBlock_)
+            fail(FilterError::OutOfMemory);
+    }
+}
+
+TextBuffer::~TextBuffer() { platform::globalFree(textBlock_); }
+
+void TextBuffer::append(std::string_view text) {
+    if (text.size() <= capacity - bufferedBytes_) {
+        std::memcpy(buffer_ + bufferedBytes_, text.data(), text.size());
+        bufferedBytes_ += static_cast<std::uint32_t>(text.size());
+        return;
+    }
+    flush();
+    if (text.size() <= capacity) {
+        std::memcpy(buffer_, text.data(), text.size());
+        bufferedBytes_ = static_cast<std::uint32_t>(text.size());
+        return;
+    }
+    // Larger than the whole buffer: straight to the destination, in order.
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        fail(FilterError::Failure);
+    writeOut(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+void TextBuffer::ruleDone() {
+    if (bufferedBytes_ >= flushThreshold)
+        flush();
+}
+
+void TextBuffer::flush() {
+    if (bufferedBytes_ == 0)
+        return;
+    writeOut(buffer_, bufferedBytes_);
+    bufferedBytes_ = 0;
+}
+
+platform::GlobalHandle TextBuffer::releaseTextBlock() {
+    platform::GlobalHandle block = textBlock_;
+    textBlock_ = nullptr;
+    return block;
+}
+
+void TextBuffer::writeOut(const char *bytes, std::uint32_t count) {
+    // The running total and the block size (text plus its zero) stay 32-bit.
+    if (count > std::numeric_limits<std::uint32_t>::max() - 1 - bytesFlushed_)
+        fail(FilterError::Failure);
+    if (file_ != platform::invalidFileHandle()) {
+        std::uint32_t written = 0;
+        if (!platform::writeFile(file_, bytes, count, &written) || written != count)
+            fail(FilterError::WriteFailure);
+    } else {
+        // The grown block keeps the text so far; its new bytes are zero, so
+        // the byte after the text stays the terminator.
+        platform::GlobalHandle grown = platform::globalReAlloc(textBlock_, std::size_t{bytesFlushed_} + count + 1);
+        if (!grown)
+            fail(FilterError::OutOfMemory); // the old block is still ours and is freed with us
+        textBlock_ = grown;
+        auto *lockedText = static_cast<char *>(platform::globalLock(textBlock_));
+        if (!lockedText)
+            fail(FilterError::OutOfMemory);
+        std::memcpy(lockedText + bytesFlushed_, bytes, count);
+        platform::globalUnlock(textBlock_);
+    }
+    bytesFlushed_ += count;
+}
+
+} // namespace orvo

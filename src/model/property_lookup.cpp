@@ -1,0 +1,21 @@
+// findProperty: the gperf perfect hash made from properties.gperf.
+#include <cstddef>
+#include <cstring>
+
+#include "model/keywords.h"
+
+namespace orvo {
+namespace {
+#include "model/property_hash.inc"
+} // namespace
+
+const PropertyEntry *findProperty(const char *text, std::size_t length)
+{
+    // The generated lookup rejects lengths outside 3 to 21 before hashing
+    // and compares lengths before bytes, so the text need not be terminated.
+    if (text == nullptr)
+        return nullptr;
+    return PropertyHash::lookup(text, length);
+}
+
+} // namespace orvo

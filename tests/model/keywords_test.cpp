@@ -1,0 +1,188 @@
+#include "model/keywords.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace orvo {
+namespace {
+
+std::string upper(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// Enumerator names follow the CSS text; these are the spellings other code uses.
+static_assert(static_cast<int>(PropertyId::BackgroundAttachment) == 1);
+static_assert(static_cast<int>(PropertyId::BackgroundColor) == 2);
+static_assert(static_cast<int>(PropertyId::Color) == 24);
+static_assert(static_cast<int>(PropertyId::ZIndex) == 88);
+static_assert(static_cast<int>(PropertyId::Padding) == 102);
+static_assert(static_cast<int>(ValueId::NoneKeyword) == 2);
+static_assert(static_cast<int>(ValueId::XSmall) == 13);
+static_assert(static_cast<int>(ValueId::XxLarge) == 18);
+static_assert(static_cast<int>(ValueId::N700) == 35);
+static_assert(static_cast<int>(ValueId::KonqCenter) == 55);
+static_assert(static_cast<int>(ValueId::NResize) == 102);
+static_assert(static_cast<int>(ValueId::KonqAroundFloats) == 173);
+static_assert(static_cast<int>(PropertyId::None) == 0 && static_cast<int>(ValueId::None) == 0);
+
+TEST(PropertyTable, EveryPropertyMapsNameToIdAndBack)
+{
+    std::set<std::string> names;
+    for (int n = 1; n <= propertyCount; ++n) {
+        const auto id = static_cast<PropertyId>(n);
+        const char *name = propertyNameOf(id);
+        ASSERT_NE(name, nullptr) << n;
+        const std::string text = name;
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(names.insert(text).second);
+        EXPECT_GE(text.size(), 3u);
+        EXPECT_LE(text.size(), 21u);
+
+        const PropertyEntry *entry = findProperty(name, text.size());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->id, n);
+        EXPECT_STREQ(entry->name, name);
+        EXPECT_TRUE(entry->inherited == 0 || entry->inherited == 1);
+        EXPECT_EQ(propertyIdOf(text), id);
+        EXPECT_EQ(propertyIdOf(upper(text)), id);
+
+        // findProperty is exact: no case folding, no extra or missing letter.
+        const std::string shouted = upper(text);
+        EXPECT_EQ(findProperty(shouted.c_str(), shouted.size()), nullptr);
+        const std::string longer = text + "s";
+        EXPECT_EQ(findProperty(longer.c_str(), longer.size()), nullptr);
+        EXPECT_EQ(propertyIdOf(longer), PropertyId::None);
+        EXPECT_EQ(propertyIdOf(text.substr(0, text.size() - 1)), PropertyId::None);
+    }
+}
+
+TEST(PropertyTable, InitialValuesAndInheritedFlagsTravelWithTheEntries)
+{
+    struct Initial {
+        const char *value;
+        std::set<int> ids;
+    };
+    const Initial initials[] = {
+        {"scroll", {1}}, {"transparent", {2}}, {"repeat", {5}}, {"collapse", {6}}, {"top", {21}},
+        {"ltr", {29}}, {"inline", {30}}, {"show", {31}}, {"outside", {45}}, {"disc", {46}},
+        {"invert", {57}}, {"visible", {60}}, {"static", {69}}, {"left", {74}}, {"baseline", {82}},
+        {"inherit", {83}},
+        {"0", {7, 47, 48, 49, 50, 54, 61, 62, 63, 64, 77}},
+        {"medium", {16, 17, 18, 19, 34, 59}},
+        {"auto", {20, 23, 28, 40, 41, 51, 65, 66, 67, 68, 71, 72, 73, 80, 86, 88}},
+        {"normal", {36, 37, 38, 39, 42, 43, 81, 84, 87}},
+        {"2", {56, 85}},
+    };
+    const std::set<int> inherited = {6,  7,  21, 24, 28, 29, 31, 33, 34, 35, 36, 37, 38, 39, 42,
+                                     43, 44, 45, 46, 56, 65, 70, 74, 77, 79, 84, 85, 87, 98, 99};
+    for (int n = 1; n <= propertyCount; ++n) {
+        const char *name = propertyNameOf(static_cast<PropertyId>(n));
+        ASSERT_NE(name, nullptr);
+        const PropertyEntry *entry = findProperty(name, std::strlen(name));
+        ASSERT_NE(entry, nullptr);
+        const char *expected = "";
+        for (const Initial &initial : initials)
+            if (initial.ids.count(n))
+                expected = initial.value;
+        EXPECT_STREQ(entry->initialValue, expected) << name;
+        EXPECT_EQ(entry->inherited, inherited.count(n) ? 1 : 0) << name;
+    }
+}
+
+TEST(PropertyTable, NamedCases)
+{
+    EXPECT_EQ(propertyIdOf("color"), PropertyId::Color);
+    EXPECT_EQ(propertyIdOf("CoLoR"), PropertyId::Color);
+    EXPECT_NE(findProperty("color", 5), nullptr);
+    EXPECT_EQ(findProperty("Color", 5), nullptr);
+    EXPECT_EQ(propertyIdOf("background-attachment"), PropertyId::BackgroundAttachment);
+    EXPECT_EQ(propertyIdOf("text-decoration-color"), PropertyId::TextDecorationColor);
+    // 22 characters: rejected before hashing, even with a real name inside.
+    EXPECT_EQ(propertyIdOf("background-attachmentx"), PropertyId::None);
+    EXPECT_EQ(propertyIdOf("text-decoration-colors"), PropertyId::None);
+    EXPECT_EQ(propertyIdOf(std::string(200, 'a')), PropertyId::None);
+    EXPECT_EQ(propertyIdOf(""), PropertyId::None);
+    EXPECT_EQ(propertyIdOf("t"), PropertyId::None);
+    EXPECT_EQ(propertyIdOf("to"), PropertyId::None);
+    EXPECT_EQ(findProperty(nullptr, 5), nullptr);
+    // The length is what counts, not a terminator.
+    EXPECT_EQ(propertyIdOf(std::string_view("topless", 3)), PropertyId::Top);
+    EXPECT_EQ(propertyIdOf(std::string_view("top\0", 4)), PropertyId::None);
+    // Only A-Z are folded: a byte above 127 stays as it is.
+    EXPECT_EQ(propertyIdOf("c\xCFlor"), PropertyId::None);
+
+    EXPECT_STREQ(propertyNameOf(PropertyId::FontFamily), "font-family");
+    EXPECT_STREQ(propertyNameOf(static_cast<PropertyId>(33)), "font-family");
+    EXPECT_EQ(propertyNameOf(PropertyId::None), nullptr);
+    EXPECT_EQ(propertyNameOf(static_cast<PropertyId>(103)), nullptr);
+    EXPECT_EQ(propertyNameOf(static_cast<PropertyId>(-1)), nullptr);
+    EXPECT_EQ(propertyNameOf(static_cast<PropertyId>(INT16_MIN)), nullptr);
+}
+
+TEST(ValueTable, EveryKeywordMapsNameToIdAndBack)
+{
+    std::set<std::string> names;
+    for (int n = 1; n <= valueCount; ++n) {
+        const auto id = static_cast<ValueId>(n);
+        const char *name = valueNameOf(id);
+        ASSERT_NE(name, nullptr) << n;
+        const std::string text = name;
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(names.insert(text).second);
+        EXPECT_GE(text.size(), 3u);
+        EXPECT_LE(text.size(), 20u);
+
+        const ValueEntry *entry = findValue(name, text.size());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->id, n);
+        EXPECT_STREQ(entry->name, name);
+        EXPECT_EQ(valueIdOf(text), id);
+
+        // Keywords never fold case.
+        const std::string shouted = upper(text);
+        if (shouted != text) {
+            EXPECT_EQ(valueIdOf(shouted), ValueId::None);
+        }
+        EXPECT_EQ(valueIdOf(text + "_"), ValueId::None);
+        EXPECT_EQ(valueIdOf("_" + text), ValueId::None);
+    }
+}
+
+TEST(ValueTable, NamedCases)
+{
+    EXPECT_EQ(valueIdOf("bold"), ValueId::Bold);
+    EXPECT_EQ(valueIdOf("Bold"), ValueId::None);
+    EXPECT_EQ(valueIdOf("none"), ValueId::NoneKeyword);
+    // The one pair that shares a hash is told apart by its text.
+    EXPECT_EQ(valueIdOf("ltr"), ValueId::Ltr);
+    EXPECT_EQ(static_cast<int>(valueIdOf("rtl")), 111);
+    EXPECT_EQ(valueIdOf("rlt"), ValueId::None);
+    EXPECT_EQ(valueIdOf("decimal-leading-zero"), ValueId::DecimalLeadingZero);
+    EXPECT_EQ(valueIdOf("decimal-leading-zeros"), ValueId::None);
+    EXPECT_EQ(valueIdOf("-konq-around-floats"), ValueId::KonqAroundFloats);
+    EXPECT_EQ(valueIdOf("700"), ValueId::N700);
+    EXPECT_EQ(valueIdOf("0700"), ValueId::None);
+    EXPECT_EQ(valueIdOf(""), ValueId::None);
+    EXPECT_EQ(valueIdOf(std::string_view()), ValueId::None);
+    EXPECT_EQ(valueIdOf("in"), ValueId::None);
+    EXPECT_EQ(valueIdOf(std::string_view("boldface", 4)), ValueId::Bold);
+    EXPECT_EQ(valueIdOf(std::string_view("bold\0", 5)), ValueId::None);
+    // Property names are not keywords and the other way round.
+    EXPECT_EQ(valueIdOf("color"), ValueId::None);
+    EXPECT_EQ(propertyIdOf("bold"), PropertyId::None);
+
+    EXPECT_STREQ(valueNameOf(ValueId::KonqCenter), "-konq-center");
+    EXPECT_EQ(valueNameOf(ValueId::None), nullptr);
+    EXPECT_EQ(valueNameOf(static_cast<ValueId>(174)), nullptr);
+    EXPECT_EQ(valueNameOf(static_cast<ValueId>(-5)), nullptr);
+}
+
+} // namespace
+} // namespace orvo

@@ -1,0 +1,78 @@
+#include "model/selectors.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "model/stylesheet.h"
+
+namespace orvo {
+namespace {
+
+const ModelFactory &factory() { return ModelFactory::instance(); }
+
+TEST(Selectors, FactoryMakesTextAndKind)
+{
+    struct Case {
+        std::unique_ptr<Selector> selector;
+        const char *text;
+        SelectorKind kind;
+    };
+    std::vector<Case> cases;
+    cases.push_back({factory().makeSimpleSelector("p"), "p", SelectorKind::Simple});
+    cases.push_back({factory().makeSimpleSelector(std::string_view()), "", SelectorKind::Simple});
+    cases.push_back({factory().makeWildcardSelector(), "*", SelectorKind::Wildcard});
+    cases.push_back({factory().makeDotSelector("p", "note"), "p.note", SelectorKind::Dot});
+    cases.push_back({factory().makeDotSelector("", "note"), ".note", SelectorKind::Dot});
+    cases.push_back({factory().makeDotSelector("", ""), ".", SelectorKind::Dot});
+    cases.push_back({factory().makeHashSelector("div", "main"), "div#main", SelectorKind::Hash});
+    cases.push_back({factory().makeHashSelector("", "intro"), "#intro", SelectorKind::Hash});
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.selector->text(), c.text);
+        EXPECT_EQ(c.selector->kind(), c.kind) << c.text;
+        EXPECT_FALSE(c.selector->matches(nullptr)) << c.text;
+        EXPECT_TRUE(c.selector->matches(c.selector.get())) << c.text;
+        // Every kind matches the plain selector with the same text.
+        const auto plain = factory().makeSimpleSelector(c.text);
+        EXPECT_TRUE(c.selector->matches(plain.get())) << c.text;
+        EXPECT_TRUE(plain->matches(c.selector.get())) << c.text;
+    }
+}
+
+TEST(Selectors, PartsAreKept)
+{
+    const auto dot = factory().makeDotSelector("p", "note");
+    const auto &d = dynamic_cast<const DotSelector &>(*dot);
+    EXPECT_EQ(d.name(), "p");
+    EXPECT_EQ(d.className(), "note");
+    const auto hash = factory().makeHashSelector("div", "main");
+    const auto &h = dynamic_cast<const HashSelector &>(*hash);
+    EXPECT_EQ(h.name(), "div");
+    EXPECT_EQ(h.idName(), "main");
+}
+
+TEST(Selectors, MatchingIsExactText)
+{
+    const auto dot = factory().makeDotSelector("p", "note");
+    const auto p = factory().makeSimpleSelector("p");
+    const auto upperP = factory().makeSimpleSelector("P");
+    const auto star = factory().makeWildcardSelector();
+    const auto empty = factory().makeSimpleSelector("");
+    const auto emptyDot = factory().makeDotSelector("", "");
+    const std::string withNul("p\0x", 3);
+    const auto nul = factory().makeSimpleSelector(withNul);
+
+    EXPECT_FALSE(dot->matches(p.get()));
+    EXPECT_FALSE(p->matches(upperP.get()));
+    EXPECT_FALSE(star->matches(p.get()));
+    EXPECT_FALSE(empty->matches(emptyDot.get()));
+    EXPECT_FALSE(empty->matches(p.get()));
+    // Texts are compared with their full length, not up to a zero byte.
+    EXPECT_EQ(nul->text().size(), 3u);
+    EXPECT_FALSE(nul->matches(p.get()));
+    EXPECT_FALSE(p->matches(nul.get()));
+}
+
+} // namespace
+} // namespace orvo
