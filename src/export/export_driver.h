@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "filter/style_data_block.h"
 #include "filter/text_buffer.h"
 #include "model/stylesheet.h"
@@ -11,5 +13,18 @@ namespace orvo {
 // rules as CSS into out.
 void writeStyleSheet(const BlockView &block, const OrvoStyleDataHeader &header, Stylesheet &sheet,
                      TextBuffer &out, int screenDpi);
+
+// Clears in record what it shares with its base style, field by field, so that
+// only the differences are written.
+void reduceAgainstBase(OrvoStyleRecordHeader &record, const OrvoStyleRecordHeader &base);
+
+// Adds the rule for one style (its UTF-16 name without terminator) to sheet;
+// a style without declarations adds nothing. FilterError 11 for a name that
+// holds a character that cannot stand in a selector.
+void exportStyle(const OrvoStyleRecordHeader &record, std::u16string_view name, Stylesheet &sheet,
+                 int screenDpi);
+
+// Formats one rule into out and flushes when enough text waits.
+void writeRule(const Rule &rule, TextBuffer &out);
 
 } // namespace orvo

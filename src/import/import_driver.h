@@ -10,4 +10,16 @@ namespace orvo {
 // appended to staging. Returns the number of records written.
 std::uint32_t importStyles(Stylesheet &sheet, RecordStagingBuffer &staging);
 
+// The steps of importStyles, on the state of one import.
+struct MappingContext;
+// Writes the record of one selector unless its text was written before (or
+// is too long for a record's 16-bit nameSize); null is skipped.
+void importSelector(MappingContext &context, const Selector *selector);
+// Whether a record with the current wide name was already written.
+bool styleExists(MappingContext &context);
+// Starts the record of the current name: header and UTF-16 name.
+void beginStyle(MappingContext &context);
+// The display dispatch and the attribute groups.
+void mapStyle(MappingContext &context);
+
 } // namespace orvo

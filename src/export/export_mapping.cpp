@@ -1,0 +1,245 @@
+#include "export/export_mapping.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace orvo {
+namespace {
+
+constexpr double twipsPerPoint = 20.0;
+
+void add(DeclarationList &out, PropertyId id, std::string_view value) {
+    out.push_back(ModelFactory::instance().makeDeclaration(id, value));
+}
+
+std::string pointsValue(double points) {
+    std::string value;
+    appendPoints(value, points);
+    value += "pt";
+    return value;
+}
+
+// The side pattern of the border flags as the width (or distance) text: each
+// value is full or 0, followed by unit, separated by single spaces.
+std::string sideValues(unsigned sides, const std::string &full, std::string_view unit) {
+    const bool left = sides & ORVO_BORDER_LEFT;
+    const bool right = sides & ORVO_BORDER_RIGHT;
+    const bool top = sides & ORVO_BORDER_TOP;
+    const bool bottom = sides & ORVO_BORDER_BOTTOM;
+
+    bool values[4];
+    int count = 0;
+    if (sides == 15) {
+        values[count++] = true;
+    } else if (sides == 12) {
+        values[count++] = true;
+        values[count++] = false;
+    } else if (sides == 3) {
+        values[count++] = false;
+        values[count++] = true;
+    } else if (left != right) { // top, right, bottom, left
+        values[count++] = top;
+        values[count++] = right;
+        values[count++] = bottom;
+        values[count++] = left;
+    } else { // top, left-and-right, bottom
+        values[count++] = top;
+        values[count++] = left && right;
+        values[count++] = bottom;
+    }
+
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ' ';
+        text += values[i] ? std::string_view(full) : std::string_view("0");
+        text += unit;
+    }
+    return text;
+}
+
+void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int screenDpi, DeclarationList &out) {
+    static constexpr std::string_view alignments[] = {"left", "right", "center", "justify"};
+    const unsigned flags = r.paragraphFlags;
+    add(out, PropertyId::TextAlign, alignments[(flags & ORVO_PARA_ALIGN_MASK) >> ORVO_PARA_ALIGN_SHIFT]);
+
+    if (flags & ORVO_PARA_KEEP_TOGETHER)
+        add(out, PropertyId::PageBreakInside, "avoid");
+    if (flags & ORVO_PARA_KEEP_WITH_NEXT)
+        add(out, PropertyId::PageBreakAfter, "avoid");
+    if (flags & ORVO_PARA_BREAK_BEFORE)
+        add(out, PropertyId::PageBreakBefore, "always");
+
+    static constexpr struct {
+        unsigned bit;
+        std::string_view lines;
+    } widowControls[] = {{ORVO_PARA_WIDOWS_2, "2"}, {ORVO_PARA_WIDOWS_3, "3"}, {ORVO_PARA_WIDOWS_4, "4"}};
+    for (const auto &control : widowControls) {
+        if (flags & control.bit) {
+            add(out, PropertyId::Widows, control.lines);
+            add(out, PropertyId::Orphans, control.lines);
+        }
+    }
+
+    if (!isBodyStyle) {
+        std::string margin; // top right bottom left
+        for (std::int16_t twips : {r.spaceBefore, r.rightIndent, r.spaceAfter, r.leftIndent}) {
+            if (!margin.empty())
+                margin += ' ';
+            appendPoints(margin, twips / twipsPerPoint);
+            margin += "pt";
+        }
+        add(out, PropertyId::Margin, margin);
+        add(out, PropertyId::TextIndent, pointsValue(r.firstLineIndent / twipsPerPoint));
+    }
+
+    if (r.lineSpacing != 0) {
+        std::string value;
+        if (r.lineSpacing & ORVO_LINE_SPACING_EXACT) {
+            appendPoints(value, (r.lineSpacing & ~ORVO_LINE_SPACING_EXACT) / twipsPerPoint);
+            value += "pt";
+        } else {
+            appendInteger(value, r.lineSpacing);
+            value += '%';
+        }
+        add(out, PropertyId::LineHeight, value);
+    }
+
+    const unsigned sides = r.borderFlags & ORVO_BORDER_SIDES;
+    if (sides != 0) {
+        add(out, PropertyId::BorderColor, "black");
+        add(out, PropertyId::BorderStyle, (r.borderFlags & ORVO_BORDER_DOUBLE) ? "double" : "solid");
+        std::string width;
+        appendPixels(width, r.borderWidth, screenDpi);
+        std::string distance;
+        appendPoints(distance, r.borderDistance / twipsPerPoint);
+        add(out, PropertyId::BorderWidth, sideValues(sides, width, "px"));
+        add(out, PropertyId::Padding, sideValues(sides, distance, "pt"));
+    }
+
+    if (r.listType != ORVO_LIST_NONE) {
+        std::string_view type;
+        switch (r.listType) {
+        case ORVO_LIST_DECIMAL: type = "decimal"; break;
+        case ORVO_LIST_LOWER_ALPHA: type = "lower-alpha"; break;
+        case ORVO_LIST_UPPER_ALPHA: type = "upper-alpha"; break;
+        case ORVO_LIST_UPPER_ROMAN: type = "upper-roman"; break;
+        case ORVO_LIST_LOWER_ROMAN: type = "lower-roman"; break;
+        default: // bullets, and any type the host did not define
+            type = r.bulletChar == ORVO_BULLET_CIRCLE   ? "circle"
+                   : r.bulletChar == ORVO_BULLET_SQUARE ? "square"
+                                                        : "disc";
+        }
+        add(out, PropertyId::ListStyleType, type);
+        add(out, PropertyId::ListStylePosition, r.firstLineIndent < 0 ? "outside" : "inside");
+    }
+}
+
+void mapCharacterGroup(const OrvoStyleRecordHeader &r, DeclarationList &out) {
+    const bool paragraph = r.styleKind == ORVO_KIND_PARAGRAPH;
+    // A paragraph style states every character attribute; a character style
+    // only those whose valid bit is set.
+    auto applies = [&](std::uint32_t bit) { return paragraph || (r.charValidFlags & bit) != 0; };
+
+    if (applies(ORVO_CHAR_FONT_NAME)) {
+        const std::string_view name(r.fontName, strnlen(r.fontName, sizeof r.fontName));
+        if (!name.empty())
+            add(out, PropertyId::FontFamily, name);
+    }
+    if (applies(ORVO_CHAR_FONT_SIZE) && r.fontSize != 0)
+        add(out, PropertyId::FontSize, pointsValue(r.fontSize / -twipsPerPoint));
+    if (applies(ORVO_CHAR_FONT_WEIGHT) && r.fontWeight != 0)
+        add(out, PropertyId::FontWeight, r.fontWeight == 700 ? "bold" : "normal");
+    if (applies(ORVO_CHAR_ITALIC))
+        add(out, PropertyId::FontStyle, r.italic ? "italic" : "normal");
+
+    std::string decoration;
+    if (applies(ORVO_CHAR_UNDERLINE) && r.underline)
+        decoration += "underline ";
+    if (applies(ORVO_CHAR_STRIKEOUT) && r.strikeout)
+        decoration += "line-through";
+    if (decoration.empty() && !paragraph && (r.charValidFlags & (ORVO_CHAR_UNDERLINE | ORVO_CHAR_STRIKEOUT)))
+        decoration = "none";
+    if (!decoration.empty())
+        add(out, PropertyId::TextDecoration, decoration);
+
+    if (applies(ORVO_CHAR_TEXT_COLOR) && r.textColor != ORVO_TEXT_COLOR_UNSET)
+        add(out, PropertyId::Color, formatColour(r.textColor));
+    if (applies(ORVO_CHAR_BACK_COLOR) && r.backColor != ORVO_BACK_COLOR_UNSET_REDUCED &&
+        r.backColor != ORVO_BACK_COLOR_UNSET)
+        add(out, PropertyId::BackgroundColor, formatColour(r.backColor));
+}
+
+} // namespace
+
+void mapStyleDeclarations(const OrvoStyleRecordHeader &record, bool isBodyStyle, int screenDpi,
+                          DeclarationList &out) {
+    if (record.styleKind == ORVO_KIND_PARAGRAPH)
+        mapParagraphGroup(record, isBodyStyle, screenDpi, out);
+    mapCharacterGroup(record, out);
+}
+
+void appendPoints(std::string &out, double points) {
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits, points, std::chars_format::general, 6);
+    out.append(digits, result.ptr);
+}
+
+void appendInteger(std::string &out, std::int32_t value) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
+
+void appendPixels(std::string &out, std::uint16_t twips, int screenDpi) {
+    const double exact = twips * static_cast<double>(screenDpi) / 1440.0;
+    double rounded = std::trunc(exact > 0 ? exact + 0.5 : exact - 0.5);
+    // Only an absurd screen resolution could leave the 32-bit range.
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    if (!(rounded >= lowest))
+        rounded = lowest;
+    if (rounded > highest)
+        rounded = highest;
+    appendInteger(out, static_cast<std::int32_t>(rounded));
+}
+
+void appendColour(std::string &out, std::uint32_t colour) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    char text[7] = {'#'};
+    for (int channel = 0; channel < 3; ++channel) { // red, green, blue
+        const unsigned byte = (colour >> (8 * channel)) & 0xFF;
+        text[1 + 2 * channel] = hex[byte >> 4];
+        text[2 + 2 * channel] = hex[byte & 0xF];
+    }
+    out.append(text, sizeof text);
+}
+
+std::string formatPoints(double points) {
+    std::string text;
+    appendPoints(text, points);
+    return text;
+}
+
+std::string formatInteger(std::int32_t value) {
+    std::string text;
+    appendInteger(text, value);
+    return text;
+}
+
+std::string formatPixels(std::uint16_t twips, int screenDpi) {
+    std::string text;
+    appendPixels(text, twips, screenDpi);
+    return text;
+}
+
+std::string formatColour(std::uint32_t colour) {
+    std::string text;
+    appendColour(text, colour);
+    return text;
+}
+
+} // namespace orvo

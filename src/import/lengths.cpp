@@ -1,0 +1,136 @@
+#include "import/lengths.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace orvo {
+namespace {
+
+bool isNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Decimal digits and '.', optionally led by '-', read as far as they form a
+// number ("1.2.3" reads as 1.2, "." as 0). Too large a number saturates to
+// infinity and too small a one to zero, as strtod does, but without errno or
+// the locale's decimal point.
+double readDecimal(std::string_view digits)
+{
+    double value = 0;
+    const char *first = digits.data();
+    const char *last = first + digits.size();
+    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed);
+    if (error == std::errc())
+        return value;
+    if (error != std::errc::result_out_of_range)
+        return 0; // no number at all ("." or "-.")
+    // Out of range: an overflow needs a non-zero digit before the point.
+    const bool negative = *first == '-';
+    for (const char *p = negative ? first + 1 : first; p != last && *p != '.'; ++p)
+        if (*p != '0')
+            return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return negative ? -0.0 : 0.0;
+}
+
+LengthUnit unitOf(std::string_view text)
+{
+    if (text.size() == 1)
+        return text[0] == '%' ? LengthUnit::Percent : LengthUnit::None;
+    if (text.size() != 2)
+        return LengthUnit::None;
+    const char a = lowerAscii(text[0]);
+    const char b = lowerAscii(text[1]);
+    struct Entry {
+        char a, b;
+        LengthUnit unit;
+    };
+    static constexpr Entry units[] = {
+        {'p', 't', LengthUnit::Pt}, {'p', 'x', LengthUnit::Px}, {'e', 'm', LengthUnit::Em},
+        {'c', 'm', LengthUnit::Cm}, {'m', 'm', LengthUnit::Mm}, {'p', 'c', LengthUnit::Pc},
+        {'i', 'n', LengthUnit::In},
+    };
+    for (const Entry &entry : units)
+        if (entry.a == a && entry.b == b)
+            return entry.unit;
+    return LengthUnit::None;
+}
+
+} // namespace
+
+bool isAbsolute(LengthUnit unit)
+{
+    switch (unit) {
+    case LengthUnit::Pt:
+    case LengthUnit::Px:
+    case LengthUnit::Cm:
+    case LengthUnit::Mm:
+    case LengthUnit::Pc:
+    case LengthUnit::In:
+        return true;
+    default:
+        return false;
+    }
+}
+
+LengthValue parseLength(std::string_view text)
+{
+    std::size_t start = 0;
+    while (start < text.size() && !isNumberChar(text[start]))
+        ++start;
+    if (start == text.size())
+        return {};
+    std::size_t end = start;
+    while (end < text.size() && isNumberChar(text[end]))
+        ++end;
+    if (start > 0 && text[start - 1] == '-')
+        --start;
+    return {readDecimal(text.substr(start, end - start)), unitOf(text.substr(end))};
+}
+
+std::int32_t truncToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value); // truncates toward zero
+}
+
+std::int32_t toTwips(double number, LengthUnit unit)
+{
+    // The factors and their order are those the host's own conversions use;
+    // changing the order changes the truncated results.
+    switch (unit) {
+    case LengthUnit::Pt: return truncToInt32(number * 20);
+    case LengthUnit::Px: return truncToInt32(number * 1440 / 96);
+    case LengthUnit::Cm: return truncToInt32(number * 144000 / 254);
+    case LengthUnit::Mm: return truncToInt32(number * 14400 / 254);
+    case LengthUnit::Pc: return truncToInt32(number * 240);
+    case LengthUnit::In: return truncToInt32(number * 365760 / 254);
+    default: return 0;
+    }
+}
+
+int parseInteger(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    // Magnitudes stop growing just past the int range, however many digits follow.
+    constexpr long long limit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
+    long long magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        magnitude = std::min(magnitude * 10 + (text[i] - '0'), limit);
+    if (negative)
+        return static_cast<int>(-std::min(magnitude, limit));
+    return static_cast<int>(std::min(magnitude, limit - 1));
+}
+
+} // namespace orvo

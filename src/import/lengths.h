@@ -1,0 +1,46 @@
+#pragma once
+// CSS lengths ("12pt", "-0.5in", "150%") read out of declaration values and
+// converted to twips, the host's unit (1/20 point, 1/1440 inch).
+#include <cstdint>
+#include <string_view>
+
+namespace orvo {
+
+enum class LengthUnit : int {
+    None = 0, // no recognised unit, a bare number, or no digits at all
+    Pt = 1,
+    Px = 2, // always 1/96 inch
+    Em = 3,
+    Cm = 4,
+    Mm = 5,
+    Pc = 6,
+    In = 7,
+    Percent = 8,
+};
+
+struct LengthValue {
+    double number = 0;
+    LengthUnit unit = LengthUnit::None;
+};
+
+// pt, px, cm, mm, pc and in: the units that convert to twips.
+bool isAbsolute(LengthUnit unit);
+
+// The first run of digits and '.' in the text (with a '-' right before it)
+// is the number; the rest of the text, lowered, must be exactly a unit.
+// Never fails: what cannot be read gives number 0 or unit None.
+LengthValue parseLength(std::string_view text);
+
+// Twips of an absolute length, truncated toward zero; 0 for any other unit.
+// Results beyond the 32-bit range saturate.
+std::int32_t toTwips(double number, LengthUnit unit);
+
+// Truncation toward zero to 32 bits, saturating instead of overflowing.
+std::int32_t truncToInt32(double value);
+
+// A decimal integer read the way the C library reads one (leading blanks, an
+// optional sign, digits up to the first other character; 0 when there are
+// none), saturating at the ends of the int range instead of overflowing.
+int parseInteger(std::string_view text);
+
+} // namespace orvo

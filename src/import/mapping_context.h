@@ -1,0 +1,64 @@
+#pragma once
+// The state of one import while it writes style records: the style being
+// written (its name, resolved values and declarations), the record under
+// construction and the names already written.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "import/record_builder.h"
+#include "model/keywords.h"
+#include "model/stylesheet.h"
+
+namespace orvo {
+
+struct MappingContext {
+    MappingContext(Stylesheet &sheet, RecordStagingBuffer &staging) : sheet(sheet), record(staging) {}
+
+    Stylesheet &sheet;
+    RecordBuilder record;
+
+    // The selector text of the style being written, and the same text in
+    // UTF-16 with its terminator: the record's name.
+    std::string_view name;
+    std::u16string wideName;
+    std::uint32_t wideNameSize = 0; // bytes, terminator included
+
+    const ResolvedStyle *style = nullptr;
+    bool tableLike = false;
+    std::uint32_t recordCount = 0;
+
+    // Every wide name already written. Keyed by the wide name because that is
+    // what a record holds and what tells two records apart.
+    std::unordered_set<std::u16string> written;
+
+    OrvoStyleRecordHeader &header() { return record.header(); }
+
+    std::string_view value(PropertyId id) const { return style->value(id); }
+    ValueId keyword(PropertyId id) const { return valueIdOf(style->value(id)); }
+
+    // The current name's declarations in source order, fetched once per style.
+    const DeclarationRefs &declarations()
+    {
+        if (!declarationsFetched_) {
+            declarations_ = sheet.declarationsFor(name);
+            declarationsFetched_ = true;
+        }
+        return declarations_;
+    }
+    void setCurrentName(std::string_view styleName)
+    {
+        name = styleName;
+        style = nullptr;
+        tableLike = false;
+        declarationsFetched_ = false;
+        declarations_.clear();
+    }
+
+private:
+    DeclarationRefs declarations_;
+    bool declarationsFetched_ = false;
+};
+
+} // namespace orvo

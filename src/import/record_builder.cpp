@@ -1,0 +1,39 @@
+#include "import/record_builder.h"
+
+namespace orvo {
+
+void RecordBuilder::begin(const char16_t *name, std::uint16_t nameSize)
+{
+    std::memset(&header_, 0, sizeof header_);
+    header_.nameSize = nameSize;
+    header_.textColor = ORVO_TEXT_COLOR_UNSET;
+    header_.backColor = ORVO_BACK_COLOR_UNSET;
+    staging_.beginRecord();
+    appendBytes(&header_, sizeof header_);
+    appendBytes(name, nameSize);
+}
+
+void RecordBuilder::finish()
+{
+    staging_.overwrite(0, &header_, sizeof header_);
+}
+
+void RecordBuilder::appendBytes(const void *bytes, std::uint32_t count)
+{
+    staging_.append(bytes, count);
+    header_.recordSize += count;
+}
+
+void RecordBuilder::appendValue(std::uint32_t kind, std::uint32_t code, std::uint32_t size)
+{
+    const OrvoAttributeRecord record{size, kind, code, 0, 0};
+    appendBytes(&record, sizeof record);
+}
+
+void RecordBuilder::appendMeasure(std::uint32_t kind, std::uint32_t code, std::int32_t amount)
+{
+    const OrvoMeasureRecord record{{ORVO_MEASURE_SIZE, kind, code, ORVO_MEASURE_PARAM, 0}, amount};
+    appendBytes(&record, sizeof record);
+}
+
+} // namespace orvo

@@ -1,0 +1,38 @@
+#pragma once
+// Builds one StyleRecord at a time in the staging buffer. The header is kept
+// here while the attribute groups fill it and is written back over the
+// record's start when the record is finished; every appended byte is counted
+// in its recordSize.
+#include <cstdint>
+#include <cstring>
+
+#include "filter/record_staging_buffer.h"
+#include "orvocss/records.h"
+
+namespace orvo {
+
+class RecordBuilder {
+public:
+    explicit RecordBuilder(RecordStagingBuffer &staging) : staging_(staging) {}
+
+    // Starts a record: a cleared header with the no-colour markers, then the
+    // UTF-16 name of nameSize bytes (terminator included).
+    void begin(const char16_t *name, std::uint16_t nameSize);
+    // Writes the completed header back over the record's first 274 bytes.
+    void finish();
+
+    OrvoStyleRecordHeader &header() { return header_; }
+
+    void appendBytes(const void *bytes, std::uint32_t count);
+    // A 20-byte record with its kind and value code; size is what attrSize
+    // reports (52 for a Display record that a TableCellExtension follows).
+    void appendValue(std::uint32_t kind, std::uint32_t code, std::uint32_t size = ORVO_ATTR_SIZE);
+    // A 24-byte measure record: code is ORVO_CODE_TWIPS or ORVO_CODE_PERCENT.
+    void appendMeasure(std::uint32_t kind, std::uint32_t code, std::int32_t amount);
+
+private:
+    RecordStagingBuffer &staging_;
+    OrvoStyleRecordHeader header_{};
+};
+
+} // namespace orvo

@@ -1,0 +1,51 @@
+#pragma once
+// Block text (what stood between "{" and "}") to tested declarations: cut
+// into name/value pairs with a character filter, route each pair by its
+// property, test every value against what its property accepts, and append
+// what passes. Shorthand and font handlers write their single properties
+// back through addDeclaration, so every stored declaration passed the same
+// value test. Nothing is reported to the caller; an observer may listen.
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "model/keywords.h"
+#include "model/stylesheet.h"
+#include "parser/declaration_context.h"
+
+namespace orvo {
+
+// None for an empty block text, else the declarations in order (possibly
+// none). The context's buffers are reused; its list is set for the call.
+std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText, DeclarationContext &context);
+// The same with a context of its own and no observer.
+std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText);
+
+// Routes one pair (name and value both non-empty) to its handler.
+void dispatchProperty(DeclarationContext &context, std::string_view name, std::string_view value);
+
+// The common tail of every route: trailing blanks off the value, the value
+// test, then a declaration (one pair of surrounding quotes removed by the
+// model) appended to the context's list.
+void addDeclaration(DeclarationContext &context, std::string_view name, std::string_view value);
+void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value);
+
+// The value test of a property, on a lowered copy of the value; keywords
+// match only as the whole value.
+bool isValidValue(PropertyId id, std::string_view value);
+
+// A number ("-", digits and "." in any mix) followed by "%" or one of the
+// units cm em in mm pt px pc, tested on the text as it is; what follows the
+// unit is not looked at ("12px solid" passes, "0" and "5 px" fail).
+bool isLengthValue(std::string_view text);
+// Every byte a digit; the empty text passes.
+bool isDigitString(std::string_view text);
+// A colour: "rgb..." (nothing after these letters is looked at), "#" with 3
+// or 6 hexadecimal digits, or a name of the colour table in any case.
+// Works in place: trailing blanks come off (length shrinks) and a text that
+// reaches the name lookup is lowered, which callers that store the word rely on.
+bool isColorValue(char *text, std::size_t &length);
+// The same on a copy, for callers that only need the answer.
+bool isColorValue(std::string_view text);
+
+} // namespace orvo

@@ -1,0 +1,92 @@
+#include "parser/font_properties.h"
+
+#include <algorithm>
+
+#include "model/keywords.h"
+#include "parser/declaration_parser.h"
+#include "parser/text_classes.h"
+
+namespace orvo {
+
+void addFontFamily(DeclarationContext &context, std::string_view value) {
+    const std::size_t firstNonSpace = value.find_first_not_of(' ');
+    if (firstNonSpace == std::string_view::npos) {
+        context.dropped(DropReason::InvalidValue, "font-family", value);
+        return;
+    }
+
+    // The very first byte decides: a quote names the byte that closes the
+    // name, anything else reads up to the first comma.
+    std::size_t start = firstNonSpace;
+    char stop = ',';
+    if (value[0] == '\'' || value[0] == '"') {
+        stop = value[0];
+        start = 1;
+    }
+    while (start < value.size() && value[start] == ' ')
+        ++start;
+    std::size_t end = value.find(stop, start);
+    if (end == std::string_view::npos)
+        end = value.size();
+    std::string_view name = value.substr(start, end - start);
+    while (!name.empty() && isBlankByte(name.back()))
+        name.remove_suffix(1);
+
+    if (name.empty())
+        context.dropped(DropReason::InvalidValue, "font-family", value);
+    else
+        addDeclaration(context, PropertyId::FontFamily, name);
+}
+
+void expandFont(DeclarationContext &context, std::string_view value) {
+    using V = ValueId;
+    WordList &words = context.words;
+    words.cut(value); // quotes stay: a quoted family is found in the value below
+    bool familyWritten = false;
+
+    for (Word &word : words) {
+        // The family text, taken from the value as written before the word is lowered.
+        const std::size_t at = words.offsetOf(word);
+        std::string_view family = value.substr(at, std::min(word.length, value.size() - at));
+        if (word.length > 0 && (word.text[0] == '"' || word.text[0] == '\'')) {
+            std::size_t close = value.find(word.text[0], at + 1);
+            if (close == std::string_view::npos)
+                close = value.size();
+            family = value.substr(at + 1, close - at - 1);
+        }
+
+        std::transform(word.text, word.text + word.length, word.text, lowerAscii);
+        const std::string_view text = word.view();
+        switch (valueIdOf(text)) {
+        case V::Italic: case V::Oblique: case V::Normal:
+            addDeclaration(context, PropertyId::FontStyle, text);
+            continue;
+        case V::SmallCaps:
+            addDeclaration(context, PropertyId::FontVariant, text);
+            continue;
+        case V::Bold: case V::Bolder: case V::Lighter: case V::Light:
+        case V::N100: case V::N200: case V::N300: case V::N400: case V::N500:
+        case V::N600: case V::N700: case V::N800: case V::N900:
+            addDeclaration(context, PropertyId::FontWeight, text);
+            continue;
+        default:
+            break;
+        }
+
+        if (isDigitString(text) || isLengthValue(text)) {
+            if (const std::size_t slash = text.find('/'); slash != std::string_view::npos) {
+                addDeclaration(context, PropertyId::FontSize, text.substr(0, slash));
+                addDeclaration(context, PropertyId::LineHeight, text.substr(slash + 1));
+            } else {
+                addDeclaration(context, PropertyId::FontSize, text);
+            }
+        } else if (!familyWritten) {
+            addFontFamily(context, family);
+            familyWritten = true; // also when that wrote nothing
+        } else {
+            context.dropped(DropReason::ShorthandWord, "font", text);
+        }
+    }
+}
+
+} // namespace orvo

@@ -1,0 +1,283 @@
+// The scanner and the parse driver: cuts the CSS text into selector texts and
+// block texts, skipping comments, HTML comment markers and at-rules, and
+// joins each selector group with its declaration block into a Rule.
+//
+// The scanner works on bytes and knows no quoting. Control bytes never reach
+// the collected texts. Everything lives in one Parse object owned by the
+// call, so parses may run on many threads at once.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "parser/declaration_parser.h"
+#include "parser/parser.h"
+#include "parser/progress.h"
+#include "parser/selector_parser.h"
+#include "parser/text_classes.h"
+
+namespace orvo {
+
+namespace {
+
+enum class ScanState {
+    BetweenRules = 1,  // outside any block: collecting selector text
+    InRuleBlock = 2,   // just past the "{" of a rule; the scan text is its selector text
+    BlockComplete = 4, // at the "}" (or the end inside a block); the scan text is the block text
+    InAtRule = 6,      // skipping an at-rule: "@" seen, its block follows or its ";" ended it
+};
+
+class Parse {
+public:
+    explicit Parse(ParseObserver *observer) : observer_(observer), declarations_(observer) {}
+
+    bool prepareSource(std::string_view text);
+    int runParser(Stylesheet &sheet);
+
+private:
+    void scanStep();
+    void skipComments();
+    void collectSelectorText();
+    void collectBlockText();
+
+    bool atEnd() const { return cursor_ >= source_.size(); }
+    std::size_t remaining() const { return source_.size() - cursor_; }
+    char current() const { return source_[cursor_]; }
+    bool nextBytesAre(std::string_view bytes) const { return source_.substr(cursor_).starts_with(bytes); }
+    // Only "/", "<" and "-" can start a comment or an HTML comment marker.
+    bool mayStartComment() const {
+        const char c = current();
+        return c == '/' || c == '<' || c == '-';
+    }
+
+    void clearScanText() { scanLength_ = 0; }
+    void collect(char c) {
+        if (observer_)
+            scanOffsets_[scanLength_] = cursor_;
+        scanText_[scanLength_++] = c;
+    }
+    std::string_view scanText() const { return {scanText_.get(), scanLength_}; }
+    // Where the collected text starts in the source (the cursor when nothing was collected).
+    std::size_t scanTextOffset() const { return observer_ && scanLength_ > 0 ? scanOffsets_[0] : cursor_; }
+    void reportRule(std::size_t offset, DropReason reason, std::string_view text) const {
+        if (observer_)
+            observer_->ruleDropped(offset, reason, text);
+    }
+
+    ParseObserver *observer_;
+    std::string_view source_;
+    std::size_t cursor_ = 0;
+    ScanState state_ = ScanState::BetweenRules;
+
+    // The scan text never grows past the source, so one buffer of that size
+    // serves every step; with an observer, the source offset of every byte
+    // collected goes alongside so that drops can be placed in the text.
+    std::unique_ptr<char[]> scanText_;
+    std::size_t scanLength_ = 0;
+    std::unique_ptr<std::size_t[]> scanOffsets_;
+
+    DeclarationContext declarations_;
+
+    // Where the text before the last "{" starts (the "{" itself when empty),
+    // and the rule whose "{" was passed last, for reports.
+    std::size_t ruleTextOffset_ = 0;
+    std::size_t openRuleOffset_ = 0;
+    std::string openRuleText_;
+};
+
+bool Parse::prepareSource(std::string_view text) {
+    // The text ends at its terminator: a zero byte inside ends it as well.
+    if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos)
+        text = text.substr(0, zero);
+    // The caller's text outlives the parse and is only read, so it is scanned
+    // where it lies rather than copied.
+    source_ = text;
+    cursor_ = 0;
+    scanText_ = std::make_unique_for_overwrite<char[]>(text.size());
+    scanLength_ = 0;
+    if (observer_)
+        scanOffsets_ = std::make_unique_for_overwrite<std::size_t[]>(text.size());
+    return !text.empty();
+}
+
+int Parse::runParser(Stylesheet &sheet) {
+    const ModelFactory &factory = ModelFactory::instance();
+    state_ = ScanState::BetweenRules;
+    std::optional<SelectorList> selectors;
+    bool ruleOpen = false; // a "{" of a rule was passed and its block is not complete
+
+    while (!atEnd()) {
+        const std::size_t before = cursor_;
+        const ScanState prior = state_;
+        scanStep();
+        checkProgress(cursor_ > before);
+
+        if (state_ == ScanState::InRuleBlock) {
+            // Either just past a rule's "{", or (prior InRuleBlock) only blanks
+            // followed it up to the end: then the scan text is empty and the
+            // list made before is given up.
+            selectors = parseSelectorGroup(scanText());
+            if (prior == ScanState::BetweenRules) {
+                ruleOpen = true;
+                openRuleOffset_ = ruleTextOffset_;
+                if (observer_)
+                    openRuleText_.assign(scanText());
+            }
+        } else if (state_ == ScanState::BlockComplete) {
+            if (prior == ScanState::InRuleBlock) {
+                if (!selectors)
+                    reportRule(openRuleOffset_, DropReason::EmptySelector, openRuleText_);
+                else if (scanLength_ == 0)
+                    reportRule(openRuleOffset_, DropReason::EmptyBlock, openRuleText_);
+                else {
+                    // Only a block with a selector group before it is worth
+                    // cutting: any other block's declarations would be discarded.
+                    declarations_.blockOffset = scanTextOffset();
+                    declarations_.sourceOffsets = observer_ ? scanOffsets_.get() : nullptr;
+                    std::optional<DeclarationList> declarations = parseDeclarationBlock(scanText(), declarations_);
+                    sheet.addRule(factory.makeRule(std::move(*selectors), std::move(*declarations)));
+                }
+            } // else the block of an at-rule, reported when its "{" was reached
+            selectors.reset();
+            ruleOpen = false;
+            state_ = ScanState::BetweenRules;
+        }
+    }
+    if (ruleOpen)
+        reportRule(openRuleOffset_, DropReason::UnterminatedRule, openRuleText_);
+    return 0;
+}
+
+void Parse::scanStep() {
+    clearScanText();
+    while (!atEnd() && isBlankByte(current()))
+        ++cursor_;
+
+    while (!atEnd()) {
+        const std::size_t passStart = cursor_;
+        skipComments();
+
+        if (state_ == ScanState::BetweenRules) {
+            clearScanText();
+            collectSelectorText();
+            if (atEnd()) {
+                if (state_ == ScanState::InAtRule)
+                    reportRule(scanTextOffset(), DropReason::AtRule, scanText());
+                else if (scanLength_ > 0)
+                    reportRule(scanTextOffset(), DropReason::StrayText, scanText());
+                return;
+            }
+            if (state_ == ScanState::InAtRule && current() == ';') {
+                // An at-rule statement (an import, a character set) is skipped.
+                reportRule(scanTextOffset(), DropReason::AtRule, scanText());
+                ++cursor_;
+                state_ = ScanState::BetweenRules;
+                if (!atEnd() && current() == '}')
+                    ++cursor_;
+                return;
+            }
+            if (current() == '{') {
+                ruleTextOffset_ = scanTextOffset();
+                // The state is InAtRule exactly when the text holds an "@".
+                if (state_ == ScanState::InAtRule)
+                    reportRule(scanTextOffset(), DropReason::AtRule, scanText());
+                else
+                    state_ = ScanState::InRuleBlock;
+                ++cursor_;
+                return;
+            }
+            // A ";" outside any block and at-rule: what came before it is dropped.
+            if (scanLength_ > 0)
+                reportRule(scanTextOffset(), DropReason::StrayText, scanText());
+            ++cursor_;
+        } else {
+            // InRuleBlock or InAtRule: the block text up to the "}".
+            clearScanText();
+            collectBlockText();
+            state_ = ScanState::BlockComplete;
+            if (!atEnd())
+                ++cursor_;
+            return;
+        }
+        checkProgress(cursor_ > passStart);
+    }
+}
+
+void Parse::collectSelectorText() {
+    while (!atEnd() && current() != '{' && current() != ';') {
+        const std::size_t before = cursor_;
+        if (mayStartComment())
+            skipComments();
+        if (!atEnd() && current() != '{' && current() != ';') {
+            const char c = current();
+            if (c == '@')
+                state_ = ScanState::InAtRule;
+            if (!isControlByte(c))
+                collect(c);
+            ++cursor_;
+        }
+        checkProgress(cursor_ > before);
+    }
+}
+
+void Parse::collectBlockText() {
+    while (!atEnd() && current() != '}') {
+        const std::size_t before = cursor_;
+        if (mayStartComment())
+            skipComments();
+        if (atEnd())
+            break;
+        // A comment just before the "}" leaves the cursor on it: the "}" is
+        // then collected too, and the loop ends there.
+        const char c = current();
+        if (!isControlByte(c))
+            collect(c);
+        if (c == '}')
+            break;
+        ++cursor_;
+        checkProgress(cursor_ > before);
+    }
+}
+
+void Parse::skipComments() {
+    while (remaining() >= 2 && current() == '/' && source_[cursor_ + 1] == '*') {
+        // The search starts after the "/*", so "/*/" opens a comment and does not close it.
+        const std::size_t close = source_.find("*/", cursor_ + 2);
+        cursor_ = close == std::string_view::npos ? source_.size() : close + 2;
+    }
+    // HTML comment markers, looked for once, and only with 5 bytes or more left.
+    if (remaining() >= 5) {
+        if (nextBytesAre("<!--"))
+            cursor_ += 4;
+        if (nextBytesAre("-->"))
+            cursor_ += 3;
+    }
+}
+
+} // namespace
+
+int parseStyleSheet(std::string_view text, Stylesheet &sheet, ParseObserver *observer) {
+    Parse parse(observer);
+    if (!parse.prepareSource(text))
+        return -1;
+    return parse.runParser(sheet);
+}
+
+const char *dropReasonText(DropReason reason) {
+    switch (reason) {
+    case DropReason::AtRule: return "at-rule skipped";
+    case DropReason::EmptySelector: return "block without selector";
+    case DropReason::EmptyBlock: return "empty block";
+    case DropReason::UnterminatedRule: return "rule not terminated";
+    case DropReason::UnknownProperty: return "unknown property";
+    case DropReason::InvalidValue: return "invalid value";
+    case DropReason::ShorthandWord: return "shorthand word fits nothing";
+    case DropReason::Malformed: return "malformed declaration";
+    case DropReason::StrayText: return "text outside any rule";
+    case DropReason::TooManyValues: return "more than four values";
+    }
+    return "?";
+}
+
+} // namespace orvo

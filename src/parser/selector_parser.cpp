@@ -1,0 +1,74 @@
+#include "parser/selector_parser.h"
+
+#include "parser/text_classes.h"
+
+namespace orvo {
+
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
+    if (selectorText.empty())
+        return std::nullopt;
+
+    SelectorList selectors;
+    std::string piece;
+    piece.reserve(selectorText.size());
+
+    std::size_t start = 0;
+    while (start <= selectorText.size()) {
+        std::size_t comma = selectorText.find(',', start);
+        if (comma == std::string_view::npos)
+            comma = selectorText.size();
+        piece.clear();
+        for (std::size_t i = start; i < comma; ++i)
+            if (!isControlByte(selectorText[i]))
+                piece.push_back(selectorText[i]);
+        if (!piece.empty()) {
+            normaliseSelector(piece);
+            selectors.push_back(makeSelector(piece));
+        }
+        start = comma + 1; // always past the comma (or the end): the loop advances
+    }
+    return selectors;
+}
+
+void normaliseSelector(std::string &piece) {
+    if (piece.size() < 2)
+        return;
+
+    std::size_t first = 0;
+    std::size_t last = piece.size();
+    while (first < last && isBlankByte(piece[first]))
+        ++first;
+    while (last > first && isBlankByte(piece[last - 1]))
+        --last;
+
+    // One pass writing over the piece: a blank is kept only when it starts a
+    // run and does not follow a combinator; a combinator takes back the blank
+    // written just before it. This is the same as collapsing the runs first
+    // and then removing one blank on each side of every ">" and "+".
+    std::size_t out = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        const char c = piece[i];
+        if (isBlankByte(c)) {
+            if (out > 0 && (isBlankByte(piece[out - 1]) || piece[out - 1] == '>' || piece[out - 1] == '+'))
+                continue;
+        } else if (c == '>' || c == '+') {
+            if (out > 0 && isBlankByte(piece[out - 1]))
+                --out;
+        }
+        piece[out++] = c;
+    }
+    piece.resize(out);
+}
+
+std::unique_ptr<Selector> makeSelector(std::string_view piece) {
+    const ModelFactory &factory = ModelFactory::instance();
+    if (piece == "*")
+        return factory.makeWildcardSelector();
+    if (const std::size_t dot = piece.find('.'); dot != std::string_view::npos)
+        return factory.makeDotSelector(piece.substr(0, dot), piece.substr(dot + 1));
+    if (const std::size_t hash = piece.find('#'); hash != std::string_view::npos)
+        return factory.makeHashSelector(piece.substr(0, hash), piece.substr(hash + 1));
+    return factory.makeSimpleSelector(piece);
+}
+
+} // namespace orvo

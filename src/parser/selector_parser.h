@@ -1,0 +1,28 @@
+#pragma once
+// Selector text (what stood before a rule's "{") to selector objects: cut at
+// commas, tidy each piece, and pick the selector kind from "*", "." and "#".
+// Nothing is rejected and letter case is kept.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/stylesheet.h"
+
+namespace orvo {
+
+// None for an empty text; otherwise one selector per non-empty piece, in
+// order (possibly none, when the text held only commas and control bytes).
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText);
+
+// In place, for pieces of 2 bytes or more: blanks trimmed at both ends, runs
+// of blanks cut to their first blank, and the blank on either side of ">"
+// and "+" removed ("div  >  p" -> "div>p").
+void normaliseSelector(std::string &piece);
+
+// "*" -> wildcard; text with "." -> class selector split at the first ".";
+// else with "#" -> id selector split at the first "#"; else a simple selector
+// named by the whole piece.
+std::unique_ptr<Selector> makeSelector(std::string_view piece);
+
+} // namespace orvo

@@ -1,0 +1,240 @@
+#include "parser/shorthands.h"
+
+#include <string>
+
+#include "parser/declaration_parser.h"
+#include "parser/progress.h"
+#include "parser/text_classes.h"
+#include "tables/font_tables.h"
+
+namespace orvo {
+
+using P = PropertyId;
+
+const SideProperties borderColorSides{P::BorderTopColor, P::BorderRightColor, P::BorderBottomColor,
+                                      P::BorderLeftColor};
+const SideProperties borderStyleSides{P::BorderTopStyle, P::BorderRightStyle, P::BorderBottomStyle,
+                                      P::BorderLeftStyle};
+const SideProperties borderWidthSides{P::BorderTopWidth, P::BorderRightWidth, P::BorderBottomWidth,
+                                      P::BorderLeftWidth};
+const SideProperties marginSides{P::MarginTop, P::MarginRight, P::MarginBottom, P::MarginLeft};
+const SideProperties paddingSides{P::PaddingTop, P::PaddingRight, P::PaddingBottom, P::PaddingLeft};
+
+namespace {
+
+constexpr bool isQuote(char c) { return c == '"' || c == '\''; }
+
+const char *nameOf(PropertyId id) {
+    const char *name = propertyNameOf(id);
+    return name ? name : "";
+}
+
+// Collects up to four values of one kind; count goes on past four so that
+// the side rule can tell that there were too many.
+struct SideValues {
+    std::string_view values[4];
+    std::size_t count = 0;
+    void add(std::string_view value) {
+        if (count < 4)
+            values[count] = value;
+        ++count;
+    }
+};
+
+// "2px", "4px", "6px" for the border-width keywords, else empty.
+std::string_view borderWidthText(std::string_view word) {
+    switch (borderWidthOf(word)) {
+    case 2: return "2px";
+    case 4: return "4px";
+    case 6: return "6px";
+    default: return {};
+    }
+}
+
+} // namespace
+
+void WordList::cut(std::string_view text) {
+    copy_.assign(text);
+    copy_.push_back(' ');
+    words_.clear();
+    char *const base = copy_.data();
+    const std::size_t size = copy_.size();
+    std::size_t pos = 0;
+    while (pos < size) {
+        const std::size_t start = pos;
+        std::size_t end = copy_.find(' ', pos); // found: the copy ends with a space
+        words_.push_back(Word{base + start, end - start});
+        pos = end + 1;
+        while (pos < size && isBlankByte(base[pos]))
+            ++pos;
+        checkProgress(pos > start);
+    }
+}
+
+void splitWords(std::string_view value, WordList &words) {
+    if (value.size() >= 2 && isQuote(value.front()) && isQuote(value.back()))
+        value = value.substr(1, value.size() - 2);
+    words.cut(value);
+}
+
+void writeSides(DeclarationContext &context, const SideProperties &names, const std::string_view *values,
+                std::size_t count) {
+    enum { Top, Right, Bottom, Left };
+    switch (count) {
+    case 1:
+        addDeclaration(context, names[Top], values[0]);
+        addDeclaration(context, names[Bottom], values[0]);
+        addDeclaration(context, names[Right], values[0]);
+        addDeclaration(context, names[Left], values[0]);
+        break;
+    case 2:
+        addDeclaration(context, names[Top], values[0]);
+        addDeclaration(context, names[Bottom], values[0]);
+        addDeclaration(context, names[Right], values[1]);
+        addDeclaration(context, names[Left], values[1]);
+        break;
+    case 3:
+        addDeclaration(context, names[Top], values[0]);
+        addDeclaration(context, names[Right], values[1]);
+        addDeclaration(context, names[Left], values[1]);
+        addDeclaration(context, names[Bottom], values[2]);
+        break;
+    case 4:
+        addDeclaration(context, names[Top], values[0]);
+        addDeclaration(context, names[Right], values[1]);
+        addDeclaration(context, names[Bottom], values[2]);
+        addDeclaration(context, names[Left], values[3]);
+        break;
+    default:
+        break; // none, or more than four
+    }
+}
+
+bool isBorderStyleKeyword(std::string_view word) {
+    char lowered[8]; // the longest border style keyword has 6 letters
+    if (word.size() > sizeof lowered)
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        lowered[i] = lowerAscii(word[i]);
+    switch (valueIdOf({lowered, word.size()})) {
+    case ValueId::NoneKeyword: case ValueId::Hidden: case ValueId::Dotted: case ValueId::Dashed:
+    case ValueId::Solid: case ValueId::Double: case ValueId::Groove: case ValueId::Ridge:
+    case ValueId::Inset: case ValueId::Outset:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void expandBorder(DeclarationContext &context, std::string_view value) {
+    SideValues widths, styles, colours;
+    WordList &words = context.words;
+    splitWords(value, words);
+    for (Word &word : words) {
+        if (isLengthValue(word.view()))
+            widths.add(word.view());
+        else if (isBorderStyleKeyword(word.view()))
+            styles.add(word.view());
+        else if (isColorValue(word.text, word.length))
+            colours.add(word.view());
+        else if (std::string_view width = borderWidthText(word.view()); !width.empty())
+            widths.add(width);
+        else
+            context.dropped(DropReason::ShorthandWord, "border", word.view());
+    }
+    for (const SideValues *list : {&widths, &styles, &colours})
+        if (list->count > 4)
+            context.dropped(DropReason::TooManyValues, "border", value);
+    writeSides(context, borderWidthSides, widths.values, widths.count);
+    writeSides(context, borderStyleSides, styles.values, styles.count);
+    writeSides(context, borderColorSides, colours.values, colours.count);
+}
+
+void expandBorderSide(DeclarationContext &context, BoxSide side, std::string_view value) {
+    static constexpr SideProperties borderSides{P::BorderTop, P::BorderRight, P::BorderBottom, P::BorderLeft};
+    const auto at = static_cast<std::size_t>(side);
+    WordList &words = context.words;
+    splitWords(value, words);
+    for (Word &word : words) {
+        if (isLengthValue(word.view()))
+            addDeclaration(context, borderWidthSides[at], word.view());
+        else if (std::string_view width = borderWidthText(word.view()); !width.empty())
+            addDeclaration(context, borderWidthSides[at], width);
+        else if (isBorderStyleKeyword(word.view()))
+            addDeclaration(context, borderStyleSides[at], word.view());
+        else if (isColorValue(word.text, word.length))
+            addDeclaration(context, borderColorSides[at], word.view());
+        else
+            context.dropped(DropReason::ShorthandWord, nameOf(borderSides[at]), word.view());
+    }
+}
+
+void expandBoxSides(DeclarationContext &context, const SideProperties &names, std::string_view value) {
+    WordList &words = context.words;
+    splitWords(value, words);
+    SideValues sides;
+    for (Word &word : words)
+        sides.add(word.view());
+    if (sides.count > 4)
+        context.dropped(DropReason::TooManyValues, nameOf(names[0]), value);
+    writeSides(context, names, sides.values, sides.count);
+}
+
+void expandTextDecoration(DeclarationContext &context, std::string_view value) {
+    WordList &words = context.words;
+    splitWords(value, words);
+    std::string &result = context.joined;
+    result.clear();
+    for (Word &word : words) {
+        const std::string_view text = word.view();
+        if (text == "line-through" || text == "underline" || text == "none") {
+            result.append(text);
+            result.push_back(' ');
+        } else {
+            context.dropped(DropReason::ShorthandWord, "text-decoration", text);
+        }
+    }
+    if (!result.empty())
+        addDeclaration(context, P::TextDecoration, result); // the trailing space comes off there
+}
+
+void expandListStyle(DeclarationContext &context, std::string_view value) {
+    using V = ValueId;
+    WordList &words = context.words;
+    splitWords(value, words);
+    for (Word &word : words) {
+        const std::string_view text = word.view();
+        switch (valueIdOf(text)) {
+        case V::Outside: case V::Inside:
+            addDeclaration(context, P::ListStylePosition, text);
+            break;
+        case V::Disc: case V::Circle: case V::Square: case V::Decimal: case V::DecimalLeadingZero:
+        case V::LowerRoman: case V::UpperRoman: case V::LowerGreek: case V::LowerAlpha: case V::LowerLatin:
+        case V::UpperAlpha: case V::UpperLatin: case V::Armenian: case V::Georgian:
+            addDeclaration(context, P::ListStyleType, text);
+            break;
+        default: // "hebrew" and "none" included
+            if (text.starts_with("url("))
+                addDeclaration(context, P::ListStyleImage, text); // rejected by its value test
+            else
+                context.dropped(DropReason::ShorthandWord, "list-style", text);
+            break;
+        }
+    }
+}
+
+void expandBackground(DeclarationContext &context, std::string_view value) {
+    WordList &words = context.words;
+    splitWords(value, words);
+    bool written = false;
+    for (Word &word : words) {
+        if (!written && isColorValue(word.text, word.length)) {
+            addDeclaration(context, P::BackgroundColor, word.view());
+            written = true;
+        } else {
+            context.dropped(DropReason::ShorthandWord, "background", word.view());
+        }
+    }
+}
+
+} // namespace orvo

@@ -1,0 +1,92 @@
+// What an observer hears: every skipped at-rule, dropped rule and dropped
+// declaration, with the reason and where it stands in the text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parser/parser.h"
+#include "rule_dump.h"
+
+namespace orvo::test {
+namespace {
+
+// Records "line:column reason: text" (or "name=value" for declarations).
+class RecordingObserver : public ParseObserver {
+public:
+    explicit RecordingObserver(std::string_view text) : text_(text) {}
+
+    void ruleDropped(std::size_t offset, DropReason reason, std::string_view text) override {
+        events.push_back(place(offset) + " " + dropReasonText(reason) + ": " + std::string(text));
+    }
+    void declarationDropped(std::size_t offset, DropReason reason, std::string_view name,
+                            std::string_view value) override {
+        events.push_back(place(offset) + " " + dropReasonText(reason) + ": " + std::string(name) + "=" +
+                         std::string(value));
+    }
+
+    std::vector<std::string> events;
+
+private:
+    std::string place(std::size_t offset) const {
+        int line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < offset && i < text_.size(); ++i)
+            if (text_[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        return std::to_string(line) + ":" + std::to_string(offset - lineStart + 1);
+    }
+    std::string_view text_;
+};
+
+TEST(ParseObserver, HearsEveryDropWithItsPlace) {
+    const std::string css = "@import url(x.css);\n"
+                            "h1 { colr: red; color: bogus;\n"
+                            "  /* c */ border: 1px wiggly; color }\n"
+                            "{ color: red }\n"
+                            "x;\n"
+                            "p {}\n"
+                            "h2 { margin: 1px 2px 3px 4px 5px; font: bold Arial Black; list-style: none }\n"
+                            "@media print { h3 { color: red } }\n"
+                            "div {";
+    RecordingObserver observer(css);
+    Stylesheet sheet;
+    ASSERT_EQ(0, parseStyleSheet(css, sheet, &observer));
+
+    const std::vector<std::string> expected = {
+        "1:1 at-rule skipped: @import url(x.css)",
+        "2:6 unknown property: colr=red",
+        "2:17 invalid value: color=bogus",
+        "3:11 shorthand word fits nothing: border=wiggly",
+        "3:31 malformed declaration: color=",
+        "4:1 block without selector: ",
+        "5:1 text outside any rule: x",
+        "6:1 empty block: p ",
+        "7:6 more than four values: margin-top=1px 2px 3px 4px 5px",
+        "7:35 shorthand word fits nothing: font=black",
+        "7:59 shorthand word fits nothing: list-style=none",
+        "8:1 at-rule skipped: @media print ",
+        // The "}" left over after the at-rule's nested block joins the next selector text.
+        "8:34 rule not terminated: }div ",
+    };
+    EXPECT_EQ(expected, observer.events);
+
+    // The rules are those of a parse without an observer.
+    Stylesheet plain;
+    ASSERT_EQ(0, parseStyleSheet(css, plain));
+    EXPECT_EQ(dumpRules(plain), dumpRules(sheet));
+}
+
+TEST(ParseObserver, HearsNothingFromCleanText) {
+    const std::string css = "h1 { color: red; margin: 1px 2px }\np.note, #main { font: bold 12pt Arial }";
+    RecordingObserver observer(css);
+    Stylesheet sheet;
+    ASSERT_EQ(0, parseStyleSheet(css, sheet, &observer));
+    EXPECT_TRUE(observer.events.empty()) << observer.events.front();
+    EXPECT_EQ(2u, sheet.rules().size());
+}
+
+} // namespace
+} // namespace orvo::test
