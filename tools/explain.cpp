@@ -27,7 +27,11 @@ std::string parsedText(const FilterText &text) {
     return out;
 }
 
-std::string quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quote(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    text = first == std::string_view::npos ? std::string_view{} : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return "\"" + std::string(text) + "\"";
+}
 
 class Collector final : public orvo::ParseObserver {
 public:

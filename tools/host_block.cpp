@@ -2,54 +2,17 @@
 
 #include <cstring>
 
+#include "host/style_block_builder.h"
 #include "tool_error.h"
 
 namespace orvotool {
 
-namespace {
-
-template <class T> void append(std::vector<std::uint8_t> &out, const T &value) {
-    auto p = reinterpret_cast<const std::uint8_t *>(&value);
-    out.insert(out.end(), p, p + sizeof value);
-}
-
-constexpr char16_t sectionName[] = u"Styles";
-
-} // namespace
-
 std::vector<std::uint8_t> buildHostBlock(const std::vector<StyleEntry> &styles) {
     if (styles.size() > UINT16_MAX) throw ToolError("more styles than a style table can hold (65535)");
-    std::vector<std::uint8_t> block;
-
-    OrvoStyleDataHeader header{};
-    header.formatVersion = hostFormatVersion;
-    header.sectionCount = 1;
-    header.firstSectionOffset = sizeof header;
-    append(block, header);
-
-    // The one section: name length, type, the name with its terminator, and
-    // an empty data area.
-    const std::uint16_t nameUnits = static_cast<std::uint16_t>(std::size(sectionName) - 1);
-    append(block, nameUnits);
-    append(block, std::uint16_t{ORVO_SECTION_TYPE_STYLES});
-    for (char16_t u : sectionName) append(block, u);
-    append(block, std::uint32_t{0});
-
-    // The style table: its fixed part, no extra areas, then the records.
-    const std::size_t tableStart = block.size();
-    OrvoStyleTable table{};
-    table.tableHeaderSize = sizeof table - 8;
-    table.styleCount = static_cast<std::uint16_t>(styles.size());
-    append(block, table);
-    for (const auto &s : styles) {
-        auto record = writeStyleRecord(s);
-        block.insert(block.end(), record.begin(), record.end());
-    }
-    const std::size_t tableSize = block.size() - tableStart;
-    if (tableSize > UINT32_MAX) throw ToolError("style table too large");
-    table.tableSize = static_cast<std::uint32_t>(tableSize);
-    std::memcpy(block.data() + tableStart, &table, sizeof table);
-    return block;
+    orvo::host::StyleBlockBuilder builder;
+    builder.version(hostFormatVersion);
+    for (const auto &s : styles) builder.add(s.header, s.name, attributeBytes(s));
+    return builder.build();
 }
 
 std::vector<StyleEntry> readHostBlock(const std::vector<std::uint8_t> &block, const std::string &origin) {

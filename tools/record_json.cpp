@@ -239,7 +239,6 @@ std::string stylesToJson(const std::vector<StyleEntry> &styles) {
             if (a.head.attrParam != (a.hasAmount ? ORVO_MEASURE_PARAM : 0u)) entry["attrParam"] = a.head.attrParam;
             if (a.head.attrReserved != 0) entry["attrReserved"] = a.head.attrReserved;
             if (a.hasCell) entry["cell"] = fieldsToJson(&a.cell, std::begin(cellFields), std::end(cellFields));
-            if (!a.extra.empty()) entry["extraBytes"] = a.extra;
             attributes.push_back(std::move(entry));
         }
         object["attributes"] = std::move(attributes);

@@ -80,7 +80,9 @@ std::string describeAttribute(const AttributeEntry &a) {
     std::string line = "  " + (kind ? std::string(kind) : "kind " + std::to_string(a.head.attrKind));
     if (a.hasAmount) {
         line += " " + std::to_string(a.amount);
-        if (a.head.attrCode == ORVO_CODE_TWIPS)
+        if (a.head.attrKind == ORVO_ATTR_MARGIN_ALL && a.amount == -1)
+            line += " twips (no margin given)";
+        else if (a.head.attrCode == ORVO_CODE_TWIPS)
             line += " twips (" + twipsAsPoints(a.amount) + ")";
         else if (a.head.attrCode == ORVO_CODE_PERCENT)
             line += " percent";
@@ -92,7 +94,6 @@ std::string describeAttribute(const AttributeEntry &a) {
     const bool standardParam = a.head.attrParam == (a.hasAmount ? ORVO_MEASURE_PARAM : 0u);
     if (!standardParam) line += " [attrParam " + std::to_string(a.head.attrParam) + "]";
     if (a.head.attrReserved != 0) line += " [attrReserved " + std::to_string(a.head.attrReserved) + "]";
-    if (!a.extra.empty()) line += " [" + std::to_string(a.extra.size()) + " further bytes]";
     if (a.hasCell) return line + ", with its table-cell extension:\n" + describeCell(a.cell);
     return line + "\n";
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The tool's own view of style records: the fixed header, the name and the
-// attribute records, read out of a StyleListBlock (what Orvo_Import returns)
-// and written back as record bytes (what a host puts into its style table).
-// Blocks are checked as they are read: no size or count in them is trusted.
+// The tool's view of style records: the fixed header, the name and the
+// attribute records, read out of a StyleListBlock (what Orvo_Import returns,
+// read with the host-side StyleListReader, which checks every size) and
+// written back as record bytes (what a host puts into its style table).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +17,6 @@ struct AttributeEntry {
     std::int32_t amount = 0;
     bool hasCell = false;             // a 52-byte Display record of a table-like style
     OrvoTableCellExtension cell{};
-    std::vector<std::uint8_t> extra;  // bytes past the first 20 of a record of any other size
 };
 
 struct StyleEntry {
@@ -33,6 +32,9 @@ std::vector<StyleEntry> readStyleList(const std::uint8_t *block, std::size_t siz
 
 // A StyleListBlock holding the records (header fields recomputed).
 std::vector<std::uint8_t> writeStyleList(const std::vector<StyleEntry> &styles);
+
+// The attribute records of a style, each attrSize computed from its content.
+std::vector<std::uint8_t> attributeBytes(const StyleEntry &style);
 
 // One record's bytes; recordSize, nameSize and every attrSize are computed
 // from the content, whatever the entry holds.

@@ -40,8 +40,8 @@ FilterText fromUnits(std::u16string_view units, const char *source, std::string_
     }
     bool ascii = std::all_of(units.begin(), units.end(), [](char16_t u) { return u < 0x80; });
     if (ascii) {
-        out.bytes.assign(units.begin(), units.end());
-        out.bytes.push_back('\0');
+        out.bytes.resize(units.size() + 1, '\0');
+        std::transform(units.begin(), units.end(), out.bytes.begin(), [](char16_t u) { return static_cast<char>(u); });
         return out;
     }
     out.wide = true;
