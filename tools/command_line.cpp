@@ -62,7 +62,9 @@ int runCommandLine(int argc, char **argv) {
 
     RoundtripOptions trip;
     auto *roundtrip = app.add_subcommand(
-        "roundtrip", "Import a style sheet, hand the records back as a host would, export them and print the CSS");
+        "roundtrip",
+        "Import a style sheet, hand the records back as a host would (styles without a list get listType 1, "
+        "no list), export them and print the CSS");
     roundtrip->add_option("FILE", trip.file, "CSS file, or - for standard input")->required();
     roundtrip->add_option("--encoding", trip.encoding, encodingHelp)->capture_default_str();
     roundtrip->add_option("-o,--output", trip.output, "Write the CSS to this file instead of standard output");

@@ -178,6 +178,11 @@ int runRoundtripCommand(const RoundtripOptions &options) {
     const FilterText text = readStyleSheet(options.file, options.encoding);
     ImportRun run = runImport(text);
     std::vector<StyleEntry> styles = importOrThrow(text, options.file, run);
+    // A host keeps "no list" as listType 1; the import leaves the field 0
+    // when the style sheet says nothing about lists, which the export would
+    // otherwise write as a bullet list.
+    for (auto &s : styles)
+        if (s.header.listType == 0 && !(s.header.paraValidFlags & ORVO_PV_LIST_TYPE)) s.header.listType = ORVO_LIST_NONE;
     writeOutput(options.output, exportOrThrow(buildHostBlock(styles), options.file, options.outputEncoding));
     return ExitOk;
 }

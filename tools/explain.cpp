@@ -46,12 +46,15 @@ public:
         case orvo::DropReason::UnterminatedRule:
             what = "rule " + quote(text) + " dropped: the text ends right after its \"{\"";
             break;
-        default: what = "rule " + quote(text) + " dropped"; break;
+        case orvo::DropReason::StrayText:
+            what = "text " + quote(text) + " dropped: no \"{\" follows it";
+            break;
+        default: what = "rule " + quote(text) + " dropped: " + orvo::dropReasonText(reason); break;
         }
         add(offset, what);
     }
 
-    void declarationDropped(std::size_t blockOffset, orvo::DropReason reason, std::string_view name,
+    void declarationDropped(std::size_t offset, orvo::DropReason reason, std::string_view name,
                             std::string_view value) override {
         std::string declaration = quote(value.empty() ? std::string(name) : std::string(name) + ": " + std::string(value));
         std::string what;
@@ -68,9 +71,12 @@ public:
         case orvo::DropReason::Malformed:
             what = "declaration " + declaration + " dropped: it has no \":\" or no value";
             break;
-        default: what = "declaration " + declaration + " dropped"; break;
+        case orvo::DropReason::TooManyValues:
+            what = "in " + declaration + ", the values after the fourth were dropped (a side list has at most four)";
+            break;
+        default: what = "declaration " + declaration + " dropped: " + orvo::dropReasonText(reason); break;
         }
-        add(locate(blockOffset, name), what);
+        add(offset, what);
     }
 
     std::vector<std::string> take() { return std::move(lines_); }
@@ -80,26 +86,8 @@ private:
         lines_.push_back("line " + std::to_string(lineAt(text_, offset)) + ": " + what);
     }
 
-    // The parser reports declarations by the start of their block; find the
-    // declaration's own place by looking for its name after the previous one
-    // of the same block, so that each line points at what it describes.
-    std::size_t locate(std::size_t blockOffset, std::string_view name) {
-        if (blockOffset != currentBlock_) {
-            currentBlock_ = blockOffset;
-            searchFrom_ = blockOffset;
-        }
-        if (name.empty() || searchFrom_ >= text_.size()) return blockOffset;
-        std::size_t blockEnd = text_.find('}', blockOffset);
-        std::size_t at = text_.find(name, searchFrom_);
-        if (at == std::string_view::npos || (blockEnd != std::string_view::npos && at > blockEnd)) return blockOffset;
-        searchFrom_ = at + name.size();
-        return at;
-    }
-
     std::string_view text_;
     std::vector<std::string> lines_;
-    std::size_t currentBlock_ = static_cast<std::size_t>(-1);
-    std::size_t searchFrom_ = 0;
 };
 
 } // namespace
