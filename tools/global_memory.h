@@ -5,11 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include "filter/platform/win32_api.h"
-#endif
 
 namespace orvotool {
 
