@@ -56,6 +56,7 @@ int runCommandLine(int argc, char **argv) {
         ->required();
     exportCmd->add_option("--from", exp.from, "What FILE holds: json, list, block or auto")->capture_default_str();
     exportCmd->add_option("-o,--output", exp.output, "Write the CSS to this file instead of standard output");
+    exportCmd->add_option("--save-block", exp.saveBlock, "Also write the StyleDataBlock handed to Orvo_Export to this file");
     exportCmd->add_option("--output-encoding", exp.outputEncoding,
                           "utf-8 (converted from the filter's ANSI text) or ansi (the filter's bytes unchanged)")
         ->capture_default_str();
@@ -69,6 +70,7 @@ int runCommandLine(int argc, char **argv) {
     roundtrip->add_option("--encoding", trip.encoding, encodingHelp)->capture_default_str();
     roundtrip->add_option("-o,--output", trip.output, "Write the CSS to this file instead of standard output");
     roundtrip->add_option("--output-encoding", trip.outputEncoding, "utf-8 or ansi")->capture_default_str();
+    roundtrip->add_option("--save-block", trip.saveBlock, "Also write the StyleDataBlock handed to Orvo_Export to this file");
 
     auto *info = app.add_subcommand("info", "Print what GetFilterInfo reports");
 

@@ -108,6 +108,12 @@ std::string explainText(const std::string &file, const FilterText &text, const I
     return out;
 }
 
+void saveBlock(const std::string &path, const std::vector<std::uint8_t> &block) {
+    if (path.empty()) return;
+    if (path == "-") throw ToolError("--save-block writes a binary block: name a file");
+    writeOutput(path, std::string_view(reinterpret_cast<const char *>(block.data()), block.size()));
+}
+
 enum class ExportInput { Json, List, Block };
 
 ExportInput detectExportInput(const std::string &bytes, const std::string &from) {
@@ -170,6 +176,7 @@ int runExportCommand(const ExportOptions &options) {
     }
     case ExportInput::Block: block.assign(bytes.begin(), bytes.end()); break;
     }
+    saveBlock(options.saveBlock, block);
     writeOutput(options.output, exportOrThrow(block, options.file, options.outputEncoding));
     return ExitOk;
 }
@@ -183,7 +190,9 @@ int runRoundtripCommand(const RoundtripOptions &options) {
     // otherwise write as a bullet list.
     for (auto &s : styles)
         if (s.header.listType == 0 && !(s.header.paraValidFlags & ORVO_PV_LIST_TYPE)) s.header.listType = ORVO_LIST_NONE;
-    writeOutput(options.output, exportOrThrow(buildHostBlock(styles), options.file, options.outputEncoding));
+    const std::vector<std::uint8_t> block = buildHostBlock(styles);
+    saveBlock(options.saveBlock, block);
+    writeOutput(options.output, exportOrThrow(block, options.file, options.outputEncoding));
     return ExitOk;
 }
 

@@ -20,6 +20,7 @@ struct ExportOptions {
     std::string file;
     std::string from = "auto";          // json, list, block or auto
     std::string output;
+    std::string saveBlock;              // where to keep the StyleDataBlock handed to Orvo_Export
     std::string outputEncoding = "utf-8";
 };
 
@@ -28,6 +29,7 @@ struct RoundtripOptions {
     std::string encoding = "auto";
     std::string output;
     std::string outputEncoding = "utf-8";
+    std::string saveBlock;
 };
 
 int runImportCommand(const ImportOptions &options);
