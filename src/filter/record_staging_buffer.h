@@ -38,6 +38,8 @@ public:
     std::uint32_t capacity() const { return capacity_; }
     std::uint32_t stagedBytes() const { return stagedBytes_; }
     std::uint32_t usedSize() const { return usedSize_; }
+    // The output block while this buffer still owns it (none before the first move).
+    platform::GlobalHandle outputBlock() const { return output_; }
 
 private:
     std::unique_ptr<std::uint8_t[]> staging_;

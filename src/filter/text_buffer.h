@@ -32,6 +32,8 @@ public:
     std::uint32_t bufferedBytes() const { return bufferedBytes_; }
     // Memory output: the text block, now owned by the caller.
     platform::GlobalHandle releaseTextBlock();
+    // Memory output: the text block while this buffer still owns it.
+    platform::GlobalHandle textBlock() const { return textBlock_; }
 
 private:
     void writeOut(const char *bytes, std::uint32_t count);

@@ -1,6 +1,7 @@
 #include "parser/declaration_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string>
 
@@ -34,27 +35,23 @@ std::string_view trimTrailingBlanks(std::string_view text) {
     return text;
 }
 
-// A copy of a value for the value tests, lowered or as written: on the stack
-// for the short values that nearly all declarations have, on the heap for
-// longer ones.
-class WorkCopy {
+// A lowered copy of a value for the value tests: on the stack for the short
+// values that nearly all declarations have, in a buffer kept from one
+// declaration to the next for longer ones.
+class LoweredCopy {
 public:
-    enum Case { AsWritten, Lowered };
-    WorkCopy(std::string_view text, Case letterCase) {
+    LoweredCopy(std::string_view text, std::string &longValues) {
         char *out = small_;
         if (text.size() > sizeof small_) {
-            large_.resize(text.size());
-            out = large_.data();
+            longValues.resize(text.size());
+            out = longValues.data();
         }
-        if (letterCase == Lowered)
-            std::transform(text.begin(), text.end(), out, lowerAscii);
-        else
-            std::copy(text.begin(), text.end(), out);
+        std::transform(text.begin(), text.end(), out, lowerAscii);
         data_ = out;
         length_ = text.size();
     }
-    WorkCopy(const WorkCopy &) = delete;
-    WorkCopy &operator=(const WorkCopy &) = delete;
+    LoweredCopy(const LoweredCopy &) = delete;
+    LoweredCopy &operator=(const LoweredCopy &) = delete;
 
     std::string_view view() const { return {data_, length_}; }
     char *data() { return data_; }
@@ -62,7 +59,6 @@ public:
 
 private:
     char small_[64];
-    std::string large_;
     char *data_ = nullptr;
     std::size_t length_ = 0;
 };
@@ -78,51 +74,76 @@ const char *nameOf(PropertyId id) {
 
 } // namespace
 
+namespace {
+
+// What the cutting loop does with each byte, looked up once per byte.
+enum : unsigned char { InName = 1, InValue = 2, BlankByte = 4, StartsValue = 8, EndsPair = 16 };
+constexpr auto byteRoles = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const char b = static_cast<char>(c);
+        table[c] = static_cast<unsigned char>((keptInName(b) ? InName : 0) | (keptInValue(b) ? InValue : 0) |
+                                              (isBlankByte(b) ? BlankByte : 0));
+    }
+    table[':'] |= StartsValue;
+    table[';'] |= EndsPair;
+    return table;
+}();
+
+// Room for n bytes in a reused buffer, which keeps its largest size.
+char *roomFor(std::string &buffer, std::size_t n) {
+    if (buffer.size() < n)
+        buffer.resize(n);
+    return buffer.data();
+}
+
+} // namespace
+
 std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
     if (blockText.empty())
         return std::nullopt;
 
     std::optional<DeclarationList> result(std::in_place);
     context.list = &*result;
-    std::string &name = context.name;
-    std::string &value = context.value;
-    name.clear();
-    value.clear();
+    // A name or value never holds more bytes than the block: both are
+    // written straight into the reused buffers.
+    char *const name = roomFor(context.name, blockText.size());
+    char *const value = roomFor(context.value, blockText.size());
+    std::size_t nameLength = 0;
+    std::size_t valueLength = 0;
     bool inValue = false;
     std::size_t pairStart = 0;
     bool pairStarted = false;
 
     for (std::size_t i = 0; i < blockText.size(); ++i) {
         const char c = blockText[i];
-        if (c == ':')
-            inValue = true;
-        if (!inValue) {
-            if (keptInName(c)) {
-                if (!pairStarted) {
-                    pairStart = i;
-                    pairStarted = true;
-                }
-                name.push_back(c);
-            }
-        } else if (keptInValue(c)) {
-            if (!pairStarted) {
-                pairStart = i;
-                pairStarted = true;
-            }
-            value.push_back(c);
-        } else if (isBlankByte(c) && !value.empty()) {
-            value.push_back(' ');
+        const unsigned char role = byteRoles[static_cast<unsigned char>(c)];
+        inValue = inValue || (role & StartsValue);
+        // Without branches on the byte: each buffer receives the byte (a
+        // value a blank as one space) and counts it only when it is kept.
+        const bool toName = !inValue && (role & InName);
+        const bool toValue = inValue && (role & InValue);
+        const bool blankToValue = inValue && (role & (InValue | BlankByte)) == BlankByte && valueLength > 0;
+        name[nameLength] = c;
+        nameLength += toName;
+        value[valueLength] = toValue ? c : ' ';
+        valueLength += toValue || blankToValue;
+        if (!pairStarted && (toName || toValue)) {
+            pairStart = i;
+            pairStarted = true;
         }
 
-        if (c == ';' || i + 1 == blockText.size()) {
+        if ((role & EndsPair) || i + 1 == blockText.size()) {
+            const std::string_view pairName(name, nameLength);
+            const std::string_view pairValue(value, valueLength);
             if (pairStarted)
                 context.pairOffset = context.sourceOffsetOf(pairStart);
-            if (!name.empty() && !value.empty())
-                dispatchProperty(context, name, value);
+            if (nameLength > 0 && valueLength > 0)
+                dispatchProperty(context, pairName, pairValue);
             else if (pairStarted)
-                context.dropped(DropReason::Malformed, name, value);
-            name.clear();
-            value.clear();
+                context.dropped(DropReason::Malformed, pairName, pairValue);
+            nameLength = 0;
+            valueLength = 0;
             inValue = false;
             pairStarted = false;
         }
@@ -188,7 +209,7 @@ void addDeclaration(DeclarationContext &context, std::string_view name, std::str
 
 void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value) {
     value = trimTrailingBlanks(value);
-    if (!isValidValue(id, value)) {
+    if (!isValidValue(id, value, context.lowered)) {
         context.dropped(DropReason::InvalidValue, nameOf(id), value);
         return;
     }
@@ -197,6 +218,11 @@ void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view
 }
 
 bool isValidValue(PropertyId id, std::string_view value) {
+    std::string longValues;
+    return isValidValue(id, value, longValues);
+}
+
+bool isValidValue(PropertyId id, std::string_view value, std::string &longValues) {
     using P = PropertyId;
     using V = ValueId;
 
@@ -216,7 +242,7 @@ bool isValidValue(PropertyId id, std::string_view value) {
         break;
     }
 
-    WorkCopy lowered(value, WorkCopy::Lowered);
+    LoweredCopy lowered(value, longValues);
     const std::string_view text = lowered.view();
     const ValueId keyword = valueIdOf(text);
     auto isLength = [&] { return isLengthValue(text); };
@@ -328,11 +354,16 @@ bool isLengthValue(std::string_view text) {
         return true;
     if (i + 1 >= text.size())
         return false;
-    const std::string_view unit = text.substr(i, 2);
-    for (std::string_view known : {"cm", "em", "in", "mm", "pt", "px", "pc"})
-        if (unit == known)
-            return true;
-    return false;
+    const char a = text[i];
+    const char b = text[i + 1];
+    switch (a) {
+    case 'c': return b == 'm';                         // cm
+    case 'e': return b == 'm';                         // em ("ex" is no unit here)
+    case 'i': return b == 'n';                         // in
+    case 'm': return b == 'm';                         // mm
+    case 'p': return b == 't' || b == 'x' || b == 'c'; // pt px pc
+    default: return false;
+    }
 }
 
 bool isDigitString(std::string_view text) {
@@ -352,11 +383,6 @@ bool isColorValue(char *text, std::size_t &length) {
         return true;
     std::transform(text, text + length, text, lowerAscii);
     return findNamedColour(view) != nullptr;
-}
-
-bool isColorValue(std::string_view text) {
-    WorkCopy copy(text, WorkCopy::AsWritten);
-    return isColorValue(copy.data(), copy.length());
 }
 
 } // namespace orvo

@@ -5,11 +5,18 @@
 // The scanner works on bytes and knows no quoting. Control bytes never reach
 // the collected texts. Everything lives in one Parse object owned by the
 // call, so parses may run on many threads at once.
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "parser/declaration_parser.h"
 #include "parser/parser.h"
@@ -40,6 +47,8 @@ private:
     void skipComments();
     void collectSelectorText();
     void collectBlockText();
+    std::size_t plainRunEnd(bool inBlock) const;
+    void collectRun(std::size_t end);
 
     bool atEnd() const { return cursor_ >= source_.size(); }
     std::size_t remaining() const { return source_.size() - cursor_; }
@@ -51,15 +60,18 @@ private:
         return c == '/' || c == '<' || c == '-';
     }
 
-    void clearScanText() { scanLength_ = 0; }
+    void clearScanText() {
+        scanText_.clear();
+        scanOffsets_.clear();
+    }
     void collect(char c) {
         if (observer_)
-            scanOffsets_[scanLength_] = cursor_;
-        scanText_[scanLength_++] = c;
+            scanOffsets_.push_back(cursor_);
+        scanText_.push_back(c);
     }
-    std::string_view scanText() const { return {scanText_.get(), scanLength_}; }
+    std::string_view scanText() const { return scanText_; }
     // Where the collected text starts in the source (the cursor when nothing was collected).
-    std::size_t scanTextOffset() const { return observer_ && scanLength_ > 0 ? scanOffsets_[0] : cursor_; }
+    std::size_t scanTextOffset() const { return !scanOffsets_.empty() ? scanOffsets_[0] : cursor_; }
     void reportRule(std::size_t offset, DropReason reason, std::string_view text) const {
         if (observer_)
             observer_->ruleDropped(offset, reason, text);
@@ -70,12 +82,12 @@ private:
     std::size_t cursor_ = 0;
     ScanState state_ = ScanState::BetweenRules;
 
-    // The scan text never grows past the source, so one buffer of that size
-    // serves every step; with an observer, the source offset of every byte
-    // collected goes alongside so that drops can be placed in the text.
-    std::unique_ptr<char[]> scanText_;
-    std::size_t scanLength_ = 0;
-    std::unique_ptr<std::size_t[]> scanOffsets_;
+    // What the latest step collected, in a buffer that keeps its capacity
+    // from step to step (it grows to the longest selector or block text);
+    // with an observer, the source offset of every byte collected goes
+    // alongside so that drops can be placed in the text.
+    std::string scanText_;
+    std::vector<std::size_t> scanOffsets_;
 
     DeclarationContext declarations_;
 
@@ -94,10 +106,7 @@ bool Parse::prepareSource(std::string_view text) {
     // where it lies rather than copied.
     source_ = text;
     cursor_ = 0;
-    scanText_ = std::make_unique_for_overwrite<char[]>(text.size());
-    scanLength_ = 0;
-    if (observer_)
-        scanOffsets_ = std::make_unique_for_overwrite<std::size_t[]>(text.size());
+    clearScanText();
     return !text.empty();
 }
 
@@ -128,13 +137,13 @@ int Parse::runParser(Stylesheet &sheet) {
             if (prior == ScanState::InRuleBlock) {
                 if (!selectors)
                     reportRule(openRuleOffset_, DropReason::EmptySelector, openRuleText_);
-                else if (scanLength_ == 0)
+                else if (scanText_.empty())
                     reportRule(openRuleOffset_, DropReason::EmptyBlock, openRuleText_);
                 else {
                     // Only a block with a selector group before it is worth
                     // cutting: any other block's declarations would be discarded.
-                    declarations_.blockOffset = scanTextOffset();
-                    declarations_.sourceOffsets = observer_ ? scanOffsets_.get() : nullptr;
+                    if (observer_)
+                        declarations_.sourceOffsets = scanOffsets_.data();
                     std::optional<DeclarationList> declarations = parseDeclarationBlock(scanText(), declarations_);
                     sheet.addRule(factory.makeRule(std::move(*selectors), std::move(*declarations)));
                 }
@@ -164,7 +173,7 @@ void Parse::scanStep() {
             if (atEnd()) {
                 if (state_ == ScanState::InAtRule)
                     reportRule(scanTextOffset(), DropReason::AtRule, scanText());
-                else if (scanLength_ > 0)
+                else if (!scanText_.empty())
                     reportRule(scanTextOffset(), DropReason::StrayText, scanText());
                 return;
             }
@@ -188,7 +197,7 @@ void Parse::scanStep() {
                 return;
             }
             // A ";" outside any block and at-rule: what came before it is dropped.
-            if (scanLength_ > 0)
+            if (!scanText_.empty())
                 reportRule(scanTextOffset(), DropReason::StrayText, scanText());
             ++cursor_;
         } else {
@@ -204,8 +213,93 @@ void Parse::scanStep() {
     }
 }
 
+// Bytes that may need more than "collect and advance" from the loops below:
+// the ends of what they collect, control bytes, "@" in selector text, and the
+// first bytes of a comment or an HTML comment marker.
+namespace {
+enum : unsigned char { StopsBlock = 1, StopsSelector = 2, MayOpenComment = 4 };
+constexpr auto scanStops = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 32; ++c)
+        table[c] = StopsBlock | StopsSelector;
+    table[127] = StopsBlock | StopsSelector;
+    table['}'] = StopsBlock;
+    table['{'] = StopsSelector;
+    table[';'] = StopsSelector;
+    table['@'] = StopsSelector;
+    table['/'] = MayOpenComment;
+    table['<'] = MayOpenComment;
+    table['-'] = MayOpenComment;
+    return table;
+}();
+} // namespace
+
+// The end of the run of bytes from the cursor that the collecting loops would
+// each just collect and step over: no stop byte, and no "/", "<" or "-" that
+// begins a comment or marker. A byte in doubt ends the run and is left to the
+// loops, which treat it exactly.
+std::size_t Parse::plainRunEnd(bool inBlock) const {
+    const unsigned char stops = inBlock ? StopsBlock : StopsSelector;
+    const char *text = source_.data();
+    const std::size_t size = source_.size();
+    std::size_t i = cursor_;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while seventeen can be read (each byte is
+    // judged with the one after it); the same tests as the loop below.
+    const __m128i controlTop = _mm_set1_epi8(31);
+    const __m128i del = _mm_set1_epi8(127);
+    const __m128i stop1 = _mm_set1_epi8(inBlock ? '}' : '{');
+    const __m128i stop2 = _mm_set1_epi8(inBlock ? '}' : ';');
+    const __m128i stop3 = _mm_set1_epi8(inBlock ? '}' : '@');
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    while (i + 17 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 1));
+        __m128i hit = _mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop); // 0 to 31
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, del));
+        hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, stop1),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, stop2), _mm_cmpeq_epi8(v, stop3))));
+        hit = _mm_or_si128(hit, _mm_and_si128(is(v, '/'), is(next, '*')));
+        hit = _mm_or_si128(hit, _mm_and_si128(is(v, '<'), is(next, '!')));
+        hit = _mm_or_si128(hit, _mm_and_si128(is(v, '-'), is(next, '-')));
+        if (const int mask = _mm_movemask_epi8(hit); mask != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        i += 16;
+    }
+#endif
+    while (i < size) {
+        const unsigned char kind = scanStops[static_cast<unsigned char>(text[i])];
+        if (kind == 0) {
+            ++i;
+            continue;
+        }
+        if (kind & stops)
+            break;
+        // "/*", "<!--" and "-->" begin with these; any other use is plain.
+        const char next = i + 1 < size ? text[i + 1] : '\0';
+        if ((text[i] == '/' && next == '*') || (text[i] == '<' && next == '!') || (text[i] == '-' && next == '-'))
+            break;
+        ++i;
+    }
+    return i;
+}
+
+// Collects the bytes from the cursor up to end (none of them a control byte)
+// and moves the cursor there.
+void Parse::collectRun(std::size_t end) {
+    scanText_.append(source_.data() + cursor_, end - cursor_);
+    if (observer_)
+        for (std::size_t at = cursor_; at < end; ++at)
+            scanOffsets_.push_back(at);
+    cursor_ = end;
+}
+
 void Parse::collectSelectorText() {
     while (!atEnd() && current() != '{' && current() != ';') {
+        if (const std::size_t end = plainRunEnd(false); end > cursor_) {
+            collectRun(end);
+            continue;
+        }
         const std::size_t before = cursor_;
         if (mayStartComment())
             skipComments();
@@ -223,6 +317,10 @@ void Parse::collectSelectorText() {
 
 void Parse::collectBlockText() {
     while (!atEnd() && current() != '}') {
+        if (const std::size_t end = plainRunEnd(true); end > cursor_) {
+            collectRun(end);
+            continue;
+        }
         const std::size_t before = cursor_;
         if (mayStartComment())
             skipComments();
@@ -262,22 +360,6 @@ int parseStyleSheet(std::string_view text, Stylesheet &sheet, ParseObserver *obs
     if (!parse.prepareSource(text))
         return -1;
     return parse.runParser(sheet);
-}
-
-const char *dropReasonText(DropReason reason) {
-    switch (reason) {
-    case DropReason::AtRule: return "at-rule skipped";
-    case DropReason::EmptySelector: return "block without selector";
-    case DropReason::EmptyBlock: return "empty block";
-    case DropReason::UnterminatedRule: return "rule not terminated";
-    case DropReason::UnknownProperty: return "unknown property";
-    case DropReason::InvalidValue: return "invalid value";
-    case DropReason::ShorthandWord: return "shorthand word fits nothing";
-    case DropReason::Malformed: return "malformed declaration";
-    case DropReason::StrayText: return "text outside any rule";
-    case DropReason::TooManyValues: return "more than four values";
-    }
-    return "?";
 }
 
 } // namespace orvo

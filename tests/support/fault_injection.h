@@ -3,6 +3,25 @@
 // controls. Tests that use them skip under Windows (ORVO_SKIP_WITHOUT_FAULTS).
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+
+namespace orvo::test {
+
+// Notes the global blocks and locks that exist now; expectUnchanged() checks
+// that none were added since (native only: Windows keeps no such count).
+class HandleCensus {
+public:
+    HandleCensus();
+    void expectUnchanged() const;
+
+private:
+    std::size_t handles_ = 0;
+    std::size_t locks_ = 0;
+};
+
+} // namespace orvo::test
+
 #ifdef _WIN32
 #  define ORVO_SKIP_WITHOUT_FAULTS() GTEST_SKIP() << "fault injection exists only in the native build"
 #  define ORVO_SKIP_WITHOUT_HEAP_HOOKS() GTEST_SKIP() << "fault injection exists only in the native build"

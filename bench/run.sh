@@ -1,0 +1,17 @@
+#!/bin/sh
+# Builds the benchmarks (preset "bench"), fetches the corpus if needed, and
+# runs them pinned to one core with repetitions, then the memory tool.
+#   bench/run.sh [CPU] [extra Google Benchmark flags...]
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+cpu=${1:-2}
+[ $# -gt 0 ] && shift
+
+"$here/fetch-corpus.sh" >/dev/null
+cmake --preset bench -S "$root" >/dev/null
+cmake --build --preset bench --target orvocss_bench orvocss_import_memory
+bin="$root/build/bench/bin"
+taskset -c "$cpu" "$bin/orvocss_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
+echo
+"$bin/orvocss_import_memory"

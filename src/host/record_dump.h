@@ -1,0 +1,37 @@
+#pragma once
+// Readable text of style records, one field per line, so that an import can
+// be checked (and shown) as CSS in, records out:
+//
+//   style "h1" kind=paragraph size=298
+//     textColor=#ff0000
+//     paragraphFlags=widows2
+//     listLevel=1
+//     charValid=textColor
+//     paraValid=listLevel|paragraphFlags
+//     Display Block
+//
+// Header fields appear only when they differ from what a new record holds
+// (zero, and the no-colour markers), in the order of the layout; flags are
+// decoded by name; attribute records by kind name with their code and
+// amount; a table-cell extension on its own "cell" line.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/style_list_reader.h"
+
+namespace orvo::host {
+
+std::string dumpStyle(const ListedStyle &style);
+// Every record of the list, in order (the list header is not shown).
+std::string dumpStyles(const StyleList &list);
+// Parses a StyleListBlock and dumps its records; throws std::runtime_error
+// for a malformed block, as StyleListReader does.
+std::string dumpStyleListBlock(const std::uint8_t *bytes, std::size_t size);
+
+// The parts of a dump, for tools that print other things as well.
+std::string attributeKindName(std::uint32_t kind); // "Width", or "kind99"
+std::string attributeCodeName(std::uint32_t code); // "Percent", or "code99"
+std::string quotedName(const std::u16string &name); // "p.note", \uXXXX beyond ASCII
+
+} // namespace orvo::host

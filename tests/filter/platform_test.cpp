@@ -1,0 +1,207 @@
+// The platform layer as the filter relies on it: the same expectations hold
+// for Windows (under Wine) and for the native emulation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "filter/platform/platform.h"
+#include "filter/platform/win32_api.h"
+#include "support/fault_injection.h"
+#include "support/global_block.h"
+#include "support/guarded_memory.h"
+
+namespace {
+
+using namespace orvo;
+using test::GlobalBlock;
+
+TEST(GlobalMemory, ReallocationKeepsContentsAndZeroesNewBytes) {
+    GlobalBlock block(platform::globalAlloc(3));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block.bytes(), (std::vector<std::uint8_t>{0, 0, 0}));
+    auto *p = static_cast<char *>(platform::globalLock(block.get()));
+    ASSERT_NE(p, nullptr);
+    std::memcpy(p, "abc", 3);
+    platform::globalUnlock(block.get());
+
+    HGLOBAL grown = platform::globalReAlloc(block.get(), 4000);
+    ASSERT_NE(grown, nullptr);
+    block.release(); // the old handle is not ours any more
+    block.reset(grown);
+    ASSERT_GE(block.size(), 4000u);
+    std::vector<std::uint8_t> bytes = block.bytes();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 3), "abc");
+    for (std::size_t i = 3; i < 4000; ++i)
+        ASSERT_EQ(bytes[i], 0) << "byte " << i;
+}
+
+// Windows-1252 conversions answer as WideCharToMultiByte/MultiByteToWideChar
+// do for CP_ACP without flags.
+struct WideCase {
+    const char *label;
+    std::u16string source; // converted with its terminator when sourceUnits is -1
+    int sourceUnits;
+    int outBytes;
+    int result;
+    std::string output; // the bytes written on success
+};
+
+class WideToAnsi : public testing::TestWithParam<WideCase> {};
+
+TEST_P(WideToAnsi, AnswersAsWin32) {
+    const WideCase &c = GetParam();
+    char out[64];
+    std::memset(out, 0x7E, sizeof out);
+    int result = platform::wideToAnsi(c.source.c_str(), c.sourceUnits, c.outBytes ? out : nullptr, c.outBytes);
+    EXPECT_EQ(result, c.result);
+    if (result > 0 && c.outBytes > 0) {
+        EXPECT_EQ(std::string(out, static_cast<std::size_t>(result)), c.output);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WideToAnsi,
+    testing::Values(WideCase{"terminated", u"ab", -1, 64, 3, std::string("ab\0", 3)},
+                    WideCase{"explicitLength", u"abc", 2, 64, 2, "ab"},
+                    WideCase{"explicitLengthWithTerminator", u"ab", 3, 64, 3, std::string("ab\0", 3)},
+                    WideCase{"exactFit", u"ab", -1, 3, 3, std::string("ab\0", 3)},
+                    WideCase{"oneShort", u"ab", -1, 2, 0, ""},
+                    WideCase{"sizeQuery", u"abcd", -1, 0, 5, ""},
+                    WideCase{"sizeQueryExplicit", u"abcd", 4, 0, 4, ""},
+                    WideCase{"cp1252Specials", u"\u20AC\u2019\u0178\u00E9", 4, 64, 4, "\x80\x92\x9F\xE9"},
+                    WideCase{"unmappable", u"a\u4E00b", 3, 64, 3, "a?b"}),
+    [](const testing::TestParamInfo<WideCase> &info) { return std::string(info.param.label); });
+
+TEST(AnsiToWide, TerminatedAndSized) {
+    char16_t out[8] = {};
+    EXPECT_EQ(platform::ansiToWide("a\x80\xE9", -1, out, 8), 4);
+    EXPECT_EQ(std::u16string(out, 4), std::u16string(u"a\u20AC\u00E9\0", 4));
+    EXPECT_EQ(platform::ansiToWide("abc", -1, nullptr, 0), 4);
+    EXPECT_EQ(platform::ansiToWide("abc", -1, out, 3), 0);
+}
+
+TEST(TextLength, CountsUnitsAndReportsUnreadableTextAsZero) {
+    EXPECT_EQ(platform::wideLength(u"body"), 4);
+    EXPECT_EQ(platform::wideLength(u""), 0);
+    EXPECT_EQ(platform::wideLength(nullptr), 0);
+    test::GuardedPage page;
+    const char16_t unterminated[] = {u'a', u'b'};
+    EXPECT_EQ(platform::wideLength(page.place(unterminated, 2)), 0);
+    const char16_t terminated[] = {u'a', u'b', 0};
+    EXPECT_EQ(platform::wideLength(page.place(terminated, 3)), 2);
+}
+
+TEST(PointerProbes, NullAndInaccessibleMemoryAreBad) {
+    char local[16] = {};
+    EXPECT_TRUE(platform::isBadReadPtr(nullptr, 1));
+    EXPECT_TRUE(platform::isBadWritePtr(nullptr, 8));
+    EXPECT_TRUE(platform::isBadStringPtr(nullptr, 10));
+    EXPECT_FALSE(platform::isBadReadPtr(local, sizeof local));
+    EXPECT_FALSE(platform::isBadWritePtr(local, sizeof local));
+    EXPECT_FALSE(platform::isBadStringPtr("text", 0xFFFFFFFFu));
+
+    test::GuardedPage page;
+    EXPECT_FALSE(platform::isBadWritePtr(page.tail(8), 8));
+    EXPECT_TRUE(platform::isBadWritePtr(page.tail(4), 8));
+    EXPECT_TRUE(platform::isBadReadPtr(page.inaccessible(), 1));
+    EXPECT_TRUE(platform::isBadStringPtr(page.place("abc", 3), 0xFFFFFFFFu));
+    EXPECT_FALSE(platform::isBadStringPtr(page.place("abc", 4), 0xFFFFFFFFu));
+    EXPECT_FALSE(platform::isBadStringPtr(page.place("abc", 3), 3)); // no further than asked
+}
+
+TEST(Screen, ReportsPixelsPerInch) { EXPECT_EQ(platform::screenDpiX(), 96); }
+
+TEST(SystemColours, MatchGetSysColor) {
+    for (int index : {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_HIGHLIGHT, COLOR_BTNFACE})
+        EXPECT_EQ(platform::systemColour(index), GetSysColor(index)) << index;
+    EXPECT_EQ(platform::systemColour(COLOR_WINDOW) & 0xFF000000u, 0u);
+}
+
+TEST(FileOutput, WritesAtThePositionAndCutsThere) {
+    test::TempFile file("platform");
+    file.write("0123456789");
+    HANDLE h = file.openForWrite(4);
+    std::uint32_t written = 0;
+    EXPECT_TRUE(platform::writeFile(h, "ab", 2, &written));
+    EXPECT_EQ(written, 2u);
+    EXPECT_TRUE(platform::setEndOfFile(h));
+    CloseHandle(h);
+    EXPECT_EQ(file.read(), "0123ab");
+
+    HANDLE readOnly = file.openReadOnly();
+    EXPECT_FALSE(platform::writeFile(readOnly, "x", 1, &written));
+    EXPECT_FALSE(platform::setEndOfFile(readOnly));
+    CloseHandle(readOnly);
+    EXPECT_EQ(file.read(), "0123ab");
+}
+
+TEST(WaitCursor, ShowsTheWaitCursorAndRestoresThePreviousOne) {
+    HCURSOR before = GetCursor();
+    {
+        platform::WaitCursor wait;
+        EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_WAIT));
+    }
+    EXPECT_EQ(GetCursor(), before);
+}
+
+#ifndef _WIN32
+// The emulation is stricter than Windows where that exposes a caller's mistake.
+TEST(Emulation, ReallocationGivesANewHandleAndLockedBlocksCannotMoveOrGo) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);
+    HGLOBAL grown = GlobalReAlloc(block, 16, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_NE(grown, block);
+    EXPECT_EQ(GlobalSize(block), 0u);
+    EXPECT_EQ(GlobalLock(block), nullptr);
+
+    ASSERT_NE(GlobalLock(grown), nullptr);
+    EXPECT_EQ(emulation::liveGlobalLocks(), 1u);
+    EXPECT_EQ(GlobalReAlloc(grown, 32, GMEM_MOVEABLE), nullptr);
+    EXPECT_EQ(GlobalFree(grown), grown);
+    GlobalUnlock(grown);
+    EXPECT_EQ(GlobalFree(grown), nullptr);
+    EXPECT_EQ(emulation::liveGlobalLocks(), 0u);
+}
+
+TEST(Emulation, FaultPlansFailOnlyTheKthOrEveryOneFromIt) {
+    std::vector<bool> failed;
+    for (emulation::FaultMode mode : {emulation::FaultMode::OnlyKth, emulation::FaultMode::FromKth}) {
+        test::FaultGuard guard(emulation::Operation::GlobalAlloc, 2, mode);
+        for (int i = 0; i < 4; ++i) {
+            HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 1);
+            failed.push_back(h == nullptr);
+            GlobalFree(h);
+        }
+    }
+    EXPECT_EQ(failed, (std::vector<bool>{false, true, false, false, false, true, true, true}));
+}
+
+TEST(Emulation, SettingsAreChangeable) {
+    emulation::setScreenDpi(120);
+    EXPECT_EQ(platform::screenDpiX(), 120);
+    emulation::setScreenDpi(96);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), 0xFFFFFFu);
+    emulation::setSystemColour(COLOR_WINDOW, 0x123456);
+    EXPECT_EQ(platform::systemColour(COLOR_WINDOW), 0x123456u);
+    emulation::resetSystemColours();
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), 0xFFFFFFu);
+}
+
+TEST(Emulation, HeapFaultsThrowAndAccountingBalances) {
+    ORVO_SKIP_WITHOUT_HEAP_HOOKS();
+    {
+        test::FaultGuard guard(emulation::Operation::HeapAlloc, 1);
+        EXPECT_THROW(static_cast<void>(std::vector<int>(100)), std::bad_alloc);
+    }
+    test::HeapTracker tracker;
+    auto kept = std::make_unique<int>(1);
+    { std::string s(100, 'x'); }
+    EXPECT_EQ(tracker.balance(), 1);
+    kept.reset();
+    EXPECT_EQ(tracker.balance(), 0);
+}
+#endif
+
+} // namespace

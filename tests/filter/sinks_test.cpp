@@ -1,0 +1,326 @@
+// The two output sinks: the export's 8000-byte TextBuffer and the import's
+// RecordStagingBuffer, with their flush behaviour and their failures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <orvocss/records.h>
+
+#include "filter/filter_error.h"
+#include "filter/record_staging_buffer.h"
+#include "filter/text_buffer.h"
+#include "support/fault_injection.h"
+#include "support/global_block.h"
+
+namespace {
+
+using namespace orvo;
+using test::GlobalBlock;
+
+FilterError thrownBy(auto &&action) {
+    try {
+        action();
+    } catch (FilterError code) {
+        return code;
+    }
+    return FilterError::Ok;
+}
+
+std::string ruleText(int i) {
+    std::string rule = "p.style" + std::to_string(i) + " { font-size: 12pt; color: #102030 }\r\n";
+    return rule;
+}
+
+// In memory output the block is the text flushed so far plus one zero byte.
+void expectBlockHolds(const TextBuffer &buffer, const std::string &flushed) {
+    GlobalBlock view(buffer.textBlock());
+    std::vector<std::uint8_t> bytes = view.bytes();
+    view.release();
+    ASSERT_EQ(bytes.size(), flushed.size() + 1);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end() - 1), flushed);
+    EXPECT_EQ(bytes.back(), 0);
+}
+
+TEST(TextBuffer, MemoryOutputStartsAsTheEmptyText) {
+    test::HandleCensus census;
+    {
+        TextBuffer buffer(platform::invalidFileHandle());
+        buffer.flush();
+        expectBlockHolds(buffer, "");
+        EXPECT_EQ(buffer.bytesFlushed(), 0u);
+    }
+    census.expectUnchanged(); // the unreleased block went with the buffer
+}
+
+TEST(TextBuffer, FlushesAfterARuleOnceTheThresholdIsReached) {
+    TextBuffer buffer(platform::invalidFileHandle());
+    std::string all, flushed;
+    int flushes = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::string rule = ruleText(i);
+        buffer.append(rule);
+        all += rule;
+        bool due = buffer.bufferedBytes() >= TextBuffer::flushThreshold;
+        buffer.ruleDone();
+        if (due) {
+            ++flushes;
+            flushed = all;
+            EXPECT_EQ(buffer.bufferedBytes(), 0u);
+            expectBlockHolds(buffer, flushed);
+        } else {
+            EXPECT_EQ(buffer.bytesFlushed(), flushed.size());
+        }
+    }
+    EXPECT_GE(flushes, 3);
+    buffer.flush();
+    expectBlockHolds(buffer, all);
+    GlobalBlock text(buffer.releaseTextBlock());
+    EXPECT_EQ(text.text(), all);
+    EXPECT_EQ(buffer.textBlock(), nullptr);
+}
+
+TEST(TextBuffer, APieceThatDoesNotFitIsFlushedFirstOrWrittenThrough) {
+    TextBuffer buffer(platform::invalidFileHandle());
+    const std::string a(3000, 'a'), b(3000, 'b'), c(3000, 'c'), big(20000, 'd');
+    buffer.append(a);
+    buffer.append(b);
+    EXPECT_EQ(buffer.bufferedBytes(), 6000u);
+    buffer.append(c); // 2000 bytes of room: the 6000 go out first
+    EXPECT_EQ(buffer.bytesFlushed(), 6000u);
+    EXPECT_EQ(buffer.bufferedBytes(), 3000u);
+    buffer.append(big); // larger than the buffer: written through after what waits
+    EXPECT_EQ(buffer.bytesFlushed(), 29000u);
+    EXPECT_EQ(buffer.bufferedBytes(), 0u);
+    buffer.append(std::string(TextBuffer::capacity, 'e')); // fills it exactly
+    EXPECT_EQ(buffer.bufferedBytes(), TextBuffer::capacity);
+    buffer.flush();
+    expectBlockHolds(buffer, a + b + c + big + std::string(TextBuffer::capacity, 'e'));
+}
+
+TEST(TextBuffer, FileOutputWritesAtThePosition) {
+    test::TempFile file("textbuffer");
+    file.write("keep:");
+    HANDLE h = file.openForWrite(5);
+    {
+        TextBuffer buffer(h);
+        EXPECT_EQ(buffer.textBlock(), nullptr);
+        buffer.append("p { }\r\n");
+        buffer.flush();
+        buffer.append(std::string(9000, 'x'));
+        buffer.flush();
+        EXPECT_EQ(buffer.bytesFlushed(), 7u + 9000u);
+    }
+    CloseHandle(h);
+    EXPECT_EQ(file.read(), "keep:p { }\r\n" + std::string(9000, 'x'));
+}
+
+TEST(TextBuffer, AFailedFileWriteIsAWriteFailure) {
+    test::TempFile file("textbuffer-ro");
+    HANDLE h = file.openReadOnly();
+    TextBuffer buffer(h);
+    buffer.append("p { }");
+    EXPECT_EQ(thrownBy([&] { buffer.flush(); }), FilterError::WriteFailure);
+    CloseHandle(h);
+}
+
+#ifndef _WIN32
+using emulation::Operation;
+
+TEST(TextBuffer, AShortWriteIsAWriteFailure) {
+    test::TempFile file("textbuffer-short");
+    HANDLE h = file.openForWrite();
+    TextBuffer buffer(h);
+    buffer.append("p { color: red }");
+    test::FaultGuard guard(Operation::FileWrite, 1);
+    EXPECT_EQ(thrownBy([&] { buffer.flush(); }), FilterError::WriteFailure);
+    CloseHandle(h);
+}
+
+TEST(TextBuffer, GlobalMemoryFailuresAreOutOfMemoryAndLeaveNothing) {
+    test::HandleCensus census;
+    for (Operation op : {Operation::GlobalAlloc, Operation::GlobalReAlloc, Operation::GlobalLock}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        test::FaultGuard guard(op, 1);
+        FilterError code = thrownBy([] {
+            TextBuffer buffer(platform::invalidFileHandle());
+            buffer.append("p { }");
+            buffer.flush();
+        });
+        EXPECT_EQ(code, FilterError::OutOfMemory);
+    }
+    census.expectUnchanged();
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// RecordStagingBuffer
+
+// Stages one record of exactly size bytes (at least the header), appended in
+// pieces of at most piece bytes, its recordSize written over it at the end.
+void stageRecord(RecordStagingBuffer &staging, std::uint32_t size, std::uint8_t fill, std::uint32_t piece = 1000) {
+    staging.beginRecord();
+    OrvoStyleRecordHeader header;
+    std::memset(&header, 0, sizeof header);
+    header.styleKind = fill;
+    staging.append(&header, sizeof header);
+    std::vector<std::uint8_t> bytes(piece, fill);
+    for (std::uint32_t left = size - sizeof header; left > 0;) {
+        std::uint32_t n = left < piece ? left : piece;
+        staging.append(bytes.data(), n);
+        left -= n;
+    }
+    std::uint32_t recordSize = staging.recordLength();
+    staging.overwrite(0, &recordSize, sizeof recordSize);
+}
+
+// The records of a list block: (recordSize, fill byte) per record, checking
+// that every byte of a record after its header is its fill.
+std::vector<std::pair<std::uint32_t, int>> recordsOf(const std::vector<std::uint8_t> &block) {
+    std::vector<std::pair<std::uint32_t, int>> records;
+    OrvoStyleListHeader list;
+    std::memcpy(&list, block.data(), sizeof list);
+    for (std::size_t at = ORVO_LIST_HEADER_SIZE; at < list.usedSize;) {
+        std::uint32_t size;
+        std::memcpy(&size, block.data() + at, 4);
+        int fill = block[at + 4];
+        for (std::size_t i = at + ORVO_RECORD_HEADER_SIZE; i < at + size; ++i)
+            if (block[i] != fill)
+                return {};
+        records.emplace_back(size, fill);
+        at += size;
+    }
+    return records;
+}
+
+OrvoStyleListHeader listHeader(const std::vector<std::uint8_t> &block) {
+    OrvoStyleListHeader header;
+    std::memcpy(&header, block.data(), sizeof header);
+    return header;
+}
+
+TEST(RecordStagingBuffer, NoRecordGivesTheBareListHeader) {
+    RecordStagingBuffer staging;
+    GlobalBlock block(staging.finish(0));
+    std::vector<std::uint8_t> bytes = block.bytes();
+    ASSERT_EQ(bytes.size(), 16u);
+    OrvoStyleListHeader header = listHeader(bytes);
+    EXPECT_EQ(header.usedSize, 16u);
+    EXPECT_EQ(header.headerSize, 16u);
+    EXPECT_EQ(header.listTag, 100u);
+    EXPECT_EQ(header.recordCount, 0u);
+}
+
+TEST(RecordStagingBuffer, RecordsFollowTheHeaderBackToBack) {
+    RecordStagingBuffer staging;
+    stageRecord(staging, 300, 1);
+    stageRecord(staging, 330, 2);
+    GlobalBlock block(staging.finish(2));
+    std::vector<std::uint8_t> bytes = block.bytes();
+    EXPECT_EQ(listHeader(bytes).usedSize, 646u);
+    EXPECT_EQ(listHeader(bytes).recordCount, 2u);
+    EXPECT_EQ(recordsOf(bytes), (std::vector<std::pair<std::uint32_t, int>>{{300, 1}, {330, 2}}));
+    for (std::size_t i = 646; i < bytes.size(); ++i)
+        ASSERT_EQ(bytes[i], 0);
+}
+
+TEST(RecordStagingBuffer, ExactlyFullStagingIsMovedOnceAtTheEnd) {
+    RecordStagingBuffer staging;
+    for (int i = 0; i < 64; ++i)
+        stageRecord(staging, 1000, static_cast<std::uint8_t>(i + 1));
+    EXPECT_EQ(staging.stagedBytes(), 64000u);
+    EXPECT_EQ(staging.capacity(), 64000u);
+    EXPECT_EQ(staging.outputBlock(), nullptr);
+    EXPECT_EQ(staging.usedSize(), 16u);
+    GlobalBlock block(staging.finish(64));
+    std::vector<std::uint8_t> bytes = block.bytes();
+    EXPECT_EQ(listHeader(bytes).usedSize, 64016u);
+    EXPECT_EQ(recordsOf(bytes).size(), 64u);
+}
+
+TEST(RecordStagingBuffer, CompletedRecordsMoveWhenTheNextDoesNotFit) {
+    RecordStagingBuffer staging;
+    for (int i = 0; i < 64; ++i)
+        stageRecord(staging, 1000, static_cast<std::uint8_t>(i + 1));
+    stageRecord(staging, 500, 99);
+    EXPECT_EQ(staging.usedSize(), 64016u); // the 64 completed records, in one move
+    EXPECT_EQ(staging.stagedBytes(), 500u);
+    EXPECT_EQ(staging.capacity(), 64000u);
+    GlobalBlock block(staging.finish(65));
+    auto records = recordsOf(block.bytes());
+    ASSERT_EQ(records.size(), 65u);
+    EXPECT_EQ(records.back(), (std::pair<std::uint32_t, int>{500, 99}));
+}
+
+TEST(RecordStagingBuffer, ALargeRecordGrowsTheStagingToExactlyItsSize) {
+    RecordStagingBuffer staging;
+    stageRecord(staging, 700, 1);
+    stageRecord(staging, 100000, 2, 777);
+    EXPECT_EQ(staging.capacity(), 100000u);
+    EXPECT_EQ(staging.usedSize(), 716u); // the first record moved out, the large one stays whole
+    EXPECT_EQ(staging.stagedBytes(), 100000u);
+    GlobalBlock block(staging.finish(2));
+    EXPECT_EQ(recordsOf(block.bytes()), (std::vector<std::pair<std::uint32_t, int>>{{700, 1}, {100000, 2}}));
+}
+
+TEST(RecordStagingBuffer, WhenOnlyTheRecordBeingBuiltIsStagedNothingMoves) {
+    RecordStagingBuffer staging;
+    staging.beginRecord();
+    std::vector<std::uint8_t> bytes(64000, 7);
+    staging.append(bytes.data(), 64000);
+    staging.append(bytes.data(), 1);
+    EXPECT_EQ(staging.outputBlock(), nullptr);
+    EXPECT_EQ(staging.capacity(), 64001u);
+    EXPECT_EQ(staging.recordLength(), 64001u);
+}
+
+TEST(RecordStagingBuffer, TheRecordBeingBuiltCanBeRewrittenAfterAMove) {
+    RecordStagingBuffer staging;
+    stageRecord(staging, 63900, 1);
+    staging.beginRecord();
+    OrvoStyleRecordHeader header;
+    std::memset(&header, 0, sizeof header);
+    staging.append(&header, sizeof header); // does not fit: the first record moves out
+    EXPECT_EQ(staging.usedSize(), 63916u);
+    std::vector<std::uint8_t> tail(26, 3);
+    staging.append(tail.data(), 26);
+    header.recordSize = staging.recordLength();
+    header.styleKind = 3;
+    staging.overwrite(0, &header, sizeof header);
+    GlobalBlock block(staging.finish(2));
+    EXPECT_EQ(recordsOf(block.bytes()), (std::vector<std::pair<std::uint32_t, int>>{{63900, 1}, {300, 3}}));
+}
+
+#ifndef _WIN32
+// Every global allocation, reallocation or lock on the way to the finished
+// block can fail; each failure is 3 and the buffer's blocks go with it.
+TEST(RecordStagingBuffer, EveryGlobalMemoryFailureIsOutOfMemoryAndLeavesNothing) {
+    auto run = [] {
+        RecordStagingBuffer staging;
+        for (int i = 0; i < 200; ++i)
+            stageRecord(staging, 1000, 1);
+        GlobalBlock block(staging.finish(200));
+    };
+    test::HandleCensus census;
+    for (Operation op : {Operation::GlobalAlloc, Operation::GlobalReAlloc, Operation::GlobalLock}) {
+        emulation::clearAllFaults();
+        emulation::countOperations(op);
+        run();
+        std::uint64_t count = emulation::operationCount(op);
+        EXPECT_GE(count, 1u);
+        for (std::uint64_t k = 1; k <= count; ++k) {
+            test::FaultGuard guard(op, k);
+            EXPECT_EQ(thrownBy(run), FilterError::OutOfMemory) << static_cast<int>(op) << " #" << k;
+        }
+    }
+    census.expectUnchanged();
+    {
+        test::FaultGuard guard(Operation::GlobalAlloc, 1);
+        EXPECT_EQ(thrownBy([] { RecordStagingBuffer().finish(0); }), FilterError::OutOfMemory);
+    }
+    census.expectUnchanged();
+}
+#endif
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// A readable and writable page followed by a page that cannot be accessed:
+// bytes placed at the end of the first page let a test hand the filter text
+// or out-parameters that run into memory it must not touch.
+#include <cstddef>
+#include <cstring>
+
+namespace orvo::test {
+
+class GuardedPage {
+public:
+    GuardedPage();
+    ~GuardedPage();
+    GuardedPage(const GuardedPage &) = delete;
+    GuardedPage &operator=(const GuardedPage &) = delete;
+
+    // The last n bytes before the inaccessible page.
+    unsigned char *tail(std::size_t n) const { return first_ + pageSize_ - n; }
+    // Copies bytes so that they end exactly at the inaccessible page.
+    template <class T> T *place(const T *bytes, std::size_t count) const {
+        unsigned char *at = tail(count * sizeof(T));
+        std::memcpy(at, bytes, count * sizeof(T));
+        return reinterpret_cast<T *>(at);
+    }
+    // The first byte that cannot be accessed.
+    void *inaccessible() const { return first_ + pageSize_; }
+
+private:
+    unsigned char *first_ = nullptr;
+    std::size_t pageSize_ = 0;
+};
+
+} // namespace orvo::test
