@@ -205,8 +205,8 @@ ordered_json fieldsToJson(const void *base, const Field *begin, const Field *end
     return out;
 }
 
-ordered_json nameOrNumber(const char *name, std::uint32_t value) {
-    return name ? ordered_json(name) : ordered_json(value);
+ordered_json nameOrNumber(const std::string &name, std::uint32_t value) {
+    return !name.empty() ? ordered_json(name) : ordered_json(value);
 }
 
 } // namespace

@@ -4,66 +4,11 @@
 
 #include <orvocss/records.h>
 
+#include "host/record_dump.h"
+
 namespace orvotool {
 
 namespace {
-
-const std::vector<NamedValue> kinds = {
-    {ORVO_ATTR_DISPLAY, "Display"},
-    {ORVO_ATTR_FONT_SIZE_RELATIVE, "FontSizeRelative"},
-    {ORVO_ATTR_MARGIN_ALL, "MarginAll"},
-    {ORVO_ATTR_MARGIN_LEFT, "MarginLeft"},
-    {ORVO_ATTR_MARGIN_TOP, "MarginTop"},
-    {ORVO_ATTR_MARGIN_RIGHT, "MarginRight"},
-    {ORVO_ATTR_MARGIN_BOTTOM, "MarginBottom"},
-    {ORVO_ATTR_WHITE_SPACE, "WhiteSpace"},
-    {ORVO_ATTR_WIDTH, "Width"},
-    {ORVO_ATTR_TEXT_INDENT_RELATIVE, "TextIndentRelative"},
-    {ORVO_ATTR_POSITION, "Position"},
-    {ORVO_ATTR_OFFSET_TOP, "OffsetTop"},
-    {ORVO_ATTR_OFFSET_LEFT, "OffsetLeft"},
-    {ORVO_ATTR_OFFSET_RIGHT, "OffsetRight"},
-    {ORVO_ATTR_OFFSET_BOTTOM, "OffsetBottom"},
-    {ORVO_ATTR_HEIGHT, "Height"},
-    {ORVO_ATTR_FLOAT, "Float"},
-    {ORVO_ATTR_PAGE_BREAK_AFTER, "PageBreakAfter"},
-    {ORVO_ATTR_PAGE_BREAK_BEFORE, "PageBreakBefore"},
-};
-
-const std::vector<NamedValue> codes = {
-    {ORVO_CODE_TWIPS, "Twips"},
-    {ORVO_CODE_PERCENT, "Percent"},
-    {ORVO_CODE_INLINE, "Inline"},
-    {ORVO_CODE_BLOCK, "Block"},
-    {ORVO_CODE_RUN_IN, "RunIn"},
-    {ORVO_CODE_COMPACT, "Compact"},
-    {ORVO_CODE_MARKER, "Marker"},
-    {ORVO_CODE_TABLE, "Table"},
-    {ORVO_CODE_INLINE_TABLE, "InlineTable"},
-    {ORVO_CODE_TABLE_ROW_GROUP, "TableRowGroup"},
-    {ORVO_CODE_TABLE_HEADER_GROUP, "TableHeaderGroup"},
-    {ORVO_CODE_TABLE_FOOTER_GROUP, "TableFooterGroup"},
-    {ORVO_CODE_TABLE_ROW, "TableRow"},
-    {ORVO_CODE_TABLE_COLUMN_GROUP, "TableColumnGroup"},
-    {ORVO_CODE_TABLE_COLUMN, "TableColumn"},
-    {ORVO_CODE_TABLE_CELL, "TableCell"},
-    {ORVO_CODE_TABLE_CAPTION, "TableCaption"},
-    {ORVO_CODE_NONE, "None"},
-    {ORVO_CODE_HIDDEN, "Hidden"},
-    {ORVO_CODE_LIST_ITEM, "ListItem"},
-    {ORVO_CODE_NORMAL, "Normal"},
-    {ORVO_CODE_PRE, "Pre"},
-    {ORVO_CODE_NOWRAP, "NoWrap"},
-    {ORVO_CODE_STATIC, "Static"},
-    {ORVO_CODE_RELATIVE, "Relative"},
-    {ORVO_CODE_ABSOLUTE, "Absolute"},
-    {ORVO_CODE_FIXED, "Fixed"},
-    {ORVO_CODE_RIGHT, "Right"},
-    {ORVO_CODE_LEFT, "Left"},
-    {ORVO_CODE_ALWAYS, "Always"},
-    {ORVO_CODE_AVOID, "Avoid"},
-    {ORVO_CODE_AUTO, "Auto"},
-};
 
 const std::vector<NamedValue> charBits = {
     {ORVO_CHAR_FONT_NAME, "fontName"},   {ORVO_CHAR_FONT_SIZE, "fontSize"},   {ORVO_CHAR_FONT_WEIGHT, "fontWeight"},
@@ -113,24 +58,30 @@ const std::vector<NamedValue> paragraphFlags = {
     {ORVO_PARA_WIDOWS_4, "widow control 4"},
 };
 
-const char *find(const std::vector<NamedValue> &table, std::uint32_t value) {
-    for (const auto &entry : table)
-        if (entry.value == value) return entry.name;
-    return nullptr;
-}
+// The kind and code names are those of the record dump; it names unknown
+// numbers "kind99" and "code99", which are no names here.
+constexpr std::uint32_t highestNamedNumber = 64;
 
-std::optional<std::uint32_t> find(const std::vector<NamedValue> &table, std::string_view name) {
-    for (const auto &entry : table)
-        if (name == entry.name) return entry.value;
-    return std::nullopt;
+std::string known(std::string name, const char *unknownPrefix) {
+    return name.rfind(unknownPrefix, 0) == 0 ? std::string() : name;
 }
 
 } // namespace
 
-const char *attributeKindName(std::uint32_t kind) { return find(kinds, kind); }
-const char *attributeCodeName(std::uint32_t code) { return find(codes, code); }
-std::optional<std::uint32_t> attributeKindByName(std::string_view name) { return find(kinds, name); }
-std::optional<std::uint32_t> attributeCodeByName(std::string_view name) { return find(codes, name); }
+std::string attributeKindName(std::uint32_t kind) { return known(orvo::host::attributeKindName(kind), "kind"); }
+std::string attributeCodeName(std::uint32_t code) { return known(orvo::host::attributeCodeName(code), "code"); }
+
+std::optional<std::uint32_t> attributeKindByName(std::string_view name) {
+    for (std::uint32_t kind = 0; kind <= highestNamedNumber; ++kind)
+        if (!name.empty() && attributeKindName(kind) == name) return kind;
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> attributeCodeByName(std::string_view name) {
+    for (std::uint32_t code = 0; code <= highestNamedNumber; ++code)
+        if (!name.empty() && attributeCodeName(code) == name) return code;
+    return std::nullopt;
+}
 
 bool isMeasureKind(std::uint32_t kind) {
     switch (kind) {

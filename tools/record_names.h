@@ -15,10 +15,10 @@ struct NamedValue {
     const char *name;
 };
 
-// AttributeKind and AttributeCode names ("Display", "TableCell"); null for an
-// unknown number.
-const char *attributeKindName(std::uint32_t kind);
-const char *attributeCodeName(std::uint32_t code);
+// AttributeKind and AttributeCode names ("Display", "TableCell"), as the
+// record dump spells them; empty for an unknown number.
+std::string attributeKindName(std::uint32_t kind);
+std::string attributeCodeName(std::uint32_t code);
 std::optional<std::uint32_t> attributeKindByName(std::string_view name);
 std::optional<std::uint32_t> attributeCodeByName(std::string_view name);
 // Kinds whose records carry an amount (attrCode is the unit).

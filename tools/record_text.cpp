@@ -75,9 +75,9 @@ std::string describeCell(const OrvoTableCellExtension &c) {
 }
 
 std::string describeAttribute(const AttributeEntry &a) {
-    const char *kind = attributeKindName(a.head.attrKind);
-    const char *code = attributeCodeName(a.head.attrCode);
-    std::string line = "  " + (kind ? std::string(kind) : "kind " + std::to_string(a.head.attrKind));
+    const std::string kind = attributeKindName(a.head.attrKind);
+    const std::string code = attributeCodeName(a.head.attrCode);
+    std::string line = "  " + (!kind.empty() ? kind : "kind " + std::to_string(a.head.attrKind));
     if (a.hasAmount) {
         line += " " + std::to_string(a.amount);
         if (a.head.attrKind == ORVO_ATTR_MARGIN_ALL && a.amount == -1)
@@ -87,9 +87,9 @@ std::string describeAttribute(const AttributeEntry &a) {
         else if (a.head.attrCode == ORVO_CODE_PERCENT)
             line += " percent";
         else
-            line += " in unit " + (code ? std::string(code) : std::to_string(a.head.attrCode));
+            line += " in unit " + (!code.empty() ? code : std::to_string(a.head.attrCode));
     } else {
-        line += " " + (code ? std::string(code) : "code " + std::to_string(a.head.attrCode));
+        line += " " + (!code.empty() ? code : "code " + std::to_string(a.head.attrCode));
     }
     const bool standardParam = a.head.attrParam == (a.hasAmount ? ORVO_MEASURE_PARAM : 0u);
     if (!standardParam) line += " [attrParam " + std::to_string(a.head.attrParam) + "]";
