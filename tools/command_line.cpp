@@ -77,7 +77,8 @@ int runCommandLine(int argc, char **argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
-        return app.exit(e);
+        // --help and --version end here with 0; a usage error with 2.
+        return app.exit(e) == 0 ? ExitOk : ExitInputError;
     }
 
     try {

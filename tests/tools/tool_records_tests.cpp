@@ -84,18 +84,18 @@ TEST(ToolJson, HandWrittenStylesUseHexNamesAndBaseNames) {
                                  "hand.json");
     ASSERT_EQ(styles.size(), 2u);
     const auto &h = styles[1].header;
-    EXPECT_EQ(h.parentIndex, 1);
-    EXPECT_EQ(h.textColor, 0xFFu);
-    EXPECT_EQ(h.backColor, ORVO_BACK_COLOR_UNSET); // fields left out keep the import's defaults
+    EXPECT_EQ(+h.parentIndex, 1); // + copies out of the packed header
+    EXPECT_EQ(+h.textColor, 0xFFu);
+    EXPECT_EQ(+h.backColor, ORVO_BACK_COLOR_UNSET); // fields left out keep the import's defaults
     EXPECT_STREQ(h.fontName, "Caf\xE9");
-    EXPECT_EQ(h.fontNameWide[3], u'\u00E9');
+    EXPECT_EQ(+h.fontNameWide[3], 0xE9);
     ASSERT_EQ(styles[1].attributes.size(), 3u);
     EXPECT_TRUE(styles[1].attributes[0].hasAmount);
-    EXPECT_EQ(styles[1].attributes[0].head.attrParam, 3u);
+    EXPECT_EQ(+styles[1].attributes[0].head.attrParam, 3u);
     EXPECT_TRUE(styles[1].attributes[1].hasCell);
-    EXPECT_EQ(styles[1].attributes[1].cell.cellPaddingLeft, 30); // the extension's defaults
-    EXPECT_EQ(styles[1].attributes[1].cell.cellPaddingTop, 60);
-    EXPECT_EQ(styles[1].attributes[2].head.attrKind, static_cast<std::uint32_t>(ORVO_ATTR_WHITE_SPACE));
+    EXPECT_EQ(+styles[1].attributes[1].cell.cellPaddingLeft, 30); // the extension's defaults
+    EXPECT_EQ(+styles[1].attributes[1].cell.cellPaddingTop, 60);
+    EXPECT_EQ(+styles[1].attributes[2].head.attrKind, static_cast<std::uint32_t>(ORVO_ATTR_WHITE_SPACE));
     EXPECT_EQ(writeStyleRecord(styles[1]).size(), 274u + 16 + 24 + 52 + 20);
 }
 
