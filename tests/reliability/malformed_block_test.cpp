@@ -151,6 +151,29 @@ TEST(MalformedBlocks, NoProgressDoesNotLoop) {
         Outcome o = exportHostile(bytes);
         ASSERT_TRUE(o.ok) << f.name << ": " << o.why;
     }
+    // A record that does not advance with the largest count: 65535 visits of
+    // one record would turn a few hundred bytes into megabytes of CSS. A
+    // record shorter than its own header and name is malformed.
+    for (std::uint32_t size : {0u, 1u, 273u, 275u}) {
+        BuiltBlock one = buildBlock(BlockSpec{});
+        BlockSpec single;
+        RecordSpec r;
+        r.header = blankHeader(ORVO_KIND_PARAGRAPH);
+        r.name = u"p";
+        single.records = {r};
+        one = buildBlock(single);
+        std::vector<std::uint8_t> bytes = one.bytes;
+        for (const BlockField &f : one.fields) {
+            if (f.name == "record0.recordSize") put32(bytes, f.offset, size);
+            if (f.name == "table.styleCount") put16(bytes, f.offset, 0xFFFF);
+        }
+        auto start = std::chrono::steady_clock::now();
+        Outcome o = exportHostile(bytes);
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(o.ok) << "recordSize " << size << ": " << o.why;
+        EXPECT_EQ(o.code, 1) << "recordSize " << size << " (the export took " << ms << " ms)";
+    }
+
     BlockSpec spec = realisticBlockSpec();
     spec.extraItems = {{}};
     BuiltBlock items = buildBlock(spec);
