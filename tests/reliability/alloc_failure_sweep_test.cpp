@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ const SweepCase allCases[] = {
 
 constexpr std::size_t sweepLimit = 1000000; // far above any call's operation count
 
+// ORVO_SWEEP_STRIDE=n tries only every n-th heap allocation point, for slow
+// instrumented builds such as the coverage build; the default is every one.
+std::size_t sweepStride() {
+    const char *s = std::getenv("ORVO_SWEEP_STRIDE");
+    long n = s ? std::atol(s) : 1;
+    return n > 1 ? static_cast<std::size_t>(n) : 1;
+}
+
 class AllocationSweep : public testing::TestWithParam<SweepCase> {
 protected:
     void SetUp() override {
@@ -66,10 +75,11 @@ TEST_P(AllocationSweep, Import) {
     ASSERT_EQ(clean.leftOver, "");
     ASSERT_GT(clean.block.size(), 2u * 64000) << "the records should need several staging batches";
 
-    std::size_t k = 1;
-    for (; k <= sweepLimit; ++k) {
+    std::size_t k = 1, tried = 0, points = 0;
+    for (; k <= sweepLimit; k += c.site == FaultSite::Heap ? sweepStride() : 1, ++tried) {
         FaultPlan plan{c.site, k, c.mode};
         ImportResult r = importText(css.data(), &plan);
+        points = r.operations;
         ASSERT_EQ(r.leftOver, "") << "k=" << k;
         if (!r.faultFired) {
             ASSERT_EQ(r.code, 0) << "k=" << k << ": no failure injected";
@@ -80,7 +90,7 @@ TEST_P(AllocationSweep, Import) {
         ASSERT_FALSE(r.handleWritten) << "k=" << k << ": styleDataOut written by a failed call";
     }
     ASSERT_LE(k, sweepLimit);
-    std::printf("import %s: %zu allocation points\n", caseName(c).c_str(), k - 1);
+    std::printf("import %s: %zu allocation points, %zu failed calls checked\n", caseName(c).c_str(), points, tried);
 }
 
 void exportSweep(const SweepCase &c, bool fileOutput) {
@@ -91,10 +101,11 @@ void exportSweep(const SweepCase &c, bool fileOutput) {
     ASSERT_EQ(clean.leftOver, "");
     ASSERT_GT(clean.text.size(), 3u * 6000) << "the text should need several flushes";
 
-    std::size_t k = 1;
-    for (; k <= sweepLimit; ++k) {
+    std::size_t k = 1, tried = 0, points = 0;
+    for (; k <= sweepLimit; k += c.site == FaultSite::Heap ? sweepStride() : 1, ++tried) {
         FaultPlan plan{c.site, k, c.mode};
         ExportResult r = fileOutput ? exportFile(in.get(), &plan) : exportMemory(in.get(), &plan);
+        points = r.operations;
         ASSERT_EQ(r.leftOver, "") << "k=" << k;
         ASSERT_EQ(in.bytes(), block) << "k=" << k << ": the host's block was written";
         if (!r.faultFired) {
@@ -112,7 +123,8 @@ void exportSweep(const SweepCase &c, bool fileOutput) {
         }
     }
     ASSERT_LE(k, sweepLimit);
-    std::printf("export to %s %s: %zu allocation points\n", fileOutput ? "file" : "memory", caseName(c).c_str(), k - 1);
+    std::printf("export to %s %s: %zu allocation points, %zu failed calls checked\n", fileOutput ? "file" : "memory",
+                caseName(c).c_str(), points, tried);
 }
 
 TEST_P(AllocationSweep, ExportToMemory) { exportSweep(GetParam(), false); }

@@ -23,6 +23,7 @@ public:
     void finish(CallEffects &effects, bool resultHanded) {
         if (fault_) {
             effects.faultFired = faultFired();
+            effects.operations = faultOperationsSeen();
             disarmFaults();
         }
         EmulationSnapshot after = emulationSnapshot();

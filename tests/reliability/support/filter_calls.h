@@ -44,6 +44,7 @@ struct FaultPlan {
 struct CallEffects {
     bool handleWritten = false; // styleDataOut or textOut was changed
     bool faultFired = false;    // the planned fault happened during the call
+    std::size_t operations = 0; // operations of the planned fault's kind the call made
     std::string leftOver;       // empty, or what the call left behind
 };
 
