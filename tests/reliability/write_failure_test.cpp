@@ -24,22 +24,6 @@ namespace {
 
 std::vector<std::uint8_t> largeBlock() { return buildBlock(largeBlockSpec(6)).bytes; }
 
-// Where the flushes of a successful export end (to a byte: a short write
-// keeps half of its flush, rounded down).
-std::vector<std::size_t> flushEnds(HGLOBAL block, std::size_t textSize) {
-    std::vector<std::size_t> ends;
-    std::size_t previous = 0;
-    for (std::size_t k = 1;; ++k) {
-        FaultPlan plan{FaultSite::FileWrite, k, FaultMode::Once};
-        ExportResult r = exportFile(block, &plan);
-        if (!r.faultFired) break;
-        previous += 2 * (r.text.size() - previous);
-        ends.push_back(previous);
-    }
-    if (ends.empty() || ends.back() != textSize) ends.push_back(textSize);
-    return ends;
-}
-
 TEST(WriteFailures, ShortWriteAtEveryFlush) {
 #ifdef _WIN32
     GTEST_SKIP() << "write faults exist only in the native build";
@@ -74,6 +58,22 @@ TEST(WriteFailures, ShortWriteAtEveryFlush) {
 }
 
 #ifndef _WIN32
+// Where the flushes of a successful export end (to a byte: a short write
+// keeps half of its flush, rounded down).
+std::vector<std::size_t> flushEnds(HGLOBAL block, std::size_t textSize) {
+    std::vector<std::size_t> ends;
+    std::size_t previous = 0;
+    for (std::size_t k = 1;; ++k) {
+        FaultPlan plan{FaultSite::FileWrite, k, FaultMode::Once};
+        ExportResult r = exportFile(block, &plan);
+        if (!r.faultFired) break;
+        previous += 2 * (r.text.size() - previous);
+        ends.push_back(previous);
+    }
+    if (ends.empty() || ends.back() != textSize) ends.push_back(textSize);
+    return ends;
+}
+
 // A file that may not grow beyond a limit (as on a full device): the write
 // that crosses it is cut at the limit and the next one fails outright.
 class FileSizeLimit {

@@ -8,6 +8,7 @@ namespace orvo::rel {
 
 std::string EmulationSnapshot::excessOver(const EmulationSnapshot &before, std::size_t resultBlocks) const {
     std::string out;
+    if (!measured || !before.measured) return out;
     auto note = [&](const char *what, long long extra) {
         if (extra != 0) out += (out.empty() ? "" : ", ") + std::to_string(extra) + " " + what;
     };
@@ -82,6 +83,7 @@ long heapBlocksPerGlobalBlock() { return heapTracked() ? globalBlockHeapCost : 0
 
 EmulationSnapshot emulationSnapshot() {
     EmulationSnapshot s;
+    s.measured = true;
     s.heap = heapTracked() ? emu::heapBalance() : 0;
     s.handles = emu::liveGlobalHandles();
     s.locks = emu::liveGlobalLocks();

@@ -12,6 +12,7 @@ struct EmulationSnapshot {
     std::size_t handles = 0; // live global blocks, process-wide
     std::size_t locks = 0;   // outstanding global locks, process-wide
     long heap = 0;           // heap blocks allocated and not freed on this thread (0 when not tracked)
+    bool measured = false;   // false where nothing can be counted (Windows)
 
     // Empty when this snapshot, taken after a call, shows only what the call
     // handed over (resultBlocks global blocks) beyond `before`; otherwise
