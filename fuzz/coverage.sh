@@ -22,9 +22,11 @@ mkdir -p "$build/profiles"
 ORVO_SWEEP_STRIDE=5 LLVM_PROFILE_FILE="$PWD/$build/profiles/%p-%m.profraw" ctest --test-dir "$build" -j "$jobs" --output-on-failure || true
 llvm-profdata-14 merge -sparse "$build"/profiles/*.profraw -o "$build/coverage.profdata"
 
+# llvm-cov takes the first binary as an argument, the others with -object.
 objects=""
 for f in "$build"/bin/* "$build"/lib/*.so; do
-    [ -x "$f" ] && [ -f "$f" ] && objects="$objects -object $f"
+    [ -x "$f" ] && [ -f "$f" ] || continue
+    if [ -z "$objects" ]; then objects=$f; else objects="$objects -object $f"; fi
 done
 # The code under measurement: parser, import mapping, block walk and the
 # export driver that follows it.
