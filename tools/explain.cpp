@@ -72,7 +72,7 @@ public:
             what = "declaration " + declaration + " dropped: it has no \":\" or no value";
             break;
         case orvo::DropReason::TooManyValues:
-            what = "in " + declaration + ", the values after the fourth were dropped (a side list has at most four)";
+            what = "in the side list " + quote(value) + ", the values after the fourth were dropped (a side takes one each)";
             break;
         default: what = "declaration " + declaration + " dropped: " + orvo::dropReasonText(reason); break;
         }
