@@ -72,10 +72,6 @@ const char *nameOf(PropertyId id) {
     return name ? name : "";
 }
 
-} // namespace
-
-namespace {
-
 // What the cutting loop does with each byte, looked up once per byte.
 enum : unsigned char { InName = 1, InValue = 2, BlankByte = 4, StartsValue = 8, EndsPair = 16 };
 constexpr auto byteRoles = [] {

@@ -7,8 +7,6 @@
 // call, so parses may run on many threads at once.
 #include <array>
 #include <cstddef>
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
