@@ -48,6 +48,9 @@ public:
             break;
         case orvo::DropReason::StrayText:
             what = "text " + quote(text) + " dropped: no \"{\" follows it";
+            // A block nested in an at-rule ends the at-rule at its own "}";
+            // the outer "}" is left over as text.
+            if (!text.empty() && text.front() == '}') what += " (a \"}\" left over from a block nested in an at-rule)";
             break;
         default: what = "rule " + quote(text) + " dropped: " + orvo::dropReasonText(reason); break;
         }
