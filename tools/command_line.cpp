@@ -1,0 +1,99 @@
+#include "command_line.h"
+
+#include <cstdio>
+#include <exception>
+
+#include <CLI/CLI.hpp>
+
+#include "commands.h"
+#include "tool_error.h"
+
+#ifndef ORVOCSS_TOOL_VERSION
+#define ORVOCSS_TOOL_VERSION "unknown"
+#endif
+
+namespace orvotool {
+
+namespace {
+
+const char *const encodingHelp =
+    "Encoding of the style sheet: ansi, utf-8, utf-16 or auto (a byte-order mark decides, then UTF-8 if the "
+    "text is valid UTF-8, else ANSI)";
+
+} // namespace
+
+int runCommandLine(int argc, char **argv) {
+    CLI::App app{"orvocss: moves word-processor styles to and from CSS through the orvocss filter.", "orvocss"};
+    app.set_version_flag("--version", std::string("orvocss ") + ORVOCSS_TOOL_VERSION);
+    app.require_subcommand(1);
+    app.fallthrough(false);
+
+    ImportOptions imp;
+    auto *import = app.add_subcommand("import", "Run Orvo_Import on a style sheet and print the style records");
+    import->add_option("FILE", imp.file, "CSS file, or - for standard input")->required();
+    import->add_option("--encoding", imp.encoding, encodingHelp)->capture_default_str();
+    auto *json = import->add_flag("--json", imp.json, "Print the records as JSON (see docs/json-schema.md)");
+    auto *raw = import->add_flag("--raw", imp.raw, "Write the StyleListBlock bytes to the file given with -o");
+    auto *summary = import->add_flag("--summary", imp.summary,
+                                     "Print one line: records, bytes of records, bytes of CSS read and the time inside Orvo_Import");
+    auto *repeat = import->add_option("--repeat", imp.repeat, "With --summary: call Orvo_Import N times and report the median time")
+                       ->check(CLI::PositiveNumber);
+    auto *explain = import->add_flag("--explain", imp.explain,
+                                     "List what the filter drops (at-rules, rules, declarations, with line numbers) and the "
+                                     "styles that become records without a kind");
+    import->add_option("-o,--output", imp.output, "Write to this file instead of standard output");
+    repeat->needs(summary);
+    json->excludes(raw)->excludes(summary)->excludes(explain);
+    raw->excludes(summary)->excludes(explain);
+    summary->excludes(explain);
+
+    ExportOptions exp;
+    auto *exportCmd = app.add_subcommand(
+        "export", "Build a host style data block from FILE, run Orvo_Export and print the CSS");
+    exportCmd->add_option("FILE", exp.file,
+                          "Styles as JSON (the import --json schema), a StyleListBlock (import --raw) or a raw "
+                          "StyleDataBlock; - for standard input")
+        ->required();
+    exportCmd->add_option("--from", exp.from, "What FILE holds: json, list, block or auto")->capture_default_str();
+    exportCmd->add_option("-o,--output", exp.output, "Write the CSS to this file instead of standard output");
+    exportCmd->add_option("--save-block", exp.saveBlock, "Also write the StyleDataBlock handed to Orvo_Export to this file");
+    exportCmd->add_option("--output-encoding", exp.outputEncoding,
+                          "utf-8 (converted from the filter's ANSI text) or ansi (the filter's bytes unchanged)")
+        ->capture_default_str();
+
+    RoundtripOptions trip;
+    auto *roundtrip = app.add_subcommand(
+        "roundtrip",
+        "Import a style sheet, hand the records back as a host would (styles without a list get listType 1, "
+        "no list), export them and print the CSS");
+    roundtrip->add_option("FILE", trip.file, "CSS file, or - for standard input")->required();
+    roundtrip->add_option("--encoding", trip.encoding, encodingHelp)->capture_default_str();
+    roundtrip->add_option("-o,--output", trip.output, "Write the CSS to this file instead of standard output");
+    roundtrip->add_option("--output-encoding", trip.outputEncoding, "utf-8 or ansi")->capture_default_str();
+    roundtrip->add_option("--save-block", trip.saveBlock, "Also write the StyleDataBlock handed to Orvo_Export to this file");
+
+    auto *info = app.add_subcommand("info", "Print what GetFilterInfo reports");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        // --help and --version end here with 0; a usage error with 2.
+        return app.exit(e) == 0 ? ExitOk : ExitInputError;
+    }
+
+    try {
+        if (*import) return runImportCommand(imp);
+        if (*exportCmd) return runExportCommand(exp);
+        if (*roundtrip) return runRoundtripCommand(trip);
+        if (*info) return runInfoCommand();
+    } catch (const ToolError &e) {
+        std::fprintf(stderr, "orvocss: %s\n", e.what());
+        return e.status();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "orvocss: %s\n", e.what());
+        return ExitInputError;
+    }
+    return ExitOk;
+}
+
+} // namespace orvotool

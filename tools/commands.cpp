@@ -1,0 +1,212 @@
+#include "commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "error_messages.h"
+#include "explain.h"
+#include "filter_calls.h"
+#include "host_block.h"
+#include "record_json.h"
+#include "record_names.h"
+#include "record_text.h"
+#include "style_records.h"
+#include "text_encoding.h"
+#include "tool_error.h"
+#include "tool_io.h"
+
+namespace orvotool {
+
+namespace {
+
+FilterText readStyleSheet(const std::string &file, const std::string &encoding) {
+    const std::string bytes = readInput(file);
+    return prepareFilterText(bytes, parseInputEncoding(encoding), displayName(file));
+}
+
+bool textIsEmpty(const FilterText &text) { return text.bytes.size() <= (text.wide ? 4u : 1u); }
+
+std::vector<StyleEntry> importOrThrow(const FilterText &text, const std::string &file, ImportRun &run) {
+    if (run.code != 0) throw ToolError(importErrorMessage(run.code, displayName(file), textIsEmpty(text)), ExitFilterError);
+    return readStyleList(run.block.data(), run.block.size());
+}
+
+std::string exportOrThrow(const std::vector<std::uint8_t> &block, const std::string &file, const std::string &outputEncoding) {
+    if (outputEncoding != "utf-8" && outputEncoding != "utf8" && outputEncoding != "ansi")
+        throw ToolError("unknown output encoding \"" + outputEncoding + "\" (use utf-8 or ansi)");
+    ExportRun run = runExport(block);
+    if (run.code != 0) throw ToolError(exportErrorMessage(run.code, displayName(file), block), ExitFilterError);
+    std::string css(run.css.begin(), run.css.end());
+    return outputEncoding == "ansi" ? css : ansiToUtf8(css);
+}
+
+std::string formatSummary(const std::string &file, std::size_t cssBytes, const std::vector<StyleEntry> &styles,
+                          const ImportRun &run) {
+    const double seconds = median(run.seconds);
+    char timing[96];
+    if (seconds > 0)
+        std::snprintf(timing, sizeof timing, "Orvo_Import %.3f ms (%.1f MB/s)", seconds * 1e3, cssBytes / seconds / 1e6);
+    else
+        std::snprintf(timing, sizeof timing, "Orvo_Import %.3f ms", seconds * 1e3);
+    std::string line = displayName(file) + ": " + std::to_string(styles.size()) +
+                       (styles.size() == 1 ? " record, " : " records, ") + std::to_string(recordBytes(styles)) +
+                       " bytes of records, " + std::to_string(cssBytes) + " bytes of CSS read; " + timing;
+    if (run.seconds.size() > 1) line += ", median of " + std::to_string(run.seconds.size()) + " runs";
+    return line + "\n";
+}
+
+// Why a record came out without a kind: the display value that stops the
+// mapping, or a style that resolved to nothing the import uses.
+std::string kindlessReason(const StyleEntry &style) {
+    for (const auto &a : style.attributes) {
+        if (a.head.attrKind != ORVO_ATTR_DISPLAY) continue;
+        static const struct {
+            std::uint32_t code;
+            const char *css;
+        } displays[] = {
+            {ORVO_CODE_RUN_IN, "run-in"},
+            {ORVO_CODE_TABLE_ROW_GROUP, "table-row-group"},
+            {ORVO_CODE_TABLE_HEADER_GROUP, "table-header-group"},
+            {ORVO_CODE_TABLE_FOOTER_GROUP, "table-footer-group"},
+            {ORVO_CODE_TABLE_COLUMN_GROUP, "table-column-group"},
+            {ORVO_CODE_TABLE_COLUMN, "table-column"},
+            {ORVO_CODE_TABLE_CAPTION, "table-caption"},
+            {ORVO_CODE_NONE, "none"},
+        };
+        for (const auto &d : displays)
+            if (d.code == a.head.attrCode)
+                return std::string("\"display: ") + d.css + "\" gives a style without formatting";
+        return "its display value gives a style without formatting";
+    }
+    return "no declaration that the import uses";
+}
+
+std::string explainText(const std::string &file, const FilterText &text, const ImportRun &run) {
+    std::vector<std::string> drops = explainDrops(text);
+    std::string out = displayName(file) + ": ";
+    if (drops.empty())
+        out += "nothing was dropped\n";
+    else
+        out += std::to_string(drops.size()) + (drops.size() == 1 ? " item" : " items") + " dropped\n";
+    for (const auto &line : drops) out += line + "\n";
+    if (run.code != 0) return out;
+
+    std::vector<StyleEntry> styles = readStyleList(run.block.data(), run.block.size());
+    std::string kindless;
+    std::size_t count = 0;
+    for (const auto &s : styles) {
+        if (s.header.styleKind != ORVO_KIND_NONE) continue;
+        ++count;
+        kindless += "  \"" + utf16ToUtf8(s.name) + "\": " + kindlessReason(s) + "\n";
+    }
+    out += "\n";
+    if (count == 0)
+        out += styles.size() == 1 ? std::string("the one style has a kind\n")
+                                  : "every one of the " + std::to_string(styles.size()) + " styles has a kind\n";
+    else
+        out += std::to_string(count) + " of the " + std::to_string(styles.size()) +
+               " styles became records without a kind (styleKind 0), which a host does not use:\n" + kindless;
+    return out;
+}
+
+void saveBlock(const std::string &path, const std::vector<std::uint8_t> &block) {
+    if (path.empty()) return;
+    if (path == "-") throw ToolError("--save-block writes a binary block: name a file");
+    writeOutput(path, std::string_view(reinterpret_cast<const char *>(block.data()), block.size()));
+}
+
+enum class ExportInput { Json, List, Block };
+
+ExportInput detectExportInput(const std::string &bytes, const std::string &from) {
+    if (from == "json") return ExportInput::Json;
+    if (from == "list") return ExportInput::List;
+    if (from == "block") return ExportInput::Block;
+    if (from != "auto") throw ToolError("unknown input kind \"" + from + "\" (use json, list, block or auto)");
+    std::size_t first = bytes.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && (bytes[first] == '{' || bytes[first] == '[')) return ExportInput::Json;
+    if (bytes.size() >= ORVO_LIST_HEADER_SIZE) {
+        OrvoStyleListHeader h;
+        std::memcpy(&h, bytes.data(), sizeof h);
+        if (h.usedSize == bytes.size() && h.headerSize == ORVO_LIST_HEADER_SIZE && h.listTag == ORVO_LIST_TAG)
+            return ExportInput::List;
+    }
+    return ExportInput::Block;
+}
+
+} // namespace
+
+int runImportCommand(const ImportOptions &options) {
+    if (options.raw && (options.output.empty() || options.output == "-"))
+        throw ToolError("--raw writes a binary block: name the file with -o FILE");
+    if (options.repeat < 1) throw ToolError("--repeat needs a count of 1 or more");
+    const std::string bytes = readInput(options.file);
+    const FilterText text = prepareFilterText(bytes, parseInputEncoding(options.encoding), displayName(options.file));
+    ImportRun run = runImport(text, options.summary ? options.repeat : 1);
+
+    if (options.explain) {
+        writeOutput(options.output, explainText(options.file, text, run));
+        if (run.code != 0) throw ToolError(importErrorMessage(run.code, displayName(options.file), textIsEmpty(text)), ExitFilterError);
+        return ExitOk;
+    }
+    std::vector<StyleEntry> styles = importOrThrow(text, options.file, run);
+    if (options.raw) {
+        OrvoStyleListHeader h;
+        std::memcpy(&h, run.block.data(), sizeof h);
+        writeOutput(options.output, std::string_view(reinterpret_cast<const char *>(run.block.data()), h.usedSize));
+    } else if (options.json) {
+        writeOutput(options.output, stylesToJson(styles));
+    } else if (options.summary) {
+        writeOutput(options.output, formatSummary(options.file, bytes.size(), styles, run));
+    } else {
+        writeOutput(options.output, describeStyles(styles));
+    }
+    return ExitOk;
+}
+
+int runExportCommand(const ExportOptions &options) {
+    const std::string bytes = readInput(options.file);
+    const std::string name = displayName(options.file);
+    std::vector<std::uint8_t> block;
+    switch (detectExportInput(bytes, options.from)) {
+    case ExportInput::Json: block = buildHostBlock(stylesFromJson(bytes, name)); break;
+    case ExportInput::List: {
+        auto styles = readStyleList(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size(),
+                                    name + ": not a usable style list");
+        block = buildHostBlock(styles);
+        break;
+    }
+    case ExportInput::Block: block.assign(bytes.begin(), bytes.end()); break;
+    }
+    saveBlock(options.saveBlock, block);
+    writeOutput(options.output, exportOrThrow(block, options.file, options.outputEncoding));
+    return ExitOk;
+}
+
+int runRoundtripCommand(const RoundtripOptions &options) {
+    const FilterText text = readStyleSheet(options.file, options.encoding);
+    ImportRun run = runImport(text);
+    std::vector<StyleEntry> styles = importOrThrow(text, options.file, run);
+    // A host keeps "no list" as listType 1; the import leaves the field 0
+    // when the style sheet says nothing about lists, which the export would
+    // otherwise write as a bullet list.
+    for (auto &s : styles)
+        if (s.header.listType == 0 && !(s.header.paraValidFlags & ORVO_PV_LIST_TYPE)) s.header.listType = ORVO_LIST_NONE;
+    const std::vector<std::uint8_t> block = buildHostBlock(styles);
+    saveBlock(options.saveBlock, block);
+    writeOutput(options.output, exportOrThrow(block, options.file, options.outputEncoding));
+    return ExitOk;
+}
+
+int runInfoCommand() {
+    const OrvoFilterInfo info = filterInfo();
+    std::string out = "GetFilterInfo reports:\n";
+    out += "  infoSize " + std::to_string(info.infoSize) + " (bytes written)\n";
+    out += "  lowestVersion " + std::to_string(info.lowestVersion) + " (oldest host format version accepted)\n";
+    out += "  highestVersion " + std::to_string(info.highestVersion) + " (newest host format version accepted)\n";
+    out += "  infoCode " + std::to_string(info.infoCode) + "\n";
+    out += "  formatCode " + std::to_string(info.formatCode) + "\n";
+    writeOutput("", out);
+    return ExitOk;
+}
+
+} // namespace orvotool

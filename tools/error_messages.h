@@ -1,0 +1,34 @@
+#pragma once
+// One line in words a user understands for every FilterError the filter can
+// return, naming the file, and for a bad style name the style and the
+// character.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "style_records.h"
+
+namespace orvotool {
+
+// textWasEmpty: the text handed to the filter had no character at all.
+std::string importErrorMessage(int code, std::string_view fileName, bool textWasEmpty);
+
+// block: the StyleDataBlock given to Orvo_Export (for its version and, for
+// code 11, its style names).
+std::string exportErrorMessage(int code, std::string_view fileName, const std::vector<std::uint8_t> &block);
+
+// The six characters a style name must not hold, since the export writes the
+// name as a selector.
+constexpr std::u16string_view forbiddenNameCharacters = u"#{}/@\\";
+
+// The first style that the export would write and whose name holds a
+// forbidden character, as its position in styles (from 1) and the character;
+// position 0 when there is none.
+struct BadName {
+    std::size_t position = 0;
+    char16_t character = 0;
+};
+BadName findBadStyleName(const std::vector<StyleEntry> &styles);
+
+} // namespace orvotool
