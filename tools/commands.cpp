@@ -101,7 +101,8 @@ std::string explainText(const std::string &file, const FilterText &text, const I
     }
     out += "\n";
     if (count == 0)
-        out += "every one of the " + std::to_string(styles.size()) + " styles has a kind\n";
+        out += styles.size() == 1 ? std::string("the one style has a kind\n")
+                                  : "every one of the " + std::to_string(styles.size()) + " styles has a kind\n";
     else
         out += std::to_string(count) + " of the " + std::to_string(styles.size()) +
                " styles became records without a kind (styleKind 0), which a host does not use:\n" + kindless;

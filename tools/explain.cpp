@@ -48,6 +48,9 @@ public:
             break;
         case orvo::DropReason::StrayText:
             what = "text " + quote(text) + " dropped: no \"{\" follows it";
+            // A block nested in an at-rule ends the at-rule at its own "}";
+            // the outer "}" is left over as text.
+            if (!text.empty() && text.front() == '}') what += " (a \"}\" left over from a block nested in an at-rule)";
             break;
         default: what = "rule " + quote(text) + " dropped: " + orvo::dropReasonText(reason); break;
         }
@@ -72,7 +75,7 @@ public:
             what = "declaration " + declaration + " dropped: it has no \":\" or no value";
             break;
         case orvo::DropReason::TooManyValues:
-            what = "in " + declaration + ", the values after the fourth were dropped (a side list has at most four)";
+            what = "in the side list " + quote(value) + ", the values after the fourth were dropped (a side takes one each)";
             break;
         default: what = "declaration " + declaration + " dropped: " + orvo::dropReasonText(reason); break;
         }

@@ -18,8 +18,12 @@ namespace {
 constexpr bool keptInName(char c) { return isAsciiAlnum(c) || c == '-' || c == '*'; }
 
 // Bytes a value keeps as they are (blanks become one space each); all
-// others ("!", "+", "*", "_", ":", "@", braces, bytes above 127 ...) are dropped.
+// others ("!", "+", "*", "_", ":", "@", braces ...) are dropped. Bytes above
+// 127 are letters of the ANSI code page and stay, so that a face name such as
+// "Cr\xe8me" keeps its accented letters as a style name does.
 constexpr bool keptInValue(char c) {
+    if (static_cast<unsigned char>(c) > 127)
+        return true;
     switch (c) {
     case '#': case '.': case '-': case '(': case ')': case ',':
     case '"': case '\'': case '%': case '/':

@@ -68,5 +68,16 @@ TEST(RecordDump, ShowsWhatANewRecordWouldNotHold)
               dumpStyle(style));
 }
 
+TEST(RecordDump, ListHeaderLine)
+{
+    StyleList list;
+    list.header = {646, ORVO_LIST_HEADER_SIZE, ORVO_LIST_TAG, 2};
+    list.blockSize = 646;
+    EXPECT_EQ("list usedSize=646 records=2\n", dumpListHeader(list));
+    list.blockSize = 700;
+    list.zeroPastUsedSize = false;
+    EXPECT_EQ("list usedSize=646 records=2 blockSize=700 dirtyTail\n", dumpListHeader(list));
+}
+
 } // namespace
 } // namespace orvo::host

@@ -1,0 +1,39 @@
+// --explain reports lines of the text the user wrote, whatever its line ends
+// and its encoding.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "explain.h"
+#include "text_encoding.h"
+
+using namespace orvotool;
+
+namespace {
+
+std::vector<std::string> drops(std::string_view css) {
+    return explainDrops(prepareFilterText(css, InputEncoding::Auto, "in.css"));
+}
+
+TEST(Explain, CountsLinesEndedByLfCrLfOrCr) {
+    for (const char *end : {"\n", "\r\n", "\r"}) {
+        std::string css = std::string("p {") + end + " color: red;" + end + " colr: blue }" + end + "@page { }";
+        auto lines = drops(css);
+        ASSERT_EQ(lines.size(), 2u) << css;
+        EXPECT_EQ(lines[0], "line 3: declaration \"colr: blue\" dropped: \"colr\" is not a property the filter knows");
+        EXPECT_EQ(lines[1].substr(0, 25), "line 4: at-rule skipped: ");
+    }
+}
+
+TEST(Explain, ReadsUtf16InputAsTheFilterDoes) {
+    // Non-ASCII input goes to the filter as UTF-16; the parser sees the ANSI
+    // conversion, and the lines stay those of the source.
+    auto lines = drops("/* caf\xC3\xA9 */\np.caf\xC3\xA9 {\n  colr: blue }\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(0, 7), "line 3:");
+}
+
+TEST(Explain, NothingDroppedFromACleanSheet) { EXPECT_TRUE(drops("h1 { color: red }").empty()); }
+
+} // namespace
