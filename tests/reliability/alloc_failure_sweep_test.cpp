@@ -67,18 +67,16 @@ int expectedCode(FaultSite site, bool isExport, std::size_t k) {
     return 3;
 }
 
-TEST_P(AllocationSweep, Import) {
-    const SweepCase c = GetParam();
-    std::vector<std::uint8_t> css = terminated(realisticCss(400));
-    ImportResult clean = importText(css.data());
+void importSweep(const SweepCase &c, const std::vector<std::uint8_t> &text, const char *what, std::size_t minBlock) {
+    ImportResult clean = importText(text.data());
     ASSERT_EQ(clean.code, 0);
     ASSERT_EQ(clean.leftOver, "");
-    ASSERT_GT(clean.block.size(), 2u * 64000) << "the records should need several staging batches";
+    ASSERT_GT(clean.block.size(), minBlock) << "the records should need several staging batches";
 
     std::size_t k = 1, tried = 0, points = 0;
     for (; k <= sweepLimit; k += c.site == FaultSite::Heap ? sweepStride() : 1, ++tried) {
         FaultPlan plan{c.site, k, c.mode};
-        ImportResult r = importText(css.data(), &plan);
+        ImportResult r = importText(text.data(), &plan);
         points = r.operations;
         ASSERT_EQ(r.leftOver, "") << "k=" << k;
         if (!r.faultFired) {
@@ -90,7 +88,18 @@ TEST_P(AllocationSweep, Import) {
         ASSERT_FALSE(r.handleWritten) << "k=" << k << ": styleDataOut written by a failed call";
     }
     ASSERT_LE(k, sweepLimit);
-    std::printf("import %s: %zu allocation points, %zu failed calls checked\n", caseName(c).c_str(), points, tried);
+    std::printf("import (%s) %s: %zu allocation points, %zu failed calls checked\n", what, caseName(c).c_str(), points,
+                tried);
+}
+
+TEST_P(AllocationSweep, Import) { importSweep(GetParam(), terminated(realisticCss(400)), "8-bit", 2 * 64000); }
+
+// UTF-16 in the swapped byte order: the copy and the conversion come first.
+TEST_P(AllocationSweep, ImportUtf16) {
+    std::u16string wide;
+    for (char ch : realisticCss(250)) wide.push_back(static_cast<unsigned char>(ch));
+    wide += u"\u00e9l\u00e8ve { color: \u20ac }";
+    importSweep(GetParam(), utf16Text(wide, true), "UTF-16", 64000);
 }
 
 void exportSweep(const SweepCase &c, bool fileOutput) {
