@@ -33,6 +33,14 @@ done
 sources="src/parser src/import src/filter/style_data_block.cpp src/export/export_driver.cpp"
 # shellcheck disable=SC2086
 llvm-cov-14 report -instr-profile="$build/coverage.profdata" $objects $sources
+# Totals per area: the targets are 90% of lines and 85% of branches each.
+for area in "parser:src/parser" "import mapping:src/import" \
+            "block walk:src/filter/style_data_block.cpp src/export/export_driver.cpp"; do
+    name=${area%%:*}
+    # shellcheck disable=SC2086
+    llvm-cov-14 report -instr-profile="$build/coverage.profdata" $objects ${area#*:} 2>/dev/null |
+        awk -v name="$name" '/^TOTAL/ { printf "%-16s lines %s  branches %s\n", name, $10, $13 }'
+done
 # shellcheck disable=SC2086
 llvm-cov-14 show -format=html -output-dir="$build/coverage-html" -instr-profile="$build/coverage.profdata" \
     $objects $sources >/dev/null
