@@ -3,7 +3,8 @@
 // Windows has no such test here). Text without its terminator must give 1
 // without touching the guard page; text whose terminator is the last
 // readable byte or unit must import; every cut of a style sheet is tried,
-// in 8-bit text and in both UTF-16 byte orders, odd lengths included.
+// in 8-bit text and in both UTF-16 byte orders, odd lengths included. And
+// out-parameters in read-only memory.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,7 +16,11 @@
 #  include <unistd.h>
 #endif
 
+#include <orvocss/filter.h>
+
+#include "support/emulation_probe.h"
 #include "support/filter_calls.h"
+#include "support/host_blocks.h"
 #include "support/sample_css.h"
 
 using namespace orvo::rel;
@@ -121,6 +126,44 @@ TEST_F(GuardedText, Utf16TextInBothOrders) {
     odd.push_back(0);
     EXPECT_EQ(importText(pages.place(odd)).code, 1);
     std::printf("UTF-16 cuts tried: %zu\n", tried);
+#endif
+}
+
+// Out-parameters in read-only memory: the import refuses with 9, the export
+// with 5 (memory output has nowhere to go), an unwritable byte count is left
+// alone; nothing is written into the read-only page and nothing is left.
+TEST_F(GuardedText, ReadOnlyOutParameters) {
+#ifndef _WIN32
+    const long page = sysconf(_SC_PAGESIZE);
+    void *ro = mmap(nullptr, static_cast<std::size_t>(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(ro, MAP_FAILED);
+    std::memset(ro, 0x5A, static_cast<std::size_t>(page));
+    mprotect(ro, static_cast<std::size_t>(page), PROT_READ);
+    auto *slot = static_cast<HGLOBAL *>(ro);
+    auto untouched = [&] {
+        for (long i = 0; i < page; ++i)
+            if (static_cast<unsigned char *>(ro)[i] != 0x5A) return false;
+        return true;
+    };
+
+    std::vector<std::uint8_t> css = terminated("h1 { color: red }");
+    EmulationSnapshot before = emulationSnapshot();
+    EXPECT_EQ(Orvo_Import(0, 0, css.data(), slot, 0, 0), 9);
+    EXPECT_EQ(emulationSnapshot().excessOver(before), "");
+
+    std::vector<std::uint8_t> block = buildBlock(realisticBlockSpec()).bytes;
+    GlobalBlock in(block.data(), block.size());
+    std::uint32_t count = 0;
+    before = emulationSnapshot();
+    EXPECT_EQ(Orvo_Export(in.get(), ORVO_MEMORY_OUTPUT, slot, nullptr, &count), 5);
+    EXPECT_EQ(emulationSnapshot().excessOver(before), "");
+
+    HGLOBAL text = nullptr;
+    EXPECT_EQ(Orvo_Export(in.get(), ORVO_MEMORY_OUTPUT, &text, nullptr, static_cast<std::uint32_t *>(ro)), 0);
+    EXPECT_NE(text, nullptr);
+    GlobalBlock owned(text);
+    EXPECT_TRUE(untouched());
+    munmap(ro, static_cast<std::size_t>(page));
 #endif
 }
 
