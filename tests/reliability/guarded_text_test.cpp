@@ -55,7 +55,6 @@ private:
     std::size_t page_, readable_, size_;
     unsigned char *base_;
 };
-#endif
 
 std::vector<std::uint8_t> wideBytes(const std::string &text, bool swapped) {
     std::vector<std::uint8_t> out = {static_cast<std::uint8_t>(swapped ? 0xFE : 0xFF), static_cast<std::uint8_t>(swapped ? 0xFF : 0xFE)};
@@ -65,6 +64,7 @@ std::vector<std::uint8_t> wideBytes(const std::string &text, bool swapped) {
     }
     return out;
 }
+#endif
 
 class GuardedText : public testing::Test {
 protected:
