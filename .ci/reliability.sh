@@ -43,6 +43,8 @@ cmake --preset fuzz >/dev/null
 targets="import export roundtrip colour length"
 cmake --build --preset fuzz -j "$jobs" --target orvocss_fuzz_import orvocss_fuzz_export orvocss_fuzz_roundtrip \
     orvocss_fuzz_colour orvocss_fuzz_length
+# The fuzz preset lets UBSan recover; here undefined behaviour is a failure.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 work=build/fuzz/ci
 rm -rf "$work"
 mkdir -p build/fuzz/crashes
