@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/emulation_probe.h"
 #include "support/filter_calls.h"
 #include "support/host_blocks.h"
 #include "support/sample_css.h"
@@ -85,6 +86,58 @@ TEST(Concurrency, SixteenThreadsMatchOneThread) {
     }
     for (std::thread &t : pool) t.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+// Calls failing on some threads (the emulation's fault plans are per
+// thread) must not disturb the calls of the others: a failure path that
+// touched shared state would show up as a wrong result elsewhere.
+TEST(Concurrency, FailuresOnSomeThreadsLeaveOthersAlone) {
+#ifdef _WIN32
+    GTEST_SKIP() << "fault injection exists only in the native build";
+#else
+    std::vector<Job> all = jobs();
+    for (Job &j : all) run(j, j.code, j.output);
+    constexpr int threads = 16, callsPerThread = 100;
+    std::atomic<int> mismatches{0}, badCodes{0}, failures{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            const bool faulty = t % 2 == 1;
+            const FaultSite site = t % 4 == 1 ? FaultSite::GlobalReAlloc : (heapTracked() ? FaultSite::Heap : FaultSite::GlobalLock);
+            for (int i = 0; i < callsPerThread; ++i) {
+                const Job &j = all[static_cast<std::size_t>(t * 5 + i * 7) % all.size()];
+                if (!faulty) {
+                    int code = -1;
+                    std::vector<std::uint8_t> out;
+                    run(j, code, out);
+                    if (code != j.code || out != j.output) ++mismatches;
+                    continue;
+                }
+                FaultPlan plan{site, static_cast<std::size_t>(1 + (i * 37) % 400), FaultMode::Once};
+                int code = -1;
+                bool fired = false;
+                if (j.isImport) {
+                    ImportResult r = importText(j.input.data(), &plan);
+                    code = r.code;
+                    fired = r.faultFired;
+                } else {
+                    GlobalBlock in(j.input.data(), j.input.size());
+                    ExportResult r = exportMemory(in.get(), &plan);
+                    code = r.code;
+                    fired = r.faultFired;
+                }
+                if (fired) ++failures;
+                if (!fired && code != j.code) ++badCodes;
+                if (fired && code != 1 && code != 3 && code != 9) ++badCodes;
+            }
+        });
+    }
+    for (std::thread &t : pool) t.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(badCodes.load(), 0);
+    EXPECT_GT(failures.load(), 0);
+    std::printf("failed calls on the faulty threads: %d\n", failures.load());
+#endif
 }
 
 } // namespace
