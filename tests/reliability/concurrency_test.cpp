@@ -113,7 +113,8 @@ TEST(Concurrency, FailuresOnSomeThreadsLeaveOthersAlone) {
                     if (code != j.code || out != j.output) ++mismatches;
                     continue;
                 }
-                FaultPlan plan{site, static_cast<std::size_t>(1 + (i * 37) % 400), FaultMode::Once};
+                const std::size_t range = site == FaultSite::Heap ? 400 : 6;
+                FaultPlan plan{site, 1 + static_cast<std::size_t>(i * 37) % range, FaultMode::Once};
                 int code = -1;
                 bool fired = false;
                 if (j.isImport) {
