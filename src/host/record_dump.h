@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/record_layout_names.h"
 #include "host/style_list_reader.h"
 
 namespace orvo::host {
@@ -33,9 +34,8 @@ std::string dumpListHeader(const StyleList &list);
 // for a malformed block, as StyleListReader does.
 std::string dumpStyleListBlock(const std::uint8_t *bytes, std::size_t size);
 
-// The parts of a dump, for tools that print other things as well.
-std::string attributeKindName(std::uint32_t kind); // "Width", or "kind99"
-std::string attributeCodeName(std::uint32_t code); // "Percent", or "code99"
+// The parts of a dump, for tools that print other things as well (the names
+// of kinds, codes and flags are in host/record_layout_names.h).
 std::string quotedName(const std::u16string &name); // "p.note", \uXXXX beyond ASCII
 
 } // namespace orvo::host
