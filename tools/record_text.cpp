@@ -54,17 +54,11 @@ std::string colourMeaning(std::uint32_t colour, bool isBack) {
 
 std::string describeCell(const OrvoTableCellExtension &c) {
     Lines out("    ");
-    auto side = [&out, &c](const char *name, std::int16_t value, std::int16_t unset, std::uint32_t bit) {
-        if (value != unset || (c.cellValidFlags & bit)) out.add(name, std::to_string(value), twipsAsPoints(value));
-    };
-    side("cellBorderLeft", c.cellBorderLeft, 0, ORVO_CELL_BORDER_LEFT);
-    side("cellBorderTop", c.cellBorderTop, 0, ORVO_CELL_BORDER_TOP);
-    side("cellBorderRight", c.cellBorderRight, 0, ORVO_CELL_BORDER_RIGHT);
-    side("cellBorderBottom", c.cellBorderBottom, 0, ORVO_CELL_BORDER_BOTTOM);
-    side("cellPaddingLeft", c.cellPaddingLeft, 30, ORVO_CELL_PADDING_LEFT);
-    side("cellPaddingTop", c.cellPaddingTop, 0, ORVO_CELL_PADDING_TOP);
-    side("cellPaddingRight", c.cellPaddingRight, 30, ORVO_CELL_PADDING_RIGHT);
-    side("cellPaddingBottom", c.cellPaddingBottom, 0, ORVO_CELL_PADDING_BOTTOM);
+    for (const orvo::host::CellWidthField &width : orvo::host::cellWidthFields()) {
+        const std::int16_t value = orvo::host::cellWidth(c, width);
+        if (value != width.unset || (c.cellValidFlags & width.flag->bit))
+            out.add(width.flag->longName, std::to_string(value), twipsAsPoints(value));
+    }
     if (c.cellBackColor != ORVO_BACK_COLOR_UNSET || (c.cellValidFlags & ORVO_CELL_BACK_COLOR))
         out.add("cellBackColor", hex(c.cellBackColor, 6), colourMeaning(c.cellBackColor, true));
     static constexpr const char *aligns[3] = {"top", "middle", "bottom"};

@@ -174,18 +174,11 @@ void dumpHeader(std::string &out, const OrvoStyleRecordHeader &h)
 void dumpCell(std::string &out, const OrvoTableCellExtension &cell)
 {
     std::string text = "cell";
-    const auto item = [&](const char *name, long long value, long long unset, std::uint32_t bit) {
-        if (value != unset || (cell.cellValidFlags & bit))
-            text += std::string(" ") + name + "=" + std::to_string(value);
-    };
-    item("borderLeft", cell.cellBorderLeft, 0, ORVO_CELL_BORDER_LEFT);
-    item("borderTop", cell.cellBorderTop, 0, ORVO_CELL_BORDER_TOP);
-    item("borderRight", cell.cellBorderRight, 0, ORVO_CELL_BORDER_RIGHT);
-    item("borderBottom", cell.cellBorderBottom, 0, ORVO_CELL_BORDER_BOTTOM);
-    item("paddingLeft", cell.cellPaddingLeft, 30, ORVO_CELL_PADDING_LEFT);
-    item("paddingTop", cell.cellPaddingTop, 0, ORVO_CELL_PADDING_TOP);
-    item("paddingRight", cell.cellPaddingRight, 30, ORVO_CELL_PADDING_RIGHT);
-    item("paddingBottom", cell.cellPaddingBottom, 0, ORVO_CELL_PADDING_BOTTOM);
+    for (const CellWidthField &width : cellWidthFields()) {
+        const std::int16_t value = cellWidth(cell, width);
+        if (value != width.unset || (cell.cellValidFlags & width.flag->bit))
+            text += std::string(" ") + width.flag->name + "=" + std::to_string(value);
+    }
     if (cell.cellBackColor != ORVO_BACK_COLOR_UNSET || (cell.cellValidFlags & ORVO_CELL_BACK_COLOR))
         text += " backColor=" + colourText(cell.cellBackColor);
     if (cell.cellVerticalAlign != 0 || (cell.cellValidFlags & ORVO_CELL_VERTICAL_ALIGN)) {

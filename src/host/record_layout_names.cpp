@@ -1,6 +1,7 @@
 #include "host/record_layout_names.h"
 
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 
 namespace orvo::host {
@@ -47,6 +48,17 @@ constexpr FlagName cellFlags[] = {
     {ORVO_CELL_VERTICAL_ALIGN, "verticalAlign", "cellVerticalAlign"},
 };
 
+constexpr CellWidthField cellWidths[] = {
+    {&cellFlags[0], offsetof(OrvoTableCellExtension, cellBorderLeft), 0},
+    {&cellFlags[1], offsetof(OrvoTableCellExtension, cellBorderTop), 0},
+    {&cellFlags[2], offsetof(OrvoTableCellExtension, cellBorderRight), 0},
+    {&cellFlags[3], offsetof(OrvoTableCellExtension, cellBorderBottom), 0},
+    {&cellFlags[4], offsetof(OrvoTableCellExtension, cellPaddingLeft), 30},
+    {&cellFlags[5], offsetof(OrvoTableCellExtension, cellPaddingTop), 0},
+    {&cellFlags[6], offsetof(OrvoTableCellExtension, cellPaddingRight), 30},
+    {&cellFlags[7], offsetof(OrvoTableCellExtension, cellPaddingBottom), 0},
+};
+
 constexpr FlagName borderFlags[] = {
     {ORVO_BORDER_LEFT, "left", "left"},       {ORVO_BORDER_RIGHT, "right", "right"},
     {ORVO_BORDER_TOP, "top", "top"},          {ORVO_BORDER_BOTTOM, "bottom", "bottom"},
@@ -77,6 +89,14 @@ std::span<const FlagName> cellValidFlagNames() { return cellFlags; }
 std::span<const FlagName> borderFlagNames() { return borderFlags; }
 std::span<const FlagName> paragraphFlagNames() { return paragraphFlags; }
 std::span<const ByteRange> reservedHeaderBytes() { return reservedBytes; }
+std::span<const CellWidthField> cellWidthFields() { return cellWidths; }
+
+std::int16_t cellWidth(const OrvoTableCellExtension &cell, const CellWidthField &field)
+{
+    std::int16_t value;
+    std::memcpy(&value, reinterpret_cast<const unsigned char *>(&cell) + field.offset, sizeof value);
+    return value;
+}
 
 std::uint32_t appendFlagNames(std::string &out, std::uint32_t value, std::span<const FlagName> names,
                               const char *separator, const char *FlagName::*label)

@@ -25,6 +25,17 @@ std::span<const FlagName> cellValidFlagNames();  // cellValidFlags
 std::span<const FlagName> borderFlagNames();     // borderFlags
 std::span<const FlagName> paragraphFlagNames();  // paragraphFlags without the alignment (bits 0-13)
 
+// The border and padding widths of a table-cell extension, in layout order:
+// the valid flag of each (and so its names), where it lies, and the value a
+// new extension holds.
+struct CellWidthField {
+    const FlagName *flag;
+    std::size_t offset;
+    std::int16_t unset;
+};
+std::span<const CellWidthField> cellWidthFields();
+std::int16_t cellWidth(const OrvoTableCellExtension &cell, const CellWidthField &field);
+
 // The name (or longName) of each bit of value that names lists, in the order
 // of the list, each followed by separator but the last; returns the bits of
 // value that no entry names.
