@@ -263,9 +263,4 @@ std::string dumpListHeader(const StyleList &list)
     return out + "\n";
 }
 
-std::string dumpStyleListBlock(const std::uint8_t *bytes, std::size_t size)
-{
-    return dumpStyles(StyleListReader::parse(bytes, size));
-}
-
 } // namespace orvo::host
