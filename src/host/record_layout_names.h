@@ -36,9 +36,9 @@ struct CellWidthField {
 std::span<const CellWidthField> cellWidthFields();
 std::int16_t cellWidth(const OrvoTableCellExtension &cell, const CellWidthField &field);
 
-// The name (or longName) of each bit of value that names lists, in the order
-// of the list, each followed by separator but the last; returns the bits of
-// value that no entry names.
+// Appends to out the name (or longName) of each bit of value that names
+// lists, in the order of the list and joined by separator; returns the bits
+// of value that no entry names.
 std::uint32_t appendFlagNames(std::string &out, std::uint32_t value, std::span<const FlagName> names,
                               const char *separator, const char *FlagName::*label = &FlagName::name);
 
