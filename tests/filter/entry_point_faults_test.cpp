@@ -39,16 +39,18 @@ std::vector<std::uint8_t> utf16(std::u16string_view text) {
     return bytes;
 }
 
-std::string sampleSheet() {
+// Large samples make the sinks move and grow several times (global memory
+// sweeps); small ones keep the heap sweeps, one call per allocation, quick.
+std::string sampleSheet(int rules) {
     std::string css;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < rules; ++i)
         css += "p.s" + std::to_string(i) + " { font-size: 12pt; color: red; margin-left: 1cm }\n";
     return css;
 }
 
-std::vector<std::uint8_t> sampleBlock() {
+std::vector<std::uint8_t> sampleBlock(int styles) {
     StyleBlockBuilder builder;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < styles; ++i) {
         OrvoStyleRecordHeader header = StyleBlockBuilder::defaultHeader();
         header.fontSize = -240;
         header.fontWeight = 700;
@@ -59,19 +61,26 @@ std::vector<std::uint8_t> sampleBlock() {
     return builder.build();
 }
 
-std::vector<Call> calls() {
-    static const std::string ansi = sampleSheet();
-    static const std::vector<std::uint8_t> wide = utf16(std::u16string(ansi.begin(), ansi.end()));
-    static const std::vector<std::uint8_t> block = sampleBlock();
-    static const GlobalBlock host = GlobalBlock::fromBytes(block); // made before any fault plan
-    auto exportCall = [](HGLOBAL *out) {
-        std::uint32_t count = 0;
-        return Orvo_Export(host.get(), ORVO_MEMORY_OUTPUT, out, nullptr, &count);
-    };
+struct Samples {
+    std::string ansi;
+    std::vector<std::uint8_t> wide;
+    GlobalBlock host; // made before any fault plan
+    explicit Samples(int size)
+        : ansi(sampleSheet(size)), wide(utf16(std::u16string(ansi.begin(), ansi.end()))),
+          host(GlobalBlock::fromBytes(sampleBlock(size))) {}
+};
+
+std::vector<Call> calls(bool large) {
+    static const Samples big(300), small(4);
+    const Samples &s = large ? big : small;
     return {
-        {"import ansi", [](HGLOBAL *out) { return Orvo_Import(0, 0, ansi.c_str(), out, 0, 0); }},
-        {"import utf16", [](HGLOBAL *out) { return Orvo_Import(0, 0, wide.data(), out, 0, 0); }},
-        {"export", exportCall},
+        {"import ansi", [&s](HGLOBAL *out) { return Orvo_Import(0, 0, s.ansi.c_str(), out, 0, 0); }},
+        {"import utf16", [&s](HGLOBAL *out) { return Orvo_Import(0, 0, s.wide.data(), out, 0, 0); }},
+        {"export",
+         [&s](HGLOBAL *out) {
+             std::uint32_t count = 0;
+             return Orvo_Export(s.host.get(), ORVO_MEMORY_OUTPUT, out, nullptr, &count);
+         }},
     };
 }
 
@@ -96,7 +105,7 @@ OrvoFilterError expectedFor(const Call &call, Operation op, std::uint64_t k) {
 }
 
 void sweep(Operation op, emulation::FaultMode mode) {
-    for (const Call &call : calls()) {
+    for (const Call &call : calls(op != Operation::HeapAlloc)) {
         const std::uint64_t count = countIn(call, op);
         for (std::uint64_t k = 1; k <= count; ++k) {
             test::HandleCensus census;
@@ -129,10 +138,11 @@ class EntryPointFaults : public testing::Test {
 protected:
     void SetUp() override {
         // Tables built on first use stay for the process: build them now.
-        for (const Call &call : calls()) {
-            GlobalBlock out;
-            call.run(out.out());
-        }
+        for (bool large : {false, true})
+            for (const Call &call : calls(large)) {
+                GlobalBlock out;
+                call.run(out.out());
+            }
     }
     void TearDown() override { emulation::clearAllFaults(); }
 };
@@ -174,10 +184,15 @@ TEST_F(EntryPointFaults, TheHostBlockCannotBeLocked) {
 TEST_F(EntryPointFaults, TheContextCannotBeMade) {
     ORVO_SKIP_WITHOUT_HEAP_HOOKS();
     GlobalBlock host(StyleBlockBuilder().buildBlock());
-    test::FaultGuard guard(Operation::HeapAlloc, 1);
     HGLOBAL out = untouched;
-    EXPECT_EQ(Orvo_Export(host.get(), ORVO_MEMORY_OUTPUT, &out, nullptr, nullptr), ORVO_ERR_FAILURE);
-    EXPECT_EQ(Orvo_Import(0, 0, "p { color: red }", &out, 0, 0), ORVO_ERR_FAILURE);
+    {
+        test::FaultGuard guard(Operation::HeapAlloc, 1);
+        EXPECT_EQ(Orvo_Export(host.get(), ORVO_MEMORY_OUTPUT, &out, nullptr, nullptr), ORVO_ERR_FAILURE);
+    }
+    {
+        test::FaultGuard guard(Operation::HeapAlloc, 1);
+        EXPECT_EQ(Orvo_Import(0, 0, "p { color: red }", &out, 0, 0), ORVO_ERR_FAILURE);
+    }
     EXPECT_EQ(out, untouched);
 }
 

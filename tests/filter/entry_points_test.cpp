@@ -213,11 +213,44 @@ TEST(Export, FileOutputCutsTheFileAtItsPosition) {
     HANDLE h = file.openForWrite(7);
     HGLOBAL out = untouched;
     std::uint32_t count = untouchedCount;
+#ifndef _WIN32
+    orvo::emulation::countOperations(orvo::emulation::Operation::FileWrite);
+#endif
     EXPECT_EQ(Orvo_Export(host.get(), h, &out, nullptr, &count), ORVO_OK);
+#ifndef _WIN32
+    EXPECT_EQ(orvo::emulation::operationCount(orvo::emulation::Operation::FileWrite), 0u) << "no text, no write";
+    orvo::emulation::clearAllFaults();
+#endif
     CloseHandle(h);
     EXPECT_EQ(out, untouched) << "textOut is not used in file output";
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(file.read(), "header:");
+}
+
+// Both output modes carry the same text and count; in a file it replaces
+// whatever followed the position.
+TEST(Export, FileAndMemoryOutputCarryTheSameText) {
+    StyleBlockBuilder builder;
+    for (int i = 0; i < 400; ++i) {
+        OrvoStyleRecordHeader header = StyleBlockBuilder::defaultHeader();
+        header.fontWeight = 700;
+        header.italic = 1;
+        header.charValidFlags = ORVO_CHAR_FONT_WEIGHT | ORVO_CHAR_ITALIC;
+        std::string name = "Style " + std::to_string(i);
+        builder.add(header, std::u16string(name.begin(), name.end()));
+    }
+    GlobalBlock host(builder.buildBlock());
+    ExportOutcome memory = exportToMemory(host.get());
+    ASSERT_EQ(memory.code, ORVO_OK);
+
+    TempFile file("export-both");
+    file.write("prefix" + std::string(20000, '#'));
+    HANDLE h = file.openForWrite(6);
+    std::uint32_t count = untouchedCount;
+    EXPECT_EQ(Orvo_Export(host.get(), h, nullptr, nullptr, &count), ORVO_OK);
+    CloseHandle(h);
+    EXPECT_EQ(count, memory.byteCount);
+    EXPECT_EQ(file.read(), "prefix" + memory.text);
 }
 
 TEST(Export, AFileThatCannotBeCutIsAWriteFailure) {
