@@ -18,7 +18,7 @@ constexpr const char *valueNames[] = {
 static_assert(std::size(propertyNames) == propertyCount + 1, "properties.gperf and propertyCount disagree");
 static_assert(std::size(valueNames) == valueCount + 1, "values.gperf and valueCount disagree");
 
-constexpr std::size_t longestPropertyName = 21;
+constexpr std::size_t longestPropertyName = 21; // checked against the list in property_lookup.cpp
 
 } // namespace
 

@@ -9,6 +9,10 @@ namespace {
 #include "model/property_hash.inc"
 } // namespace
 
+// The list decides the limits; the rest of the filter relies on these.
+static_assert(TOTAL_KEYWORDS == propertyCount, "the list and the count in keywords.h disagree");
+static_assert(MIN_WORD_LENGTH == 3 && MAX_WORD_LENGTH == 21, "names must stay 3 to 21 characters long");
+
 const PropertyEntry *findProperty(const char *text, std::size_t length)
 {
     // The generated lookup rejects lengths outside 3 to 21 before hashing

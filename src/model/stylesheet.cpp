@@ -55,20 +55,22 @@ Rule::~Rule()
 
 // --- ResolvedStyle -------------------------------------------------------
 
+static_assert(propertyCount + 1 <= 255, "a ResolvedStyle slot is one byte");
+
 std::string_view ResolvedStyle::value(PropertyId id) const
 {
     const int n = static_cast<int>(id);
-    if (n < 0 || n > propertyCount || data_[n] == nullptr)
+    if (n < 0 || n > propertyCount || slot_[n] == 0)
         return {};
-    return {data_[n], size_[n]};
+    return values_[slot_[n] - 1];
 }
 
 std::unique_ptr<Declaration> ResolvedStyle::declaration(PropertyId id) const
 {
     const int n = static_cast<int>(id);
-    if (n < 0 || n > propertyCount || data_[n] == nullptr)
+    if (n < 0 || n > propertyCount || slot_[n] == 0)
         return std::make_unique<Declaration>(PropertyId::None, std::string());
-    return std::make_unique<Declaration>(id, std::string(data_[n], size_[n]));
+    return std::make_unique<Declaration>(id, std::string(values_[slot_[n] - 1]));
 }
 
 void ResolvedStyle::store(PropertyId id, std::string_view value)
@@ -77,14 +79,12 @@ void ResolvedStyle::store(PropertyId id, std::string_view value)
     const int n = static_cast<int>(id);
     if (n < 0 || n > propertyCount)
         return;
-    if (value.size() > std::numeric_limits<std::uint32_t>::max())
-        fail(FilterError::Failure);
-    if (data_[n] == nullptr)
-        ++count_;
-    // A std::string's data() is never null, so a stored empty value still
-    // counts as set.
-    data_[n] = value.data() ? value.data() : "";
-    size_[n] = static_cast<std::uint32_t>(value.size());
+    if (slot_[n] != 0) {
+        values_[slot_[n] - 1] = value;
+        return;
+    }
+    values_.push_back(value);
+    slot_[n] = static_cast<std::uint8_t>(values_.size());
 }
 
 // --- Stylesheet ----------------------------------------------------------
@@ -127,9 +127,18 @@ const std::vector<std::uint32_t> *Stylesheet::rulesNamed(std::string_view name) 
     if (!indexed_) {
         if (rules_.size() > std::numeric_limits<std::uint32_t>::max())
             fail(FilterError::Failure);
-        index_.reserve(rules_.size());
-        for (std::uint32_t i = 0; i < rules_.size(); ++i)
-            indexRule(i);
+        // Built aside and swapped in, so that running out of memory halfway
+        // leaves no partial index behind.
+        std::unordered_map<std::string_view, std::vector<std::uint32_t>> built;
+        built.reserve(rules_.size());
+        built.swap(index_);
+        try {
+            for (std::uint32_t i = 0; i < rules_.size(); ++i)
+                indexRule(i);
+        } catch (...) {
+            index_.clear();
+            throw;
+        }
         indexed_ = true;
     }
     const auto found = index_.find(name);

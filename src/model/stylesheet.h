@@ -82,15 +82,17 @@ public:
     std::string_view value(PropertyId id) const;
     // A new plain declaration (id, value), or (None, "") when unset.
     std::unique_ptr<Declaration> declaration(PropertyId id) const;
-    bool empty() const { return count_ == 0; }
+    bool empty() const { return values_.empty(); }
 
     void store(PropertyId id, std::string_view value); // used by Stylesheet::resolve
 
 private:
     std::string name_;
-    std::array<const char *, propertyCount + 1> data_{};
-    std::array<std::uint32_t, propertyCount + 1> size_{};
-    int count_ = 0;
+    // slot_[id] is 0 for an unset property, else 1 + the index of its value
+    // in values_: constant-time lookup at about a tenth of the size of a
+    // pointer per property, which counts with one style per selector text.
+    std::array<std::uint8_t, propertyCount + 1> slot_{};
+    std::vector<std::string_view> values_;
 };
 
 class Stylesheet {

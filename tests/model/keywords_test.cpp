@@ -184,5 +184,51 @@ TEST(ValueTable, NamedCases)
     EXPECT_EQ(valueNameOf(static_cast<ValueId>(-5)), nullptr);
 }
 
+// Every text one byte away from a name (any byte changed, dropped or added)
+// is found exactly when it is itself a name: the lookups accept nothing else.
+TEST(KeywordTables, TextsNextToTheNamesAreRejected)
+{
+    std::set<std::string> properties;
+    std::set<std::string> values;
+    for (int n = 1; n <= propertyCount; ++n)
+        properties.insert(propertyNameOf(static_cast<PropertyId>(n)));
+    for (int n = 1; n <= valueCount; ++n)
+        values.insert(valueNameOf(static_cast<ValueId>(n)));
+
+    auto check = [&](const std::string &text) {
+        const PropertyEntry *property = findProperty(text.c_str(), text.size());
+        ASSERT_EQ(property != nullptr, properties.count(text) == 1) << text;
+        if (property) {
+            ASSERT_EQ(property->name, text);
+        }
+        const ValueEntry *value = findValue(text.c_str(), text.size());
+        ASSERT_EQ(value != nullptr, values.count(text) == 1) << text;
+        if (value) {
+            ASSERT_EQ(value->name, text);
+        }
+    };
+    std::set<std::string> all = properties;
+    all.insert(values.begin(), values.end());
+    for (const std::string &name : all) {
+        for (std::size_t at = 0; at <= name.size(); ++at) {
+            if (at < name.size()) {
+                std::string dropped = name;
+                dropped.erase(at, 1);
+                check(dropped);
+            }
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string added = name;
+                added.insert(at, 1, static_cast<char>(byte));
+                check(added);
+                if (at < name.size()) {
+                    std::string changed = name;
+                    changed[at] = static_cast<char>(byte);
+                    check(changed);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace orvo

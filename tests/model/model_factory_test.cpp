@@ -46,11 +46,21 @@ TEST(ModelFactory, MissingTextGivesNoDeclaration)
 
 TEST(ModelFactory, PicksTheDeclarationClassByProperty)
 {
-    EXPECT_EQ(typeid(*factory().makeDeclaration(PropertyId::Color, "red")), typeid(ColorDecl));
-    EXPECT_EQ(typeid(*factory().makeDeclaration(PropertyId::BackgroundColor, "red")), typeid(ColorDecl));
-    EXPECT_EQ(typeid(*factory().makeDeclaration(PropertyId::Display, "block")), typeid(DisplayDecl));
-    EXPECT_EQ(typeid(*factory().makeDeclaration(PropertyId::FontFamily, "Arial")), typeid(Declaration));
-    EXPECT_EQ(typeid(*factory().makeDeclaration(PropertyId::BorderTopColor, "red")), typeid(Declaration));
+    const struct {
+        PropertyId id;
+        const std::type_info &type;
+    } cases[] = {
+        {PropertyId::Color, typeid(ColorDecl)},
+        {PropertyId::BackgroundColor, typeid(ColorDecl)},
+        {PropertyId::Display, typeid(DisplayDecl)},
+        {PropertyId::FontFamily, typeid(Declaration)},
+        {PropertyId::BorderTopColor, typeid(Declaration)},
+    };
+    for (const auto &c : cases) {
+        const auto declaration = factory().makeDeclaration(c.id, "x");
+        const Declaration &made = *declaration;
+        EXPECT_EQ(typeid(made), c.type) << static_cast<int>(c.id);
+    }
 }
 
 TEST(ModelFactory, IsOneObject) { EXPECT_EQ(&ModelFactory::instance(), &ModelFactory::instance()); }

@@ -130,7 +130,8 @@ TEST(ResolvedStyle, DeclarationCopiesOrGivesNone)
     sheet.addRule(makeRule({"p"}, {{PropertyId::Color, "red"}}));
     const ResolvedStyle &p = sheet.resolve("p");
     const auto set = p.declaration(PropertyId::Color);
-    EXPECT_EQ(typeid(*set), typeid(Declaration));
+    const Declaration &made = *set;
+    EXPECT_EQ(typeid(made), typeid(Declaration));
     EXPECT_EQ(set->property(), PropertyId::Color);
     EXPECT_EQ(set->value(), "red");
     const auto unset = p.declaration(PropertyId::Display);

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "filter/platform/platform.h"
+#ifndef _WIN32
+#include "filter/platform/win32_emulation.h"
+#endif
 
 namespace orvo {
 namespace {
@@ -240,6 +243,22 @@ TEST(SystemColours, TextIsSevenLowerCaseHexCharacters)
         EXPECT_EQ(std::stoul(text.substr(3, 2), nullptr, 16), (colour >> 8) & 0xFF) << text;
         EXPECT_EQ(std::stoul(text.substr(5, 2), nullptr, 16), (colour >> 16) & 0xFF) << text;
     }
+}
+
+// The table keeps the colours current when the library was loaded.
+TEST(SystemColours, LaterChangesAreNotSeen)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "system colours can be changed only in the native emulation";
+#else
+    const ColourValue atLoad = parseColour("windowtext");
+    const std::string textAtLoad = findNamedColour("windowtext");
+    emulation::setSystemColour(8, 0x00123456);
+    EXPECT_EQ(systemColourText(8), "#563412");
+    EXPECT_EQ(parseColour("windowtext"), atLoad);
+    EXPECT_EQ(findNamedColour("windowtext"), textAtLoad);
+    emulation::resetSystemColours();
+#endif
 }
 
 } // namespace
