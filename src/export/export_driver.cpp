@@ -42,8 +42,11 @@ class StyleTableCopy {
 public:
     StyleTableCopy(const BlockView &block, const StyleTableLocation &where)
         : block_(block), count_(where.styleCount) {
-        offsets_.reserve(count_);
-        headers_.reserve(count_);
+        // The count is the host's word: reserve no more than the block can hold.
+        const std::uint64_t room = block.size() > where.firstRecord ? block.size() - where.firstRecord : 0;
+        const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(count_, room / ORVO_RECORD_HEADER_SIZE + 1));
+        offsets_.reserve(expected + 1);
+        headers_.reserve(expected);
         offsets_.push_back(where.firstRecord);
     }
 

@@ -57,7 +57,8 @@ struct DeclarationContext {
     // Reused buffers.
     std::string name;
     std::string value;
-    std::string joined; // text-decoration's collected words
+    std::string joined;  // text-decoration's collected words
+    std::string lowered; // lowered copies of long values for the value tests
     WordList words;
 
     std::size_t sourceOffsetOf(std::size_t blockIndex) const {

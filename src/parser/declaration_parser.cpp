@@ -35,27 +35,23 @@ std::string_view trimTrailingBlanks(std::string_view text) {
     return text;
 }
 
-// A copy of a value for the value tests, lowered or as written: on the stack
-// for the short values that nearly all declarations have, on the heap for
-// longer ones.
-class WorkCopy {
+// A lowered copy of a value for the value tests: on the stack for the short
+// values that nearly all declarations have, in a buffer kept from one
+// declaration to the next for longer ones.
+class LoweredCopy {
 public:
-    enum Case { AsWritten, Lowered };
-    WorkCopy(std::string_view text, Case letterCase) {
+    LoweredCopy(std::string_view text, std::string &longValues) {
         char *out = small_;
         if (text.size() > sizeof small_) {
-            large_.resize(text.size());
-            out = large_.data();
+            longValues.resize(text.size());
+            out = longValues.data();
         }
-        if (letterCase == Lowered)
-            std::transform(text.begin(), text.end(), out, lowerAscii);
-        else
-            std::copy(text.begin(), text.end(), out);
+        std::transform(text.begin(), text.end(), out, lowerAscii);
         data_ = out;
         length_ = text.size();
     }
-    WorkCopy(const WorkCopy &) = delete;
-    WorkCopy &operator=(const WorkCopy &) = delete;
+    LoweredCopy(const LoweredCopy &) = delete;
+    LoweredCopy &operator=(const LoweredCopy &) = delete;
 
     std::string_view view() const { return {data_, length_}; }
     char *data() { return data_; }
@@ -63,7 +59,6 @@ public:
 
 private:
     char small_[64];
-    std::string large_;
     char *data_ = nullptr;
     std::size_t length_ = 0;
 };
@@ -76,10 +71,6 @@ const char *nameOf(PropertyId id) {
     const char *name = propertyNameOf(id);
     return name ? name : "";
 }
-
-} // namespace
-
-namespace {
 
 // What the cutting loop does with each byte, looked up once per byte.
 enum : unsigned char { InName = 1, InValue = 2, BlankByte = 4, StartsValue = 8, EndsPair = 16 };
@@ -214,7 +205,7 @@ void addDeclaration(DeclarationContext &context, std::string_view name, std::str
 
 void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value) {
     value = trimTrailingBlanks(value);
-    if (!isValidValue(id, value)) {
+    if (!isValidValue(id, value, context.lowered)) {
         context.dropped(DropReason::InvalidValue, nameOf(id), value);
         return;
     }
@@ -223,6 +214,11 @@ void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view
 }
 
 bool isValidValue(PropertyId id, std::string_view value) {
+    std::string longValues;
+    return isValidValue(id, value, longValues);
+}
+
+bool isValidValue(PropertyId id, std::string_view value, std::string &longValues) {
     using P = PropertyId;
     using V = ValueId;
 
@@ -242,7 +238,7 @@ bool isValidValue(PropertyId id, std::string_view value) {
         break;
     }
 
-    WorkCopy lowered(value, WorkCopy::Lowered);
+    LoweredCopy lowered(value, longValues);
     const std::string_view text = lowered.view();
     const ValueId keyword = valueIdOf(text);
     auto isLength = [&] { return isLengthValue(text); };
@@ -354,11 +350,16 @@ bool isLengthValue(std::string_view text) {
         return true;
     if (i + 1 >= text.size())
         return false;
-    const std::string_view unit = text.substr(i, 2);
-    for (std::string_view known : {"cm", "em", "in", "mm", "pt", "px", "pc"})
-        if (unit == known)
-            return true;
-    return false;
+    const char a = text[i];
+    const char b = text[i + 1];
+    switch (a) {
+    case 'c': return b == 'm';                         // cm
+    case 'e': return b == 'm';                         // em ("ex" is no unit here)
+    case 'i': return b == 'n';                         // in
+    case 'm': return b == 'm';                         // mm
+    case 'p': return b == 't' || b == 'x' || b == 'c'; // pt px pc
+    default: return false;
+    }
 }
 
 bool isDigitString(std::string_view text) {
@@ -378,11 +379,6 @@ bool isColorValue(char *text, std::size_t &length) {
         return true;
     std::transform(text, text + length, text, lowerAscii);
     return findNamedColour(view) != nullptr;
-}
-
-bool isColorValue(std::string_view text) {
-    WorkCopy copy(text, WorkCopy::AsWritten);
-    return isColorValue(copy.data(), copy.length());
 }
 
 } // namespace orvo

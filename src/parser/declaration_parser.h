@@ -7,6 +7,7 @@
 // value test. Nothing is reported to the caller; an observer may listen.
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "model/keywords.h"
@@ -33,6 +34,8 @@ void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view
 // The value test of a property, on a lowered copy of the value; keywords
 // match only as the whole value.
 bool isValidValue(PropertyId id, std::string_view value);
+// The same, lowering values too long for the stack into longValues.
+bool isValidValue(PropertyId id, std::string_view value, std::string &longValues);
 
 // A number ("-", digits and "." in any mix) followed by "%" or one of the
 // units cm em in mm pt px pc, tested on the text as it is; what follows the
@@ -45,7 +48,5 @@ bool isDigitString(std::string_view text);
 // Works in place: trailing blanks come off (length shrinks) and a text that
 // reaches the name lookup is lowered, which callers that store the word rely on.
 bool isColorValue(char *text, std::size_t &length);
-// The same on a copy, for callers that only need the answer.
-bool isColorValue(std::string_view text);
 
 } // namespace orvo

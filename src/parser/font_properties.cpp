@@ -38,6 +38,25 @@ void addFontFamily(DeclarationContext &context, std::string_view value) {
         addDeclaration(context, PropertyId::FontFamily, name);
 }
 
+namespace {
+
+// The family text of the word at offset `at` of the value, as written: for a
+// word that opens with a quote, the value from after that quote up to the
+// next equal quote (across later words) or to the end; else the word itself.
+std::string_view familyText(std::string_view value, std::size_t at, std::size_t length) {
+    if (at >= value.size())
+        return {};
+    const char first = value[at];
+    if (first != '"' && first != '\'')
+        return value.substr(at, length);
+    std::size_t close = value.find(first, at + 1);
+    if (close == std::string_view::npos)
+        close = value.size();
+    return value.substr(at + 1, close - at - 1);
+}
+
+} // namespace
+
 void expandFont(DeclarationContext &context, std::string_view value) {
     using V = ValueId;
     WordList &words = context.words;
@@ -45,16 +64,6 @@ void expandFont(DeclarationContext &context, std::string_view value) {
     bool familyWritten = false;
 
     for (Word &word : words) {
-        // The family text, taken from the value as written before the word is lowered.
-        const std::size_t at = words.offsetOf(word);
-        std::string_view family = value.substr(at, std::min(word.length, value.size() - at));
-        if (word.length > 0 && (word.text[0] == '"' || word.text[0] == '\'')) {
-            std::size_t close = value.find(word.text[0], at + 1);
-            if (close == std::string_view::npos)
-                close = value.size();
-            family = value.substr(at + 1, close - at - 1);
-        }
-
         std::transform(word.text, word.text + word.length, word.text, lowerAscii);
         const std::string_view text = word.view();
         switch (valueIdOf(text)) {
@@ -81,7 +90,7 @@ void expandFont(DeclarationContext &context, std::string_view value) {
                 addDeclaration(context, PropertyId::FontSize, text);
             }
         } else if (!familyWritten) {
-            addFontFamily(context, family);
+            addFontFamily(context, familyText(value, words.offsetOf(word), word.length));
             familyWritten = true; // also when that wrote nothing
         } else {
             context.dropped(DropReason::ShorthandWord, "font", text);

@@ -7,11 +7,10 @@
 // call, so parses may run on many threads at once.
 #include <array>
 #include <cstddef>
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -59,15 +58,18 @@ private:
         return c == '/' || c == '<' || c == '-';
     }
 
-    void clearScanText() { scanLength_ = 0; }
+    void clearScanText() {
+        scanText_.clear();
+        scanOffsets_.clear();
+    }
     void collect(char c) {
         if (observer_)
-            scanOffsets_[scanLength_] = cursor_;
-        scanText_[scanLength_++] = c;
+            scanOffsets_.push_back(cursor_);
+        scanText_.push_back(c);
     }
-    std::string_view scanText() const { return {scanText_.get(), scanLength_}; }
+    std::string_view scanText() const { return scanText_; }
     // Where the collected text starts in the source (the cursor when nothing was collected).
-    std::size_t scanTextOffset() const { return observer_ && scanLength_ > 0 ? scanOffsets_[0] : cursor_; }
+    std::size_t scanTextOffset() const { return !scanOffsets_.empty() ? scanOffsets_[0] : cursor_; }
     void reportRule(std::size_t offset, DropReason reason, std::string_view text) const {
         if (observer_)
             observer_->ruleDropped(offset, reason, text);
@@ -78,12 +80,12 @@ private:
     std::size_t cursor_ = 0;
     ScanState state_ = ScanState::BetweenRules;
 
-    // The scan text never grows past the source, so one buffer of that size
-    // serves every step; with an observer, the source offset of every byte
-    // collected goes alongside so that drops can be placed in the text.
-    std::unique_ptr<char[]> scanText_;
-    std::size_t scanLength_ = 0;
-    std::unique_ptr<std::size_t[]> scanOffsets_;
+    // What the latest step collected, in a buffer that keeps its capacity
+    // from step to step (it grows to the longest selector or block text);
+    // with an observer, the source offset of every byte collected goes
+    // alongside so that drops can be placed in the text.
+    std::string scanText_;
+    std::vector<std::size_t> scanOffsets_;
 
     DeclarationContext declarations_;
 
@@ -102,10 +104,7 @@ bool Parse::prepareSource(std::string_view text) {
     // where it lies rather than copied.
     source_ = text;
     cursor_ = 0;
-    scanText_ = std::make_unique_for_overwrite<char[]>(text.size());
-    scanLength_ = 0;
-    if (observer_)
-        scanOffsets_ = std::make_unique_for_overwrite<std::size_t[]>(text.size());
+    clearScanText();
     return !text.empty();
 }
 
@@ -136,13 +135,13 @@ int Parse::runParser(Stylesheet &sheet) {
             if (prior == ScanState::InRuleBlock) {
                 if (!selectors)
                     reportRule(openRuleOffset_, DropReason::EmptySelector, openRuleText_);
-                else if (scanLength_ == 0)
+                else if (scanText_.empty())
                     reportRule(openRuleOffset_, DropReason::EmptyBlock, openRuleText_);
                 else {
                     // Only a block with a selector group before it is worth
                     // cutting: any other block's declarations would be discarded.
-                    declarations_.blockOffset = scanTextOffset();
-                    declarations_.sourceOffsets = observer_ ? scanOffsets_.get() : nullptr;
+                    if (observer_)
+                        declarations_.sourceOffsets = scanOffsets_.data();
                     std::optional<DeclarationList> declarations = parseDeclarationBlock(scanText(), declarations_);
                     sheet.addRule(factory.makeRule(std::move(*selectors), std::move(*declarations)));
                 }
@@ -172,7 +171,7 @@ void Parse::scanStep() {
             if (atEnd()) {
                 if (state_ == ScanState::InAtRule)
                     reportRule(scanTextOffset(), DropReason::AtRule, scanText());
-                else if (scanLength_ > 0)
+                else if (!scanText_.empty())
                     reportRule(scanTextOffset(), DropReason::StrayText, scanText());
                 return;
             }
@@ -196,7 +195,7 @@ void Parse::scanStep() {
                 return;
             }
             // A ";" outside any block and at-rule: what came before it is dropped.
-            if (scanLength_ > 0)
+            if (!scanText_.empty())
                 reportRule(scanTextOffset(), DropReason::StrayText, scanText());
             ++cursor_;
         } else {
@@ -286,12 +285,10 @@ std::size_t Parse::plainRunEnd(bool inBlock) const {
 // Collects the bytes from the cursor up to end (none of them a control byte)
 // and moves the cursor there.
 void Parse::collectRun(std::size_t end) {
-    const std::size_t count = end - cursor_;
-    std::memcpy(scanText_.get() + scanLength_, source_.data() + cursor_, count);
+    scanText_.append(source_.data() + cursor_, end - cursor_);
     if (observer_)
-        for (std::size_t i = 0; i < count; ++i)
-            scanOffsets_[scanLength_ + i] = cursor_ + i;
-    scanLength_ += count;
+        for (std::size_t at = cursor_; at < end; ++at)
+            scanOffsets_.push_back(at);
     cursor_ = end;
 }
 
@@ -361,22 +358,6 @@ int parseStyleSheet(std::string_view text, Stylesheet &sheet, ParseObserver *obs
     if (!parse.prepareSource(text))
         return -1;
     return parse.runParser(sheet);
-}
-
-const char *dropReasonText(DropReason reason) {
-    switch (reason) {
-    case DropReason::AtRule: return "at-rule skipped";
-    case DropReason::EmptySelector: return "block without selector";
-    case DropReason::EmptyBlock: return "empty block";
-    case DropReason::UnterminatedRule: return "rule not terminated";
-    case DropReason::UnknownProperty: return "unknown property";
-    case DropReason::InvalidValue: return "invalid value";
-    case DropReason::ShorthandWord: return "shorthand word fits nothing";
-    case DropReason::Malformed: return "malformed declaration";
-    case DropReason::StrayText: return "text outside any rule";
-    case DropReason::TooManyValues: return "more than four values";
-    }
-    return "?";
 }
 
 } // namespace orvo

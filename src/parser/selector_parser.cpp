@@ -1,5 +1,7 @@
 #include "parser/selector_parser.h"
 
+#include <algorithm>
+
 #include "parser/text_classes.h"
 
 namespace orvo {
@@ -18,9 +20,13 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
         if (comma == std::string_view::npos)
             comma = selectorText.size();
         piece.clear();
-        for (std::size_t i = start; i < comma; ++i)
-            if (!isControlByte(selectorText[i]))
-                piece.push_back(selectorText[i]);
+        for (std::size_t i = start; i < comma;) { // runs without control bytes go in at once
+            std::size_t end = i;
+            while (end < comma && !isControlByte(selectorText[end]))
+                ++end;
+            piece.append(selectorText.data() + i, end - i);
+            i = end + 1; // past the control byte (or the end)
+        }
         if (!piece.empty()) {
             normaliseSelector(piece);
             selectors.push_back(makeSelector(piece));
@@ -31,7 +37,8 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
 }
 
 void normaliseSelector(std::string &piece) {
-    if (piece.size() < 2)
+    // Without a blank there is nothing to trim, shrink or take from around a combinator.
+    if (piece.size() < 2 || std::none_of(piece.begin(), piece.end(), isBlankByte))
         return;
 
     std::size_t first = 0;

@@ -131,6 +131,31 @@ TEST(ExportApi, HostBlockComesBackUnchanged) {
     EXPECT_EQ(exportToMemory(block).text, test::withCrLf(test::defaultTemplateCss));
 }
 
+TEST(ExportApi, RecordsBehindTableAreasAndExtraItemsAreFound) {
+    const std::vector<TestStyle> styles = test::readStyleTable(test::defaultTemplateStyles);
+    host::StyleBlockBuilder builder;
+    builder.areas(10, 6).extraItems(2, 5);
+    for (const TestStyle &s : styles)
+        builder.add(s.header, s.name, std::vector<std::uint8_t>(24, 0xEE)); // attribute bytes are not read
+    const Exported result = exportToMemory(GlobalBlock(builder.buildBlock()));
+    EXPECT_EQ(result.code, ORVO_OK);
+    EXPECT_EQ(result.text, test::withCrLf(test::defaultTemplateCss));
+}
+
+#ifndef _WIN32
+TEST(ExportApi, BorderWidthsFollowTheScreenResolution) {
+    OrvoStyleRecordHeader r = paragraphStyle();
+    r.borderFlags = 0x2F;
+    r.borderWidth = 45;
+    const std::vector<TestStyle> styles = {style(r, u"Box")};
+    emulation::setScreenDpi(120);
+    const std::string at120 = css(styles);
+    emulation::setScreenDpi(96);
+    EXPECT_NE(at120.find("\tborder-width: 4px;"), std::string::npos) << at120; // 3.75
+    EXPECT_NE(css(styles).find("\tborder-width: 3px;"), std::string::npos);    // exactly 3
+}
+#endif
+
 TEST(ExportApi, EmptyTableWritesNothing) {
     const Exported memory = exportToMemory(std::vector<TestStyle>{});
     EXPECT_EQ(memory.code, ORVO_OK);

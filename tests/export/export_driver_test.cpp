@@ -2,6 +2,7 @@
 // writer's flushing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -82,7 +83,7 @@ TEST(ExportReduction, EachEqualFieldIsClearedAndOnlyThatOne) {
             const long expected = &c == &equal ? c.cleared : c.get(before);
             EXPECT_EQ(c.get(record), expected) << c.field << " with " << equal.field << " equal";
         }
-        EXPECT_EQ(record.charValidFlags, 0x1FFu & ~equal.validBit) << equal.field;
+        EXPECT_EQ(+record.charValidFlags, 0x1FFu & ~equal.validBit) << equal.field;
         EXPECT_STREQ(std::string(record.fontName, 32).c_str(), "Arial") << equal.field;
     }
 }
@@ -98,9 +99,9 @@ TEST(ExportReduction, FontNameComparesTheTextUpToItsEnd) {
     base.fontNameWide[3] = 0; // the wide name is not compared
     reduceAgainstBase(record, base);
     EXPECT_EQ(std::string(record.fontName, 32), std::string(32, '\0'));
-    for (std::uint16_t unit : record.fontNameWide)
-        EXPECT_EQ(unit, 0);
-    EXPECT_EQ(record.charValidFlags, 0x1FEu);
+    const std::uint16_t noName[32] = {};
+    EXPECT_EQ(std::memcmp(record.fontNameWide, noName, sizeof noName), 0);
+    EXPECT_EQ(+record.charValidFlags, 0x1FEu);
 
     // Case counts, and a full 32-byte name is compared whole.
     record = paragraphStyle();
@@ -126,9 +127,10 @@ TEST(ExportReduction, SingleSpacingIsDroppedAndUncomparedFieldsStay) {
     record.listWordB = 1;
     base.listWordB = 1;
     reduceAgainstBase(record, base);
-    EXPECT_EQ(record.lineSpacing, 0);
-    EXPECT_EQ(record.listByteA, 0x20);
-    EXPECT_EQ(record.listWordB, 1);
+    // Header fields are unaligned: compare copies (unary +), not references.
+    EXPECT_EQ(+record.lineSpacing, 0);
+    EXPECT_EQ(+record.listByteA, 0x20);
+    EXPECT_EQ(+record.listWordB, 1);
 }
 
 // A rule of exactly `size` bytes: selector, one "color" declaration.

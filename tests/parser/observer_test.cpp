@@ -49,6 +49,7 @@ TEST(ParseObserver, HearsEveryDropWithItsPlace) {
                             "x;\n"
                             "p {}\n"
                             "h2 { margin: 1px 2px 3px 4px 5px; font: bold Arial Black; list-style: none }\n"
+                            "h4 { padding: 1px auto }\n"
                             "@media print { h3 { color: red } }\n"
                             "div {";
     RecordingObserver observer(css);
@@ -67,9 +68,12 @@ TEST(ParseObserver, HearsEveryDropWithItsPlace) {
         "7:6 more than four values: margin-top=1px 2px 3px 4px 5px",
         "7:35 shorthand word fits nothing: font=black",
         "7:59 shorthand word fits nothing: list-style=none",
-        "8:1 at-rule skipped: @media print ",
+        // A shorthand's drops name the single property that failed its test.
+        "8:6 invalid value: padding-right=auto",
+        "8:6 invalid value: padding-left=auto",
+        "9:1 at-rule skipped: @media print ",
         // The "}" left over after the at-rule's nested block joins the next selector text.
-        "8:34 rule not terminated: }div ",
+        "9:34 rule not terminated: }div ",
     };
     EXPECT_EQ(expected, observer.events);
 
