@@ -3,7 +3,6 @@
 // the buffer is never written past its end.
 #include "filter/text_buffer.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -17,7 +16,6 @@ TextBuffer::TextBuffer(platform::FileHandle file) : file_(file) {
         textBlock_ = platform::globalAlloc(1);
         if (!textBlock_)
             fail(FilterError::OutOfMemory);
-        blockCapacity_ = 1;
     }
 }
 
@@ -54,15 +52,6 @@ void TextBuffer::flush() {
 }
 
 platform::GlobalHandle TextBuffer::releaseTextBlock() {
-    // The caller receives a block of exactly the text and its zero.
-    const std::size_t fittedSize = std::size_t{bytesFlushed_} + 1;
-    if (textBlock_ && blockCapacity_ > fittedSize) {
-        platform::GlobalHandle fitted = platform::globalReAlloc(textBlock_, fittedSize);
-        if (!fitted)
-            fail(FilterError::OutOfMemory);
-        textBlock_ = fitted;
-        blockCapacity_ = fittedSize;
-    }
     platform::GlobalHandle block = textBlock_;
     textBlock_ = nullptr;
     return block;
@@ -78,19 +67,11 @@ void TextBuffer::writeOut(const char *bytes, std::uint32_t count) {
             fail(FilterError::WriteFailure);
     } else {
         // The grown block keeps the text so far; its new bytes are zero, so
-        // the byte after the text stays the terminator. It grows by half of
-        // what it holds (or to what is needed, if more), so that moving
-        // reallocations copy bytes in proportion to the text, not to its
-        // square; releaseTextBlock() gives back the rest.
-        const std::size_t needed = std::size_t{bytesFlushed_} + count + 1;
-        if (needed > blockCapacity_) {
-            const std::size_t capacity = std::max(needed, blockCapacity_ + blockCapacity_ / 2);
-            platform::GlobalHandle grown = platform::globalReAlloc(textBlock_, capacity);
-            if (!grown)
-                fail(FilterError::OutOfMemory); // the old block is still ours and is freed with us
-            textBlock_ = grown;
-            blockCapacity_ = capacity;
-        }
+        // the byte after the text stays the terminator.
+        platform::GlobalHandle grown = platform::globalReAlloc(textBlock_, std::size_t{bytesFlushed_} + count + 1);
+        if (!grown)
+            fail(FilterError::OutOfMemory); // the old block is still ours and is freed with us
+        textBlock_ = grown;
         auto *lockedText = static_cast<char *>(platform::globalLock(textBlock_));
         if (!lockedText)
             fail(FilterError::OutOfMemory);

@@ -3,7 +3,6 @@
 // caller's file or to a movable global block that grows with each piece.
 // The buffer is never written past its end: a piece that does not fit in the
 // room left is flushed first, or written through when larger than the buffer.
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -41,7 +40,6 @@ private:
 
     platform::FileHandle file_;
     platform::GlobalHandle textBlock_ = nullptr;
-    std::size_t blockCapacity_ = 0; // bytes of the text block (memory output)
     std::uint32_t bytesFlushed_ = 0;
     std::uint32_t bufferedBytes_ = 0;
     char buffer_[capacity];

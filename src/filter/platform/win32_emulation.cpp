@@ -367,13 +367,16 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) {
         lastError = ERROR_ACCESS_DENIED;
         return nullptr;
     }
-    unsigned char *data = newBlockData(bytes, (flags & GMEM_ZEROINIT) != 0);
+    // Grown or shrunk where it lies when the C heap can do that, as Windows
+    // does: a block that grows by a piece at a time is then not copied each
+    // time. The handle is new all the same.
+    auto *data = static_cast<unsigned char *>(std::realloc(block->data, bytes ? bytes : 1));
     if (!data) {
         lastError = ERROR_NOT_ENOUGH_MEMORY;
         return nullptr;
     }
-    std::memcpy(data, block->data, block->size < bytes ? block->size : bytes);
-    std::free(block->data);
+    if (bytes > block->size)
+        std::memset(data + block->size, (flags & GMEM_ZEROINIT) != 0 ? 0 : uninitialisedFill, bytes - block->size);
     table.blocks.erase(id);
     return table.add(data, bytes);
 }
