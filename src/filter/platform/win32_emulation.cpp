@@ -43,9 +43,13 @@ struct FaultPlan {
     std::uint64_t count;
 };
 constexpr int operationKinds = static_cast<int>(Operation::Count_);
-thread_local FaultPlan plans[operationKinds] = {};
-thread_local bool heapTracking = false;
-thread_local long heapCount = 0;
+// Read by every operator new and delete of the process: the initial-exec
+// model reaches them without a call into the dynamic linker each time (the
+// library is loaded with the program, never opened later).
+#define ORVO_EMU_FAST_TLS __attribute__((tls_model("initial-exec")))
+ORVO_EMU_FAST_TLS thread_local FaultPlan plans[operationKinds] = {};
+ORVO_EMU_FAST_TLS thread_local bool heapTracking = false;
+ORVO_EMU_FAST_TLS thread_local long heapCount = 0;
 
 bool injectFault(Operation op) {
     FaultPlan &plan = plans[static_cast<int>(op)];
