@@ -7,11 +7,17 @@
 namespace orvo {
 
 std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
+    std::string piece;
+    return parseSelectorGroup(selectorText, piece);
+}
+
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, std::string &piece) {
     if (selectorText.empty())
         return std::nullopt;
 
     SelectorList selectors;
-    std::string piece;
+    // One selector per comma and one more at most: the list is sized once.
+    selectors.reserve(static_cast<std::size_t>(std::count(selectorText.begin(), selectorText.end(), ',')) + 1);
     piece.reserve(selectorText.size());
 
     std::size_t start = 0;
