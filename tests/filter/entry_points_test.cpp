@@ -65,6 +65,7 @@ ImportOutcome importText(const void *text) {
 // Import
 
 TEST(Import, RequiresAWritableOutParameterBeforeLookingAtTheText) {
+    ORVO_SKIP_WITHOUT_PROBES();
     EXPECT_EQ(Orvo_Import(0, 0, "p { color: red }", nullptr, 0, 0), ORVO_ERR_FAILURE);
     EXPECT_EQ(Orvo_Import(0, 0, nullptr, nullptr, 0, 0), ORVO_ERR_FAILURE);
     GuardedPage page;
@@ -73,6 +74,7 @@ TEST(Import, RequiresAWritableOutParameterBeforeLookingAtTheText) {
 }
 
 TEST(Import, MissingEmptyOrUnreadableTextIsBadInput) {
+    ORVO_SKIP_WITHOUT_PROBES();
     HandleCensus census;
     GuardedPage page;
     EXPECT_EQ(importText(nullptr).code, ORVO_ERR_BAD_INPUT);
@@ -264,6 +266,7 @@ TEST(Export, AFileThatCannotBeCutIsAWriteFailure) {
 }
 
 TEST(Export, MemoryOutputNeedsAWritableTextOut) {
+    ORVO_SKIP_WITHOUT_PROBES();
     GlobalBlock host = GlobalBlock::fromBytes(emptyTable());
     HandleCensus census;
     EXPECT_EQ(Orvo_Export(host.get(), ORVO_MEMORY_OUTPUT, nullptr, nullptr, nullptr), ORVO_ERR_WRITE);
@@ -274,6 +277,7 @@ TEST(Export, MemoryOutputNeedsAWritableTextOut) {
 }
 
 TEST(Export, TheByteCountIsOptional) {
+    ORVO_SKIP_WITHOUT_PROBES();
     GlobalBlock host = GlobalBlock::fromBytes(emptyTable());
     GlobalBlock out;
     EXPECT_EQ(Orvo_Export(host.get(), ORVO_MEMORY_OUTPUT, out.out(), nullptr, nullptr), ORVO_OK);

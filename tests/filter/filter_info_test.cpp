@@ -3,6 +3,8 @@
 
 #include <orvocss/filter.h>
 
+#include "support/guarded_memory.h"
+
 #include <cstring>
 #include <vector>
 
@@ -41,5 +43,22 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FilterInfoPrefix,
                                          InfoCase{100, 56, 56}, InfoCase{0xFFFFFFFFu, 56, 56}));
 
 TEST(FilterInfo, NullIsIgnored) { GetFilterInfo(nullptr); }
+
+// A record that claims more room than it has is left alone entirely.
+TEST(FilterInfo, ARecordThatIsNotWritableForItsSizeIsNotWritten) {
+    ORVO_SKIP_WITHOUT_PROBES();
+    orvo::test::GuardedPage page;
+    unsigned char *record = page.tail(20);
+    const std::uint32_t claimed = 56;
+    std::memcpy(record, &claimed, 4);
+    std::memset(record + 4, 0xEE, 16);
+    GetFilterInfo(reinterpret_cast<OrvoFilterInfo *>(record));
+    std::uint32_t size;
+    std::memcpy(&size, record, 4);
+    EXPECT_EQ(size, 56u);
+    for (int i = 4; i < 20; ++i)
+        EXPECT_EQ(record[i], 0xEE) << i;
+    GetFilterInfo(reinterpret_cast<OrvoFilterInfo *>(page.tail(3))); // infoSize itself unreadable
+}
 
 } // namespace

@@ -83,6 +83,7 @@ TEST(AnsiToWide, TerminatedAndSized) {
 }
 
 TEST(TextLength, CountsUnitsAndReportsUnreadableTextAsZero) {
+    ORVO_SKIP_WITHOUT_PROBES();
     EXPECT_EQ(platform::wideLength(u"body"), 4);
     EXPECT_EQ(platform::wideLength(u""), 0);
     EXPECT_EQ(platform::wideLength(nullptr), 0);
@@ -94,6 +95,7 @@ TEST(TextLength, CountsUnitsAndReportsUnreadableTextAsZero) {
 }
 
 TEST(PointerProbes, NullAndInaccessibleMemoryAreBad) {
+    ORVO_SKIP_WITHOUT_PROBES();
     char local[16] = {};
     EXPECT_TRUE(platform::isBadReadPtr(nullptr, 1));
     EXPECT_TRUE(platform::isBadWritePtr(nullptr, 8));
@@ -109,6 +111,26 @@ TEST(PointerProbes, NullAndInaccessibleMemoryAreBad) {
     EXPECT_TRUE(platform::isBadStringPtr(page.place("abc", 3), 0xFFFFFFFFu));
     EXPECT_FALSE(platform::isBadStringPtr(page.place("abc", 4), 0xFFFFFFFFu));
     EXPECT_FALSE(platform::isBadStringPtr(page.place("abc", 3), 3)); // no further than asked
+}
+
+// Long texts take another path through the probes than short ones.
+TEST(PointerProbes, LongTextsAreReadUpToTheirEnd) {
+    ORVO_SKIP_WITHOUT_PROBES();
+    test::GuardedPage pages(600);
+    unsigned char *text = pages.tail(pages.readableBytes());
+    std::memset(text, 'a', pages.readableBytes());
+    const auto *chars = reinterpret_cast<const char *>(text);
+    EXPECT_TRUE(platform::isBadStringPtr(chars, 0xFFFFFFFFu));
+    EXPECT_FALSE(platform::isBadStringPtr(chars, pages.readableBytes()));
+    EXPECT_EQ(lstrlenW(asWide(reinterpret_cast<const char16_t *>(text))), 0);
+    text[pages.readableBytes() - 1] = 0;
+    EXPECT_FALSE(platform::isBadStringPtr(chars, 0xFFFFFFFFu));
+    EXPECT_EQ(lstrlenA(chars), static_cast<int>(pages.readableBytes() - 1));
+    text[pages.readableBytes() - 2] = 0;
+    EXPECT_EQ(platform::wideLength(reinterpret_cast<const char16_t *>(text)),
+              static_cast<int>(pages.readableBytes() / 2 - 1));
+    EXPECT_FALSE(platform::isBadReadPtr(text, pages.readableBytes()));
+    EXPECT_TRUE(platform::isBadReadPtr(text, pages.readableBytes() + 1));
 }
 
 TEST(Screen, ReportsPixelsPerInch) { EXPECT_EQ(platform::screenDpiX(), 96); }

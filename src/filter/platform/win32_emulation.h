@@ -61,6 +61,11 @@ ORVO_EMU_API void armHeapTracking();
 ORVO_EMU_API void disarmHeapTracking();
 ORVO_EMU_API long heapBalance();
 
+// False when the OS does not let us probe our own memory (process_vm_readv
+// refused): the probes then take every non-null pointer as good, and text
+// lengths read the text directly.
+ORVO_EMU_API bool pointerProbesActive();
+
 // False when another operator new (e.g. a sanitizer's) took precedence over
 // ours, so heap faults and heap accounting do not work in this process.
 ORVO_EMU_API bool heapHooksActive();
