@@ -370,6 +370,17 @@ std::string dumpStyles(const StyleList &list)
     return out;
 }
 
+std::string dumpListHeader(const StyleList &list)
+{
+    std::string out = "list usedSize=" + std::to_string(list.header.usedSize) +
+                      " records=" + std::to_string(list.header.recordCount);
+    if (list.blockSize > list.header.usedSize)
+        out += " blockSize=" + std::to_string(list.blockSize);
+    if (!list.zeroPastUsedSize)
+        out += " dirtyTail";
+    return out + "\n";
+}
+
 std::string dumpStyleListBlock(const std::uint8_t *bytes, std::size_t size)
 {
     return dumpStyles(StyleListReader::parse(bytes, size));

@@ -25,6 +25,10 @@ namespace orvo::host {
 std::string dumpStyle(const ListedStyle &style);
 // Every record of the list, in order (the list header is not shown).
 std::string dumpStyles(const StyleList &list);
+// The list header on one line: "list usedSize=646 records=2", with
+// " blockSize=N" when the block is larger than usedSize and " dirtyTail"
+// when bytes past usedSize are not zero.
+std::string dumpListHeader(const StyleList &list);
 // Parses a StyleListBlock and dumps its records; throws std::runtime_error
 // for a malformed block, as StyleListReader does.
 std::string dumpStyleListBlock(const std::uint8_t *bytes, std::size_t size);

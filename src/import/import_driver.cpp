@@ -149,6 +149,10 @@ void importSelector(MappingContext &context, const Selector *selector)
 std::uint32_t importStyles(Stylesheet &sheet, RecordStagingBuffer &staging)
 {
     MappingContext context(sheet, staging);
+    std::size_t selectors = 0;
+    for (const auto &rule : sheet.rules())
+        selectors += rule->selectors().size();
+    context.written.reserve(selectors); // at most one name per selector: no rehashing
     for (const auto &rule : sheet.rules())
         for (const auto &selector : rule->selectors())
             importSelector(context, selector.get());
