@@ -89,7 +89,7 @@ bool styleExists(MappingContext &context)
 {
     if (context.recordCount == 0)
         return false;
-    return context.written.count(context.wideName) != 0;
+    return context.written.contains(context.wideName);
 }
 
 void beginStyle(MappingContext &context)
