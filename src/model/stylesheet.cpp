@@ -117,19 +117,19 @@ void Stylesheet::indexRule(std::uint32_t position) const
         // the same address) as long as the rule does.
         auto &positions = index_[std::string_view(selector->text())];
         // A rule that names the same text twice still applies once.
-        if (positions.empty() || positions.back() != position)
-            positions.push_back(position);
+        if (positions.empty() || positions.last() != position)
+            positions.add(position);
     }
 }
 
-const std::vector<std::uint32_t> *Stylesheet::rulesNamed(std::string_view name) const
+const Stylesheet::RulePositions *Stylesheet::rulesNamed(std::string_view name) const
 {
     if (!indexed_) {
         if (rules_.size() > std::numeric_limits<std::uint32_t>::max())
             fail(FilterError::Failure);
         // Built aside and swapped in, so that running out of memory halfway
         // leaves no partial index behind.
-        std::unordered_map<std::string_view, std::vector<std::uint32_t>> built;
+        std::unordered_map<std::string_view, RulePositions> built;
         built.reserve(rules_.size());
         built.swap(index_);
         try {
@@ -149,9 +149,13 @@ DeclarationRefs Stylesheet::declarationsFor(std::string_view name) const
 {
     DeclarationRefs result;
     if (const auto *positions = rulesNamed(name)) {
-        for (std::uint32_t position : *positions)
+        std::size_t count = 0;
+        positions->forEach([&](std::uint32_t position) { count += rules_[position]->declarations().size(); });
+        result.reserve(count);
+        positions->forEach([&](std::uint32_t position) {
             for (const auto &declaration : rules_[position]->declarations())
                 result.push_back(declaration.get());
+        });
     }
     return result;
 }
@@ -163,11 +167,19 @@ const ResolvedStyle &Stylesheet::resolve(std::string_view name)
 
     auto style = std::make_unique<ResolvedStyle>(std::string(name));
     if (const auto *positions = rulesNamed(name)) {
+        // Room for every declaration (capped at the number of properties),
+        // so that the values are stored without growing step by step.
+        std::size_t count = 0;
+        positions->forEach([&](std::uint32_t position) { count += rules_[position]->declarations().size(); });
+        style->reserve(std::min<std::size_t>(count, propertyCount + 1));
         // Source order: later declarations overwrite earlier ones.
-        for (std::uint32_t position : *positions)
+        positions->forEach([&](std::uint32_t position) {
             for (const auto &declaration : rules_[position]->declarations())
                 style->store(declaration->property(), declaration->value());
+        });
     }
+    if (resolved_.empty())
+        resolved_.reserve(index_.size()); // one style per selector text at most: no rehashing
     const ResolvedStyle &made = *style;
     // Keyed by a view of the style's own name, which never moves.
     resolved_.emplace(std::string_view(made.name()), std::move(style));
