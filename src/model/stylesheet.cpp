@@ -73,6 +73,13 @@ std::unique_ptr<Declaration> ResolvedStyle::declaration(PropertyId id) const
     return std::make_unique<Declaration>(id, std::string(values_[slot_[n] - 1]));
 }
 
+void ResolvedStyle::reset(std::string_view name)
+{
+    name_.assign(name);
+    slot_.fill(0);
+    values_.clear();
+}
+
 void ResolvedStyle::store(PropertyId id, std::string_view value)
 {
     // Only known ids (and None) have a slot; no declaration carries another.
@@ -145,6 +152,23 @@ const Stylesheet::RulePositions *Stylesheet::rulesNamed(std::string_view name) c
     return found == index_.end() ? nullptr : &found->second;
 }
 
+void Stylesheet::resolveInto(std::string_view name, ResolvedStyle &style) const
+{
+    style.reset(name);
+    if (const auto *positions = rulesNamed(name)) {
+        // Room for every declaration (capped at the number of properties),
+        // so that the values are stored without growing step by step.
+        std::size_t count = 0;
+        positions->forEach([&](std::uint32_t position) { count += rules_[position]->declarations().size(); });
+        style.reserve(std::min<std::size_t>(count, propertyCount + 1));
+        // Source order: later declarations overwrite earlier ones.
+        positions->forEach([&](std::uint32_t position) {
+            for (const auto &declaration : rules_[position]->declarations())
+                style.store(declaration->property(), declaration->value());
+        });
+    }
+}
+
 DeclarationRefs Stylesheet::declarationsFor(std::string_view name) const
 {
     DeclarationRefs result;
@@ -166,18 +190,7 @@ const ResolvedStyle &Stylesheet::resolve(std::string_view name)
         return *cached->second;
 
     auto style = std::make_unique<ResolvedStyle>(std::string(name));
-    if (const auto *positions = rulesNamed(name)) {
-        // Room for every declaration (capped at the number of properties),
-        // so that the values are stored without growing step by step.
-        std::size_t count = 0;
-        positions->forEach([&](std::uint32_t position) { count += rules_[position]->declarations().size(); });
-        style->reserve(std::min<std::size_t>(count, propertyCount + 1));
-        // Source order: later declarations overwrite earlier ones.
-        positions->forEach([&](std::uint32_t position) {
-            for (const auto &declaration : rules_[position]->declarations())
-                style->store(declaration->property(), declaration->value());
-        });
-    }
+    resolveInto(name, *style);
     if (resolved_.empty())
         resolved_.reserve(index_.size()); // one style per selector text at most: no rehashing
     const ResolvedStyle &made = *style;

@@ -87,6 +87,8 @@ public:
     void store(PropertyId id, std::string_view value); // used by Stylesheet::resolve
     // Room for this many stored properties (used by Stylesheet::resolve).
     void reserve(std::size_t properties) { values_.reserve(properties); }
+    // Empties the style and names it anew, keeping its memory for reuse.
+    void reset(std::string_view name);
 
 private:
     std::string name_;
@@ -111,6 +113,9 @@ public:
     DeclarationRefs declarationsFor(std::string_view name) const;
     // Made on the first call for a name, the same object afterwards.
     const ResolvedStyle &resolve(std::string_view name);
+    // The same values, written into a style the caller owns and reuses; nothing
+    // is cached. For a caller that resolves every name once (the import).
+    void resolveInto(std::string_view name, ResolvedStyle &style) const;
 
 private:
     // Positions of the rules that hold one selector text, ascending. Most
