@@ -102,7 +102,8 @@ void beginStyle(MappingContext &context)
 void mapStyle(MappingContext &context)
 {
     context.tableLike = false;
-    context.style = &context.sheet.resolve(context.name);
+    context.sheet.resolveInto(context.name, context.resolved);
+    context.style = &context.resolved;
     if (context.style->empty())
         return;
 

@@ -57,6 +57,10 @@ struct MappingContext {
     std::uint32_t wideNameSize = 0; // bytes, terminator included
 
     const ResolvedStyle *style = nullptr;
+    // The values of the style being written. Every name is resolved once, so
+    // one style is refilled for each record instead of the style sheet
+    // keeping a resolved copy of every name for the rest of the import.
+    ResolvedStyle resolved{std::string()};
     bool tableLike = false;
     std::uint32_t recordCount = 0;
 
