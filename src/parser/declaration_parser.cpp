@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 
@@ -100,8 +101,11 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText,
     if (blockText.empty())
         return std::nullopt;
 
-    std::optional<DeclarationList> result(std::in_place);
-    context.list = &*result;
+    // The declarations gather in the context's list, which keeps its
+    // capacity from block to block; the block's own list is then made once,
+    // at its exact size (none at all for a block whose pairs were all dropped).
+    context.pending.clear();
+    context.list = &context.pending;
     // A name or value never holds more bytes than the block: both are
     // written straight into the reused buffers.
     char *const name = roomFor(context.name, blockText.size());
@@ -164,6 +168,9 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText,
             ++i; // past the ";"
     }
     context.list = nullptr;
+    std::optional<DeclarationList> result(std::in_place, std::make_move_iterator(context.pending.begin()),
+                                          std::make_move_iterator(context.pending.end()));
+    context.pending.clear();
     return result;
 }
 
