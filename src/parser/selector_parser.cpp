@@ -44,7 +44,7 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, st
 
 void normaliseSelector(std::string &piece) {
     // Without a blank there is nothing to trim, shrink or take from around a combinator.
-    if (piece.size() < 2 || std::none_of(piece.begin(), piece.end(), isBlankByte))
+    if (piece.size() < 2 || std::none_of(piece.begin(), piece.end(), [](char c) { return isBlankByte(c); }))
         return;
 
     std::size_t first = 0;
