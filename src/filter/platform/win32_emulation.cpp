@@ -43,9 +43,13 @@ struct FaultPlan {
     std::uint64_t count;
 };
 constexpr int operationKinds = static_cast<int>(Operation::Count_);
-thread_local FaultPlan plans[operationKinds] = {};
-thread_local bool heapTracking = false;
-thread_local long heapCount = 0;
+// Read by every operator new and delete of the process: the initial-exec
+// model reaches them without a call into the dynamic linker each time (the
+// library is loaded with the program, never opened later).
+#define ORVO_EMU_FAST_TLS __attribute__((tls_model("initial-exec")))
+ORVO_EMU_FAST_TLS thread_local FaultPlan plans[operationKinds] = {};
+ORVO_EMU_FAST_TLS thread_local bool heapTracking = false;
+ORVO_EMU_FAST_TLS thread_local long heapCount = 0;
 
 bool injectFault(Operation op) {
     FaultPlan &plan = plans[static_cast<int>(op)];
@@ -500,13 +504,16 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) {
         lastError = ERROR_ACCESS_DENIED;
         return nullptr;
     }
-    unsigned char *data = newBlockData(bytes, (flags & GMEM_ZEROINIT) != 0);
+    // Grown or shrunk where it lies when the C heap can do that, as Windows
+    // does: a block that grows by a piece at a time is then not copied each
+    // time. The handle is new all the same.
+    auto *data = static_cast<unsigned char *>(std::realloc(block->data, bytes ? bytes : 1));
     if (!data) {
         lastError = ERROR_NOT_ENOUGH_MEMORY;
         return nullptr;
     }
-    std::memcpy(data, block->data, block->size < bytes ? block->size : bytes);
-    std::free(block->data);
+    if (bytes > block->size)
+        std::memset(data + block->size, (flags & GMEM_ZEROINIT) != 0 ? 0 : uninitialisedFill, bytes - block->size);
     table.blocks.erase(id);
     return table.add(data, bytes);
 }
