@@ -2,7 +2,7 @@
 // byte-scan floor and the peer parser on the same texts, and the export on
 // generated style tables. Run pinned to one core with repetitions, e.g.
 //   taskset -c 2 orvocss_bench --benchmark_repetitions=5
-// and read the summary printed after the table.
+// and read the summary printed after the table. Times are CPU times.
 #include <benchmark/benchmark.h>
 
 #include "bench_inputs.h"
@@ -28,9 +28,9 @@ void registerSheet(const char *family, const SheetInput &input, void (*run)(benc
         return;
     }
     const std::string *text = &input.text;
+    // CPU time: on a busy machine it leaves out the time the process waited.
     benchmark::RegisterBenchmark(name.c_str(), [run, text](benchmark::State &state) { run(state, *text); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
@@ -53,8 +53,7 @@ int main(int argc, char **argv)
     for (const std::size_t styles : orvo::bench::exportStyleCounts())
         benchmark::RegisterBenchmark(("Orvo_Export/styles/" + std::to_string(styles)).c_str(),
                                      [styles](benchmark::State &state) { orvo::bench::benchExport(state, styles); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->Unit(benchmark::kMillisecond);
 
     orvo::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -42,7 +42,7 @@ void SummaryReporter::ReportRuns(const std::vector<Run> &runs)
         Result &slot = results_[name.substr(0, slash)][name.substr(slash + 1)];
         if (slot.fromMedian && !median)
             continue;
-        slot.seconds = toSeconds(run.GetAdjustedRealTime(), run.time_unit);
+        slot.seconds = toSeconds(run.GetAdjustedCPUTime(), run.time_unit);
         slot.bytesPerSecond = counter(run, "bytes_per_second");
         const double itemsPerSecond = counter(run, "items_per_second");
         slot.items = itemsPerSecond * slot.seconds;

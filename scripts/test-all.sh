@@ -11,24 +11,8 @@ cd "$(dirname "$0")/.."
 
 PACKAGES="cmake ninja-build g++ clang llvm libclang-rt-14-dev gperf g++-mingw-w64-x86-64 wine wine64
 googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev"
-
-missing=""
-for package in $PACKAGES; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $package"
-    fi
-done
-if [ -n "$missing" ]; then
-    if [ "$(id -u)" != 0 ]; then
-        echo "missing packages:$missing (run as root to install them)" >&2
-        exit 1
-    fi
-    echo "installing:$missing"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update
-    # shellcheck disable=SC2086
-    apt-get install -y --no-install-recommends $missing
-fi
+# shellcheck disable=SC2086
+scripts/install-deps.sh $PACKAGES
 
 presets="${*:-native native-asan win64}"
 jobs=$(nproc 2>/dev/null || echo 4)

@@ -54,23 +54,17 @@ std::string colourMeaning(std::uint32_t colour, bool isBack) {
 
 std::string describeCell(const OrvoTableCellExtension &c) {
     Lines out("    ");
-    auto side = [&out, &c](const char *name, std::int16_t value, std::int16_t unset, std::uint32_t bit) {
-        if (value != unset || (c.cellValidFlags & bit)) out.add(name, std::to_string(value), twipsAsPoints(value));
-    };
-    side("cellBorderLeft", c.cellBorderLeft, 0, ORVO_CELL_BORDER_LEFT);
-    side("cellBorderTop", c.cellBorderTop, 0, ORVO_CELL_BORDER_TOP);
-    side("cellBorderRight", c.cellBorderRight, 0, ORVO_CELL_BORDER_RIGHT);
-    side("cellBorderBottom", c.cellBorderBottom, 0, ORVO_CELL_BORDER_BOTTOM);
-    side("cellPaddingLeft", c.cellPaddingLeft, 30, ORVO_CELL_PADDING_LEFT);
-    side("cellPaddingTop", c.cellPaddingTop, 0, ORVO_CELL_PADDING_TOP);
-    side("cellPaddingRight", c.cellPaddingRight, 30, ORVO_CELL_PADDING_RIGHT);
-    side("cellPaddingBottom", c.cellPaddingBottom, 0, ORVO_CELL_PADDING_BOTTOM);
+    for (const orvo::host::CellWidthField &width : orvo::host::cellWidthFields()) {
+        const std::int16_t value = orvo::host::cellWidth(c, width);
+        if (value != width.unset || (c.cellValidFlags & width.flag->bit))
+            out.add(width.flag->longName, std::to_string(value), twipsAsPoints(value));
+    }
     if (c.cellBackColor != ORVO_BACK_COLOR_UNSET || (c.cellValidFlags & ORVO_CELL_BACK_COLOR))
         out.add("cellBackColor", hex(c.cellBackColor, 6), colourMeaning(c.cellBackColor, true));
     static constexpr const char *aligns[3] = {"top", "middle", "bottom"};
     out.add("cellVerticalAlign", std::to_string(c.cellVerticalAlign),
             c.cellVerticalAlign < 3 ? aligns[c.cellVerticalAlign] : "unknown");
-    out.add("cellValidFlags", hex(c.cellValidFlags, 3), bitNames(c.cellValidFlags, cellValidBits()));
+    out.add("cellValidFlags", hex(c.cellValidFlags, 3), bitNames(c.cellValidFlags, orvo::host::cellValidFlagNames()));
     return out.take();
 }
 
@@ -101,13 +95,8 @@ std::string describeAttribute(const AttributeEntry &a) {
 bool reservedBytesSet(const OrvoStyleRecordHeader &h, std::string &offsets) {
     unsigned char bytes[sizeof h];
     std::memcpy(bytes, &h, sizeof h);
-    struct Range {
-        std::size_t from, count;
-    };
-    static constexpr Range reserved[] = {{6, 2},   {12, 6},   {23, 5},  {60, 16},
-                                         {140, 2}, {170, 42}, {228, 18}, {256, 18}};
-    for (auto r : reserved)
-        for (std::size_t i = r.from; i < r.from + r.count; ++i)
+    for (const orvo::host::ByteRange &r : orvo::host::reservedHeaderBytes())
+        for (std::size_t i = r.offset; i < r.offset + r.size; ++i)
             if (bytes[i] != 0) offsets += (offsets.empty() ? "" : " ") + std::to_string(i);
     return !offsets.empty();
 }
@@ -160,7 +149,7 @@ std::string describeStyle(const StyleEntry &style, std::size_t position, const s
         out.add("backColor", hex(h.backColor, 6), colourMeaning(h.backColor, true));
     if (h.paragraphFlags != 0 || (pv & (ORVO_PV_ALIGNMENT | ORVO_PV_PARAGRAPH_FLAGS))) {
         std::string meaning = alignmentName(h.paragraphFlags >> ORVO_PARA_ALIGN_SHIFT);
-        std::string flags = bitNames(h.paragraphFlags & ~ORVO_PARA_ALIGN_MASK, paragraphFlagBits());
+        std::string flags = bitNames(h.paragraphFlags & ~ORVO_PARA_ALIGN_MASK, orvo::host::paragraphFlagNames());
         if (!flags.empty()) meaning += "; " + flags;
         out.add("paragraphFlags", hex(h.paragraphFlags, 4), meaning);
     }
@@ -179,7 +168,7 @@ std::string describeStyle(const StyleEntry &style, std::size_t position, const s
                       : h.lineSpacing == 0 ? "not set" : std::to_string(h.lineSpacing) + "% of single spacing");
     }
     if (h.borderFlags != 0 || (pv & ORVO_PV_BORDER_FLAGS))
-        out.add("borderFlags", hex(h.borderFlags, 2), bitNames(h.borderFlags, borderBits()));
+        out.add("borderFlags", hex(h.borderFlags, 2), bitNames(h.borderFlags, orvo::host::borderFlagNames()));
     if (h.borderWidth != 0 || (pv & ORVO_PV_BORDER_WIDTH))
         out.add("borderWidth", std::to_string(h.borderWidth), twipsAsPoints(h.borderWidth));
     if (h.borderDistance != 0) out.add("borderDistance", std::to_string(h.borderDistance), twipsAsPoints(h.borderDistance));
@@ -195,8 +184,8 @@ std::string describeStyle(const StyleEntry &style, std::size_t position, const s
         out.add("bulletChar", hex(h.bulletChar, 2), bullet ? bullet : "");
     }
     if (h.listWordE != 0 || (pv & ORVO_PV_LIST_WORD_E)) out.add("listWordE", hex(h.listWordE, 4));
-    if (cv != 0) out.add("charValidFlags", hex(cv, 3), bitNames(cv, charValidBits()));
-    if (pv != 0) out.add("paraValidFlags", hex(pv, 6), bitNames(pv, paraValidBits()));
+    if (cv != 0) out.add("charValidFlags", hex(cv, 3), bitNames(cv, orvo::host::charValidFlagNames()));
+    if (pv != 0) out.add("paraValidFlags", hex(pv, 6), bitNames(pv, orvo::host::paraValidFlagNames()));
     std::string reserved;
     if (reservedBytesSet(h, reserved)) out.add("reserved bytes set at offsets", reserved);
     text += out.take();

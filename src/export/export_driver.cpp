@@ -16,6 +16,9 @@ namespace {
 // them fails the whole export.
 constexpr std::string_view forbiddenSelectorChars = "#{}/@\\";
 
+// Room for the declarations a style usually receives.
+constexpr std::size_t declarationsPerStyle = 16;
+
 char16_t asciiUpper(char16_t unit) { return unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit; }
 char16_t asciiLower(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit; }
 
@@ -85,6 +88,23 @@ private:
     std::vector<OrvoStyleRecordHeader> headers_;
 };
 
+// Whether the zero-terminated name of the record at offset is "body" in any
+// letter case. Read in place, with the bounds checks of readRecordName (a
+// name without a terminator inside the block is malformed), but without
+// making a copy of the name for every record that has a base.
+bool nameIsBody(const BlockView &block, std::uint64_t offset) {
+    constexpr std::u16string_view body = u"body";
+    bool same = true;
+    std::size_t length = 0;
+    for (std::uint64_t at = offset + ORVO_RECORD_HEADER_SIZE;; at += 2, ++length) {
+        const char16_t unit = block.u16(at);
+        if (unit == 0)
+            return same && length == body.size();
+        if (length >= body.size() || asciiLower(unit) != body[length])
+            same = false;
+    }
+}
+
 // Reduces a record against its base style, if it has one that the
 // reduction may use: a position from 2 up to the table's count whose name is
 // not "body". A base position past the table leaves the record as it is.
@@ -93,8 +113,7 @@ void reduceRecord(StyleTableCopy &table, OrvoStyleRecordHeader &record) {
     if (basePosition <= 1 || basePosition > table.count())
         return;
     const auto baseIndex = static_cast<std::uint16_t>(basePosition - 1);
-    const std::u16string baseName = readRecordName(table.block(), table.offsetOf(baseIndex));
-    if (equalsIgnoringAsciiCase(baseName, u"body"))
+    if (nameIsBody(table.block(), table.offsetOf(baseIndex)))
         return;
     reduceAgainstBase(record, table.current(baseIndex));
 }
@@ -166,6 +185,7 @@ void exportStyle(const OrvoStyleRecordHeader &record, std::u16string_view name, 
                              equalsIgnoringAsciiCase(name.substr(0, 4), u"body");
 
     DeclarationList declarations;
+    declarations.reserve(declarationsPerStyle); // one allocation, not one per doubling
     mapStyleDeclarations(record, isBodyStyle, screenDpi, declarations);
     if (declarations.empty())
         return;

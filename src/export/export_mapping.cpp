@@ -183,6 +183,37 @@ void mapStyleDeclarations(const OrvoStyleRecordHeader &record, bool isBodyStyle,
 }
 
 void appendPoints(std::string &out, double points) {
+    // Nearly every value is a whole number of twips over 20: a multiple of
+    // 0.05 below 10,000 in size, which has at most six significant digits and
+    // so prints as its exact decimal. Those are written with integer
+    // arithmetic (the same text as the general form below, without its cost);
+    // anything else, and minus zero, goes through to_chars.
+    const double twentieths = std::nearbyint(points * 20.0);
+    if (std::fabs(twentieths) < 200000.0 && twentieths / 20.0 == points && !(twentieths == 0 && std::signbit(points))) {
+        long units = static_cast<long>(twentieths);
+        char digits[16];
+        char *end = digits + sizeof digits;
+        char *at = end;
+        const bool negative = units < 0;
+        if (negative)
+            units = -units;
+        const int hundredths = static_cast<int>(units % 20) * 5;
+        if (hundredths != 0) {
+            if (hundredths % 10 != 0)
+                *--at = static_cast<char>('0' + hundredths % 10);
+            *--at = static_cast<char>('0' + hundredths / 10);
+            *--at = '.';
+        }
+        long whole = units / 20;
+        do {
+            *--at = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
+        if (negative)
+            *--at = '-';
+        out.append(at, end);
+        return;
+    }
     char digits[32];
     const auto result = std::to_chars(digits, digits + sizeof digits, points, std::chars_format::general, 6);
     out.append(digits, result.ptr);

@@ -4,6 +4,7 @@
 // to exactly what that record needs.
 #include "filter/record_staging_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -82,11 +83,7 @@ void RecordStagingBuffer::flushRecords(bool all) {
         return;
     if (n > std::numeric_limits<std::uint32_t>::max() - usedSize_)
         fail(FilterError::Failure);
-    const std::size_t newSize = std::size_t{usedSize_} + n;
-    platform::GlobalHandle block = output_ ? platform::globalReAlloc(output_, newSize) : platform::globalAlloc(newSize);
-    if (!block)
-        fail(FilterError::OutOfMemory); // a block we had stays ours and is freed with us
-    output_ = block;
+    reserveOutput(std::size_t{usedSize_} + n);
     {
         BlockLock lockedOutput(output_);
         std::memcpy(lockedOutput.bytes() + usedSize_, staging_.get(), n);
@@ -100,6 +97,20 @@ void RecordStagingBuffer::flushRecords(bool all) {
     recordStart_ = 0;
 }
 
+void RecordStagingBuffer::reserveOutput(std::size_t needed) {
+    if (output_ && needed <= outputCapacity_)
+        return;
+    // The block grows by half of what it holds (or to what is needed, if
+    // more), so the bytes that moving reallocations copy stay in proportion
+    // to the output rather than to its square; finish() gives back the rest.
+    const std::size_t capacity = std::max(needed, outputCapacity_ + outputCapacity_ / 2);
+    platform::GlobalHandle block = output_ ? platform::globalReAlloc(output_, capacity) : platform::globalAlloc(capacity);
+    if (!block)
+        fail(FilterError::OutOfMemory); // a block we had stays ours and is freed with us
+    output_ = block;
+    outputCapacity_ = capacity;
+}
+
 platform::GlobalHandle RecordStagingBuffer::finish(std::uint32_t recordCount) {
     if (!output_ && stagedBytes_ == 0) {
         output_ = platform::globalAlloc(ORVO_LIST_HEADER_SIZE);
@@ -107,6 +118,14 @@ platform::GlobalHandle RecordStagingBuffer::finish(std::uint32_t recordCount) {
             fail(FilterError::OutOfMemory);
     } else {
         flushRecords(true);
+        if (outputCapacity_ > usedSize_) {
+            // The host receives a block of exactly the list's size.
+            platform::GlobalHandle fitted = platform::globalReAlloc(output_, usedSize_);
+            if (!fitted)
+                fail(FilterError::OutOfMemory);
+            output_ = fitted;
+            outputCapacity_ = usedSize_;
+        }
     }
     const OrvoStyleListHeader header{usedSize_, ORVO_LIST_HEADER_SIZE, ORVO_LIST_TAG, recordCount};
     {

@@ -4,6 +4,7 @@
 // StyleListBlock. The record being built stays contiguous in the staging
 // memory and is never moved out before it is finished, so its header can be
 // rewritten in place.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -47,7 +48,11 @@ private:
     std::uint32_t stagedBytes_ = 0;
     std::uint32_t recordStart_ = 0; // offset of the record being built
     std::uint32_t recordLength_ = 0;
+    // Grows the output block to hold at least needed bytes.
+    void reserveOutput(std::size_t needed);
+
     platform::GlobalHandle output_ = nullptr;
+    std::size_t outputCapacity_ = 0; // bytes of the output block, at least usedSize_
     std::uint32_t usedSize_ = 16; // room for the list header, written last
 };
 

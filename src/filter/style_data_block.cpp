@@ -78,13 +78,14 @@ OrvoStyleRecordHeader readRecordHeader(const BlockView &block, std::uint64_t off
 }
 
 std::u16string readRecordName(const BlockView &block, std::uint64_t offset) {
-    std::u16string name;
-    for (std::uint64_t at = offset + ORVO_RECORD_HEADER_SIZE;; at += 2) {
-        std::uint16_t unit = block.u16(at);
-        if (unit == 0)
-            return name;
-        name.push_back(static_cast<char16_t>(unit));
-    }
+    // Find the terminator first, then copy the name in one piece.
+    const std::uint64_t first = offset + ORVO_RECORD_HEADER_SIZE;
+    std::uint64_t end = first;
+    while (block.u16(end) != 0)
+        end += 2;
+    std::u16string name(static_cast<std::size_t>((end - first) / 2), u'\0');
+    std::memcpy(name.data(), block.data() + first, end - first);
+    return name;
 }
 
 std::vector<std::uint64_t> recordOffsets(const BlockView &block, const StyleTableLocation &table) {

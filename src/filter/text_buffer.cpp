@@ -21,12 +21,7 @@ TextBuffer::TextBuffer(platform::FileHandle file) : file_(file) {
 
 TextBuffer::~TextBuffer() { platform::globalFree(textBlock_); }
 
-void TextBuffer::append(std::string_view text) {
-    if (text.size() <= capacity - bufferedBytes_) {
-        std::memcpy(buffer_ + bufferedBytes_, text.data(), text.size());
-        bufferedBytes_ += static_cast<std::uint32_t>(text.size());
-        return;
-    }
+void TextBuffer::appendAfterFlush(std::string_view text) {
     flush();
     if (text.size() <= capacity) {
         std::memcpy(buffer_, text.data(), text.size());

@@ -3,7 +3,9 @@
 // caller's file or to a movable global block that grows with each piece.
 // The buffer is never written past its end: a piece that does not fit in the
 // room left is flushed first, or written through when larger than the buffer.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "filter/platform/platform.h"
@@ -22,7 +24,17 @@ public:
     TextBuffer(const TextBuffer &) = delete;
     TextBuffer &operator=(const TextBuffer &) = delete;
 
-    void append(std::string_view text);
+    // Inline for the common case, a piece that fits: writers append many
+    // short pieces (a name, ": ", a value, ";") for every declaration.
+    void append(std::string_view text) {
+        const std::uint32_t room = capacity - std::min(bufferedBytes_, capacity); // bufferedBytes_ never exceeds capacity
+        if (text.size() <= room) {
+            std::memcpy(buffer_ + bufferedBytes_, text.data(), text.size());
+            bufferedBytes_ += static_cast<std::uint32_t>(text.size());
+            return;
+        }
+        appendAfterFlush(text);
+    }
     // After each complete rule: flush when flushThreshold bytes or more wait.
     void ruleDone();
     // Move everything buffered to the destination (3 or 5 on failure).
@@ -36,6 +48,7 @@ public:
     platform::GlobalHandle textBlock() const { return textBlock_; }
 
 private:
+    void appendAfterFlush(std::string_view text);
     void writeOut(const char *bytes, std::uint32_t count);
 
     platform::FileHandle file_;

@@ -2,70 +2,21 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iterator>
+#include <span>
 
 namespace orvo::host {
 namespace {
 
-struct FlagName {
-    std::uint32_t bit;
-    const char *name;
-};
-
-constexpr FlagName charFlags[] = {
-    {ORVO_CHAR_FONT_NAME, "fontName"},   {ORVO_CHAR_FONT_SIZE, "fontSize"},   {ORVO_CHAR_FONT_WEIGHT, "fontWeight"},
-    {ORVO_CHAR_ITALIC, "italic"},        {ORVO_CHAR_UNDERLINE, "underline"}, {ORVO_CHAR_STRIKEOUT, "strikeout"},
-    {ORVO_CHAR_TEXT_COLOR, "textColor"}, {ORVO_CHAR_BACK_COLOR, "backColor"},
-};
-
-constexpr FlagName paraFlags[] = {
-    {ORVO_PV_ALIGNMENT, "alignment"},        {ORVO_PV_LEFT_INDENT, "leftIndent"},
-    {ORVO_PV_RIGHT_INDENT, "rightIndent"},   {ORVO_PV_FIRST_LINE_INDENT, "firstLineIndent"},
-    {ORVO_PV_SPACE_BEFORE, "spaceBefore"},   {ORVO_PV_SPACE_AFTER, "spaceAfter"},
-    {ORVO_PV_LINE_SPACING, "lineSpacing"},   {ORVO_PV_BORDER_FLAGS, "borderFlags"},
-    {ORVO_PV_BORDER_WIDTH, "borderWidth"},   {ORVO_PV_LIST_TYPE, "listType"},
-    {ORVO_PV_LIST_LEVEL, "listLevel"},       {ORVO_PV_LIST_WORD_D, "listWordD"},
-    {ORVO_PV_BULLET_CHAR, "bulletChar"},     {ORVO_PV_LIST_WORD_E, "listWordE"},
-    {ORVO_PV_LIST_BYTE_A, "listByteA"},      {ORVO_PV_LIST_WORD_B, "listWordB"},
-    {ORVO_PV_PARAGRAPH_FLAGS, "paragraphFlags"},
-};
-
-constexpr FlagName paragraphBits[] = {
-    {ORVO_PARA_KEEP_TOGETHER, "keepTogether"}, {ORVO_PARA_KEEP_WITH_NEXT, "keepWithNext"},
-    {ORVO_PARA_BREAK_BEFORE, "breakBefore"},   {ORVO_PARA_WIDOWS_2, "widows2"},
-    {ORVO_PARA_WIDOWS_3, "widows3"},           {ORVO_PARA_WIDOWS_4, "widows4"},
-};
-
-constexpr FlagName borderBits[] = {
-    {ORVO_BORDER_LEFT, "left"},     {ORVO_BORDER_RIGHT, "right"},   {ORVO_BORDER_TOP, "top"},
-    {ORVO_BORDER_BOTTOM, "bottom"}, {ORVO_BORDER_SINGLE, "single"}, {ORVO_BORDER_DOUBLE, "double"},
-};
-
-constexpr FlagName cellBits[] = {
-    {ORVO_CELL_BORDER_LEFT, "borderLeft"},     {ORVO_CELL_BORDER_TOP, "borderTop"},
-    {ORVO_CELL_BORDER_RIGHT, "borderRight"},   {ORVO_CELL_BORDER_BOTTOM, "borderBottom"},
-    {ORVO_CELL_PADDING_LEFT, "paddingLeft"},   {ORVO_CELL_PADDING_TOP, "paddingTop"},
-    {ORVO_CELL_PADDING_RIGHT, "paddingRight"}, {ORVO_CELL_PADDING_BOTTOM, "paddingBottom"},
-    {ORVO_CELL_BACK_COLOR, "backColor"},       {ORVO_CELL_VERTICAL_ALIGN, "verticalAlign"},
-};
-
-template <std::size_t N> std::string flagText(std::uint32_t value, const FlagName (&names)[N])
+// The bits' names joined by "|", then any bits without a name in hex.
+std::string flagText(std::uint32_t value, std::span<const FlagName> names)
 {
     std::string out;
-    for (const FlagName &flag : names) {
-        if (value & flag.bit) {
-            if (!out.empty())
-                out += '|';
-            out += flag.name;
-            value &= ~flag.bit;
-        }
-    }
-    if (value != 0) {
-        char rest[16];
-        std::snprintf(rest, sizeof rest, "0x%x", static_cast<unsigned>(value));
+    if (const std::uint32_t rest = appendFlagNames(out, value, names, "|")) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(rest));
         if (!out.empty())
             out += '|';
-        out += rest;
+        out += text;
     }
     return out;
 }
@@ -148,28 +99,6 @@ const char *listTypeName(std::uint16_t type)
     }
 }
 
-bool isMeasureKind(std::uint32_t kind)
-{
-    switch (kind) {
-    case ORVO_ATTR_FONT_SIZE_RELATIVE:
-    case ORVO_ATTR_MARGIN_ALL:
-    case ORVO_ATTR_MARGIN_LEFT:
-    case ORVO_ATTR_MARGIN_TOP:
-    case ORVO_ATTR_MARGIN_RIGHT:
-    case ORVO_ATTR_MARGIN_BOTTOM:
-    case ORVO_ATTR_WIDTH:
-    case ORVO_ATTR_TEXT_INDENT_RELATIVE:
-    case ORVO_ATTR_OFFSET_TOP:
-    case ORVO_ATTR_OFFSET_LEFT:
-    case ORVO_ATTR_OFFSET_RIGHT:
-    case ORVO_ATTR_OFFSET_BOTTOM:
-    case ORVO_ATTR_HEIGHT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void dumpHeader(std::string &out, const OrvoStyleRecordHeader &h)
 {
     field(out, "parentIndex", h.parentIndex);
@@ -195,7 +124,7 @@ void dumpHeader(std::string &out, const OrvoStyleRecordHeader &h)
         if (const std::uint32_t rest = h.paragraphFlags & ~ORVO_PARA_ALIGN_MASK) {
             if (!text.empty())
                 text += '|';
-            text += flagText(rest, paragraphBits);
+            text += flagText(rest, paragraphFlagNames());
         }
         line(out, "  ", "paragraphFlags=" + text);
     }
@@ -211,7 +140,7 @@ void dumpHeader(std::string &out, const OrvoStyleRecordHeader &h)
             line(out, "  ", "lineSpacing=" + std::to_string(h.lineSpacing) + "%");
     }
     if (h.borderFlags != 0)
-        line(out, "  ", "borderFlags=" + flagText(h.borderFlags, borderBits));
+        line(out, "  ", "borderFlags=" + flagText(h.borderFlags, borderFlagNames()));
     field(out, "borderWidth", h.borderWidth);
     field(out, "borderDistance", h.borderDistance);
     if (h.listType != 0) {
@@ -230,22 +159,13 @@ void dumpHeader(std::string &out, const OrvoStyleRecordHeader &h)
     if (h.listWordE != 0)
         line(out, "  ", "listWordE=" + hex(h.listWordE));
     if (h.charValidFlags != 0)
-        line(out, "  ", "charValid=" + flagText(h.charValidFlags, charFlags));
+        line(out, "  ", "charValid=" + flagText(h.charValidFlags, charValidFlagNames()));
     if (h.paraValidFlags != 0)
-        line(out, "  ", "paraValid=" + flagText(h.paraValidFlags, paraFlags));
+        line(out, "  ", "paraValid=" + flagText(h.paraValidFlags, paraValidFlagNames()));
 
-    // Bytes no field owns: a new record holds zero there.
-    static constexpr struct {
-        std::size_t offset, size;
-    } reserved[] = {
-        {offsetof(OrvoStyleRecordHeader, reserved6), 2},    {offsetof(OrvoStyleRecordHeader, reserved12), 6},
-        {offsetof(OrvoStyleRecordHeader, reserved23), 5},   {offsetof(OrvoStyleRecordHeader, reserved60), 16},
-        {offsetof(OrvoStyleRecordHeader, reserved140), 2},  {offsetof(OrvoStyleRecordHeader, reserved170), 42},
-        {offsetof(OrvoStyleRecordHeader, reserved228), 18}, {offsetof(OrvoStyleRecordHeader, reserved256), 18},
-    };
     unsigned char bytes[sizeof h];
     std::memcpy(bytes, &h, sizeof h);
-    for (const auto &area : reserved)
+    for (const ByteRange &area : reservedHeaderBytes())
         for (std::size_t i = area.offset; i < area.offset + area.size; ++i)
             if (bytes[i] != 0)
                 line(out, "  ", "reserved@" + std::to_string(i) + "=" + hex(bytes[i]));
@@ -254,18 +174,11 @@ void dumpHeader(std::string &out, const OrvoStyleRecordHeader &h)
 void dumpCell(std::string &out, const OrvoTableCellExtension &cell)
 {
     std::string text = "cell";
-    const auto item = [&](const char *name, long long value, long long unset, std::uint32_t bit) {
-        if (value != unset || (cell.cellValidFlags & bit))
-            text += std::string(" ") + name + "=" + std::to_string(value);
-    };
-    item("borderLeft", cell.cellBorderLeft, 0, ORVO_CELL_BORDER_LEFT);
-    item("borderTop", cell.cellBorderTop, 0, ORVO_CELL_BORDER_TOP);
-    item("borderRight", cell.cellBorderRight, 0, ORVO_CELL_BORDER_RIGHT);
-    item("borderBottom", cell.cellBorderBottom, 0, ORVO_CELL_BORDER_BOTTOM);
-    item("paddingLeft", cell.cellPaddingLeft, 30, ORVO_CELL_PADDING_LEFT);
-    item("paddingTop", cell.cellPaddingTop, 0, ORVO_CELL_PADDING_TOP);
-    item("paddingRight", cell.cellPaddingRight, 30, ORVO_CELL_PADDING_RIGHT);
-    item("paddingBottom", cell.cellPaddingBottom, 0, ORVO_CELL_PADDING_BOTTOM);
+    for (const CellWidthField &width : cellWidthFields()) {
+        const std::int16_t value = cellWidth(cell, width);
+        if (value != width.unset || (cell.cellValidFlags & width.flag->bit))
+            text += std::string(" ") + width.flag->name + "=" + std::to_string(value);
+    }
     if (cell.cellBackColor != ORVO_BACK_COLOR_UNSET || (cell.cellValidFlags & ORVO_CELL_BACK_COLOR))
         text += " backColor=" + colourText(cell.cellBackColor);
     if (cell.cellVerticalAlign != 0 || (cell.cellValidFlags & ORVO_CELL_VERTICAL_ALIGN)) {
@@ -276,7 +189,7 @@ void dumpCell(std::string &out, const OrvoTableCellExtension &cell)
     for (std::size_t i = 0; i < sizeof cell.reserved21; ++i)
         if (cell.reserved21[i] != 0)
             text += " reserved@" + std::to_string(21 + i) + "=" + hex(cell.reserved21[i]);
-    text += " valid=" + flagText(cell.cellValidFlags, cellBits);
+    text += " valid=" + flagText(cell.cellValidFlags, cellValidFlagNames());
     line(out, "    ", text);
 }
 
@@ -303,37 +216,6 @@ void dumpAttribute(std::string &out, const ListedAttribute &attribute)
 }
 
 } // namespace
-
-std::string attributeKindName(std::uint32_t kind)
-{
-    static const char *const names[] = {
-        nullptr,          "Display",    "FontSizeRelative", "MarginAll",          "MarginLeft",
-        "MarginTop",      "MarginRight", "MarginBottom",    "WhiteSpace",         "Width",
-        nullptr,          nullptr,      "TextIndentRelative", "Position",         "OffsetTop",
-        "OffsetLeft",     "OffsetRight", "OffsetBottom",    "Height",             "Float",
-        "PageBreakAfter", "PageBreakBefore",
-    };
-    if (kind < std::size(names) && names[kind])
-        return names[kind];
-    return "kind" + std::to_string(kind);
-}
-
-std::string attributeCodeName(std::uint32_t code)
-{
-    static const char *const names[] = {
-        nullptr,          nullptr,          nullptr,      nullptr,         "Twips",
-        "Percent",        "Inline",         "Block",      "RunIn",         "Compact",
-        "Marker",         "Table",          "InlineTable", "TableRowGroup", "TableHeaderGroup",
-        "TableFooterGroup", "TableRow",     "TableColumnGroup", "TableColumn", "TableCell",
-        "TableCaption",   "None",           "Hidden",     "ListItem",      nullptr,
-        "Normal",         "Pre",            "NoWrap",     "Static",        "Relative",
-        "Absolute",       "Fixed",          nullptr,      "Right",         "Left",
-        "Always",         "Avoid",          "Auto",
-    };
-    if (code < std::size(names) && names[code])
-        return names[code];
-    return "code" + std::to_string(code);
-}
 
 std::string quotedName(const std::u16string &name)
 {
@@ -379,11 +261,6 @@ std::string dumpListHeader(const StyleList &list)
     if (!list.zeroPastUsedSize)
         out += " dirtyTail";
     return out + "\n";
-}
-
-std::string dumpStyleListBlock(const std::uint8_t *bytes, std::size_t size)
-{
-    return dumpStyles(StyleListReader::parse(bytes, size));
 }
 
 } // namespace orvo::host

@@ -14,10 +14,9 @@
 // (zero, and the no-colour markers), in the order of the layout; flags are
 // decoded by name; attribute records by kind name with their code and
 // amount; a table-cell extension on its own "cell" line.
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
+#include "host/record_layout_names.h"
 #include "host/style_list_reader.h"
 
 namespace orvo::host {
@@ -29,13 +28,9 @@ std::string dumpStyles(const StyleList &list);
 // " blockSize=N" when the block is larger than usedSize and " dirtyTail"
 // when bytes past usedSize are not zero.
 std::string dumpListHeader(const StyleList &list);
-// Parses a StyleListBlock and dumps its records; throws std::runtime_error
-// for a malformed block, as StyleListReader does.
-std::string dumpStyleListBlock(const std::uint8_t *bytes, std::size_t size);
 
-// The parts of a dump, for tools that print other things as well.
-std::string attributeKindName(std::uint32_t kind); // "Width", or "kind99"
-std::string attributeCodeName(std::uint32_t code); // "Percent", or "code99"
+// The parts of a dump, for tools that print other things as well (the names
+// of kinds, codes and flags are in host/record_layout_names.h).
 std::string quotedName(const std::u16string &name); // "p.note", \uXXXX beyond ASCII
 
 } // namespace orvo::host

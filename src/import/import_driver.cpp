@@ -89,7 +89,7 @@ bool styleExists(MappingContext &context)
 {
     if (context.recordCount == 0)
         return false;
-    return context.written.count(context.wideName) != 0;
+    return context.written.contains(context.wideName);
 }
 
 void beginStyle(MappingContext &context)
@@ -102,7 +102,8 @@ void beginStyle(MappingContext &context)
 void mapStyle(MappingContext &context)
 {
     context.tableLike = false;
-    context.style = &context.sheet.resolve(context.name);
+    context.sheet.resolveInto(context.name, context.resolved);
+    context.style = &context.resolved;
     if (context.style->empty())
         return;
 

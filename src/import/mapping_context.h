@@ -2,16 +2,47 @@
 // The state of one import while it writes style records: the style being
 // written (its name, resolved values and declarations), the record under
 // construction and the names already written.
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "import/record_builder.h"
 #include "model/keywords.h"
 #include "model/stylesheet.h"
 
 namespace orvo {
+
+// The wide names already written. The names are kept back to back in chunks
+// that never move, and the set holds views of them: one allocation per chunk
+// of names rather than one (or two) per record.
+class WrittenNames {
+public:
+    void reserve(std::size_t names) { set_.reserve(names); }
+    bool contains(std::u16string_view name) const { return set_.count(name) != 0; }
+    void insert(std::u16string_view name)
+    {
+        if (name.size() > capacity_ - used_) {
+            capacity_ = std::max(chunkUnits, name.size());
+            chunks_.push_back(std::make_unique_for_overwrite<char16_t[]>(capacity_));
+            used_ = 0;
+        }
+        char16_t *kept = chunks_.back().get() + used_;
+        std::copy(name.begin(), name.end(), kept);
+        used_ += name.size();
+        set_.insert(std::u16string_view(kept, name.size()));
+    }
+
+private:
+    static constexpr std::size_t chunkUnits = 16384;
+    std::vector<std::unique_ptr<char16_t[]>> chunks_;
+    std::size_t used_ = 0;
+    std::size_t capacity_ = 0;
+    std::unordered_set<std::u16string_view> set_;
+};
 
 struct MappingContext {
     MappingContext(Stylesheet &sheet, RecordStagingBuffer &staging) : sheet(sheet), record(staging) {}
@@ -26,12 +57,16 @@ struct MappingContext {
     std::uint32_t wideNameSize = 0; // bytes, terminator included
 
     const ResolvedStyle *style = nullptr;
+    // The values of the style being written. Every name is resolved once, so
+    // one style is refilled for each record instead of the style sheet
+    // keeping a resolved copy of every name for the rest of the import.
+    ResolvedStyle resolved{std::string()};
     bool tableLike = false;
     std::uint32_t recordCount = 0;
 
     // Every wide name already written. Keyed by the wide name because that is
     // what a record holds and what tells two records apart.
-    std::unordered_set<std::u16string> written;
+    WrittenNames written;
 
     OrvoStyleRecordHeader &header() { return record.header(); }
 

@@ -73,6 +73,13 @@ std::unique_ptr<Declaration> ResolvedStyle::declaration(PropertyId id) const
     return std::make_unique<Declaration>(id, std::string(values_[slot_[n] - 1]));
 }
 
+void ResolvedStyle::reset(std::string_view name)
+{
+    name_.assign(name);
+    slot_.fill(0);
+    values_.clear();
+}
+
 void ResolvedStyle::store(PropertyId id, std::string_view value)
 {
     // Only known ids (and None) have a slot; no declaration carries another.
@@ -117,19 +124,19 @@ void Stylesheet::indexRule(std::uint32_t position) const
         // the same address) as long as the rule does.
         auto &positions = index_[std::string_view(selector->text())];
         // A rule that names the same text twice still applies once.
-        if (positions.empty() || positions.back() != position)
-            positions.push_back(position);
+        if (positions.empty() || positions.last() != position)
+            positions.add(position);
     }
 }
 
-const std::vector<std::uint32_t> *Stylesheet::rulesNamed(std::string_view name) const
+const Stylesheet::RulePositions *Stylesheet::rulesNamed(std::string_view name) const
 {
     if (!indexed_) {
         if (rules_.size() > std::numeric_limits<std::uint32_t>::max())
             fail(FilterError::Failure);
         // Built aside and swapped in, so that running out of memory halfway
         // leaves no partial index behind.
-        std::unordered_map<std::string_view, std::vector<std::uint32_t>> built;
+        std::unordered_map<std::string_view, RulePositions> built;
         built.reserve(rules_.size());
         built.swap(index_);
         try {
@@ -145,13 +152,34 @@ const std::vector<std::uint32_t> *Stylesheet::rulesNamed(std::string_view name) 
     return found == index_.end() ? nullptr : &found->second;
 }
 
+void Stylesheet::resolveInto(std::string_view name, ResolvedStyle &style) const
+{
+    style.reset(name);
+    if (const auto *positions = rulesNamed(name)) {
+        // Room for every declaration (capped at the number of properties),
+        // so that the values are stored without growing step by step.
+        std::size_t count = 0;
+        positions->forEach([&](std::uint32_t position) { count += rules_[position]->declarations().size(); });
+        style.reserve(std::min<std::size_t>(count, propertyCount + 1));
+        // Source order: later declarations overwrite earlier ones.
+        positions->forEach([&](std::uint32_t position) {
+            for (const auto &declaration : rules_[position]->declarations())
+                style.store(declaration->property(), declaration->value());
+        });
+    }
+}
+
 DeclarationRefs Stylesheet::declarationsFor(std::string_view name) const
 {
     DeclarationRefs result;
     if (const auto *positions = rulesNamed(name)) {
-        for (std::uint32_t position : *positions)
+        std::size_t count = 0;
+        positions->forEach([&](std::uint32_t position) { count += rules_[position]->declarations().size(); });
+        result.reserve(count);
+        positions->forEach([&](std::uint32_t position) {
             for (const auto &declaration : rules_[position]->declarations())
                 result.push_back(declaration.get());
+        });
     }
     return result;
 }
@@ -162,12 +190,9 @@ const ResolvedStyle &Stylesheet::resolve(std::string_view name)
         return *cached->second;
 
     auto style = std::make_unique<ResolvedStyle>(std::string(name));
-    if (const auto *positions = rulesNamed(name)) {
-        // Source order: later declarations overwrite earlier ones.
-        for (std::uint32_t position : *positions)
-            for (const auto &declaration : rules_[position]->declarations())
-                style->store(declaration->property(), declaration->value());
-    }
+    resolveInto(name, *style);
+    if (resolved_.empty())
+        resolved_.reserve(index_.size()); // one style per selector text at most: no rehashing
     const ResolvedStyle &made = *style;
     // Keyed by a view of the style's own name, which never moves.
     resolved_.emplace(std::string_view(made.name()), std::move(style));

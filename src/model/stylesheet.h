@@ -85,6 +85,10 @@ public:
     bool empty() const { return values_.empty(); }
 
     void store(PropertyId id, std::string_view value); // used by Stylesheet::resolve
+    // Room for this many stored properties (used by Stylesheet::resolve).
+    void reserve(std::size_t properties) { values_.reserve(properties); }
+    // Empties the style and names it anew, keeping its memory for reuse.
+    void reset(std::string_view name);
 
 private:
     std::string name_;
@@ -109,15 +113,48 @@ public:
     DeclarationRefs declarationsFor(std::string_view name) const;
     // Made on the first call for a name, the same object afterwards.
     const ResolvedStyle &resolve(std::string_view name);
+    // The same values, written into a style the caller owns and reuses; nothing
+    // is cached. For a caller that resolves every name once (the import).
+    void resolveInto(std::string_view name, ResolvedStyle &style) const;
 
 private:
-    const std::vector<std::uint32_t> *rulesNamed(std::string_view name) const;
+    // Positions of the rules that hold one selector text, ascending. Most
+    // texts stand in one rule only: the first position is kept in place, so
+    // indexing such a text allocates nothing beyond its map entry.
+    class RulePositions {
+    public:
+        void add(std::uint32_t position)
+        {
+            if (count_ == 0)
+                first_ = position;
+            else
+                more_.push_back(position);
+            ++count_;
+        }
+        std::uint32_t last() const { return count_ > 1 ? more_.back() : first_; }
+        bool empty() const { return count_ == 0; }
+        template <class Visit> void forEach(Visit &&visit) const
+        {
+            if (count_ == 0)
+                return;
+            visit(first_);
+            for (std::uint32_t position : more_)
+                visit(position);
+        }
+
+    private:
+        std::uint32_t first_ = 0;
+        std::uint32_t count_ = 0;
+        std::vector<std::uint32_t> more_;
+    };
+
+    const RulePositions *rulesNamed(std::string_view name) const;
     void indexRule(std::uint32_t position) const;
 
     std::vector<std::unique_ptr<Rule>> rules_;
     // Selector text -> positions of the rules holding it, ascending. The keys
     // view texts owned by the rules' selectors.
-    mutable std::unordered_map<std::string_view, std::vector<std::uint32_t>> index_;
+    mutable std::unordered_map<std::string_view, RulePositions> index_;
     mutable bool indexed_ = false;
     // Keyed by a view of each style's own name.
     std::unordered_map<std::string_view, std::unique_ptr<ResolvedStyle>> resolved_;

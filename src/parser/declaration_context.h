@@ -55,6 +55,7 @@ struct DeclarationContext {
     std::size_t pairOffset = 0; // where the pair being handled starts
 
     // Reused buffers.
+    DeclarationList pending; // the block's declarations while it is cut
     std::string name;
     std::string value;
     std::string joined;  // text-decoration's collected words

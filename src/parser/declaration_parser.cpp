@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 
@@ -103,52 +105,76 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText,
     if (blockText.empty())
         return std::nullopt;
 
-    std::optional<DeclarationList> result(std::in_place);
-    context.list = &*result;
+    // The declarations gather in the context's list, which keeps its
+    // capacity from block to block; the block's own list is then made once,
+    // at its exact size (none at all for a block whose pairs were all dropped).
+    context.pending.clear();
+    context.list = &context.pending;
     // A name or value never holds more bytes than the block: both are
     // written straight into the reused buffers.
     char *const name = roomFor(context.name, blockText.size());
     char *const value = roomFor(context.value, blockText.size());
-    std::size_t nameLength = 0;
-    std::size_t valueLength = 0;
-    bool inValue = false;
-    std::size_t pairStart = 0;
-    bool pairStarted = false;
+    const char *const text = blockText.data();
+    const std::size_t size = blockText.size();
+    const auto roleAt = [&](std::size_t i) { return byteRoles[static_cast<unsigned char>(text[i])]; };
 
-    for (std::size_t i = 0; i < blockText.size(); ++i) {
-        const char c = blockText[i];
-        const unsigned char role = byteRoles[static_cast<unsigned char>(c)];
-        inValue = inValue || (role & StartsValue);
-        // Without branches on the byte: each buffer receives the byte (a
-        // value a blank as one space) and counts it only when it is kept.
-        const bool toName = !inValue && (role & InName);
-        const bool toValue = inValue && (role & InValue);
-        const bool blankToValue = inValue && (role & (InValue | BlankByte)) == BlankByte && valueLength > 0;
-        name[nameLength] = c;
-        nameLength += toName;
-        value[valueLength] = toValue ? c : ' ';
-        valueLength += toValue || blankToValue;
-        if (!pairStarted && (toName || toValue)) {
-            pairStart = i;
-            pairStarted = true;
+    // One pair per turn: its name up to ":" (or ";"), its value up to ";";
+    // the pair ends at the ";" or at the end of the block.
+    std::size_t i = 0;
+    while (i < size) {
+        std::size_t nameLength = 0;
+        std::size_t valueLength = 0;
+        std::size_t pairStart = 0;
+        bool pairStarted = false;
+        const auto start = [&](std::size_t at) {
+            if (!pairStarted) {
+                pairStart = at;
+                pairStarted = true;
+            }
+        };
+
+        for (; i < size && !(roleAt(i) & (StartsValue | EndsPair)); ++i)
+            if (roleAt(i) & InName) {
+                start(i);
+                name[nameLength++] = text[i];
+            }
+        if (i < size && (roleAt(i) & StartsValue)) {
+            ++i; // the ":" itself is in no part
+            while (i < size) {
+                // Bytes kept as they are come in runs, copied at once.
+                const std::size_t run = i;
+                while (i < size && (roleAt(i) & InValue))
+                    ++i;
+                if (i > run) {
+                    start(run);
+                    std::memcpy(value + valueLength, text + run, i - run);
+                    valueLength += i - run;
+                }
+                if (i == size || (roleAt(i) & EndsPair))
+                    break;
+                // A blank after something kept becomes one space; anything
+                // else ("!", "_", a further ":" ...) is dropped.
+                if ((roleAt(i) & BlankByte) && valueLength > 0)
+                    value[valueLength++] = ' ';
+                ++i;
+            }
         }
 
-        if ((role & EndsPair) || i + 1 == blockText.size()) {
-            const std::string_view pairName(name, nameLength);
-            const std::string_view pairValue(value, valueLength);
-            if (pairStarted)
-                context.pairOffset = context.sourceOffsetOf(pairStart);
-            if (nameLength > 0 && valueLength > 0)
-                dispatchProperty(context, pairName, pairValue);
-            else if (pairStarted)
-                context.dropped(DropReason::Malformed, pairName, pairValue);
-            nameLength = 0;
-            valueLength = 0;
-            inValue = false;
-            pairStarted = false;
-        }
+        const std::string_view pairName(name, nameLength);
+        const std::string_view pairValue(value, valueLength);
+        if (pairStarted)
+            context.pairOffset = context.sourceOffsetOf(pairStart);
+        if (nameLength > 0 && valueLength > 0)
+            dispatchProperty(context, pairName, pairValue);
+        else if (pairStarted)
+            context.dropped(DropReason::Malformed, pairName, pairValue);
+        if (i < size)
+            ++i; // past the ";"
     }
     context.list = nullptr;
+    std::optional<DeclarationList> result(std::in_place, std::make_move_iterator(context.pending.begin()),
+                                          std::make_move_iterator(context.pending.end()));
+    context.pending.clear();
     return result;
 }
 

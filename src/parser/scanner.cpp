@@ -88,6 +88,7 @@ private:
     std::vector<std::size_t> scanOffsets_;
 
     DeclarationContext declarations_;
+    std::string selectorPiece_; // reused by every selector group
 
     // Where the text before the last "{" starts (the "{" itself when empty),
     // and the rule whose "{" was passed last, for reports.
@@ -124,7 +125,7 @@ int Parse::runParser(Stylesheet &sheet) {
             // Either just past a rule's "{", or (prior InRuleBlock) only blanks
             // followed it up to the end: then the scan text is empty and the
             // list made before is given up.
-            selectors = parseSelectorGroup(scanText());
+            selectors = parseSelectorGroup(scanText(), selectorPiece_);
             if (prior == ScanState::BetweenRules) {
                 ruleOpen = true;
                 openRuleOffset_ = ruleTextOffset_;

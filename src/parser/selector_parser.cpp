@@ -7,11 +7,17 @@
 namespace orvo {
 
 std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
+    std::string piece;
+    return parseSelectorGroup(selectorText, piece);
+}
+
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, std::string &piece) {
     if (selectorText.empty())
         return std::nullopt;
 
     SelectorList selectors;
-    std::string piece;
+    // One selector per comma and one more at most: the list is sized once.
+    selectors.reserve(static_cast<std::size_t>(std::count(selectorText.begin(), selectorText.end(), ',')) + 1);
     piece.reserve(selectorText.size());
 
     std::size_t start = 0;
@@ -38,7 +44,7 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
 
 void normaliseSelector(std::string &piece) {
     // Without a blank there is nothing to trim, shrink or take from around a combinator.
-    if (piece.size() < 2 || std::none_of(piece.begin(), piece.end(), isBlankByte))
+    if (piece.size() < 2 || std::none_of(piece.begin(), piece.end(), [](char c) { return isBlankByte(c); }))
         return;
 
     std::size_t first = 0;

@@ -14,6 +14,9 @@ namespace orvo {
 // None for an empty text; otherwise one selector per non-empty piece, in
 // order (possibly none, when the text held only commas and control bytes).
 std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText);
+// The same, cutting the pieces in piece: a buffer the caller reuses from
+// group to group, so that long selector texts need no allocation each.
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, std::string &piece);
 
 // In place, for pieces of 2 bytes or more: blanks trimmed at both ends, runs
 // of blanks cut to their first blank, and the blank on either side of ">"

@@ -13,20 +13,13 @@
 #include "filter/text_buffer.h"
 #include "support/fault_injection.h"
 #include "support/global_block.h"
+#include "support/thrown_by.h"
 
 namespace {
 
 using namespace orvo;
+using test::thrownBy;
 using test::GlobalBlock;
-
-FilterError thrownBy(auto &&action) {
-    try {
-        action();
-    } catch (FilterError code) {
-        return code;
-    }
-    return FilterError::Ok;
-}
 
 std::string ruleText(int i) {
     std::string rule = "p.style" + std::to_string(i) + " { font-size: 12pt; color: #102030 }\r\n";

@@ -10,21 +10,14 @@
 #include "filter/filter_error.h"
 #include "filter/style_data_block.h"
 #include "host/style_block_builder.h"
+#include "support/thrown_by.h"
 
 namespace {
 
 using namespace orvo;
+using test::thrownBy;
 using host::BlockLayout;
 using host::StyleBlockBuilder;
-
-FilterError thrownBy(auto &&action) {
-    try {
-        action();
-    } catch (FilterError code) {
-        return code;
-    }
-    return FilterError::Ok;
-}
 
 template <class T> void poke(std::vector<std::uint8_t> &bytes, std::size_t offset, T value) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);

@@ -2,17 +2,20 @@
 // the expected records, in a block whose header agrees with them.
 #include <gtest/gtest.h>
 
-#include "import_cases.h"
 #include "import_run.h"
+#include "support/case_file.h"
 
 namespace orvo::test {
+
+extern const char importCasesText[]; // import_cases.txt, built in by CMake
+
 namespace {
 
 TEST(ImportCases, EachCaseGivesItsRecords)
 {
-    const std::vector<ImportCase> cases = loadImportCases();
+    const std::vector<CssCase> cases = readCaseFile(importCasesText, "import_cases.txt");
     ASSERT_GT(cases.size(), 20u);
-    for (const ImportCase &c : cases) {
+    for (const CssCase &c : cases) {
         SCOPED_TRACE("import_cases.txt:" + std::to_string(c.line) + ": " + c.title);
         const ImportResult result = importCss(c.css);
         EXPECT_EQ(c.expected, result.dump);

@@ -2,11 +2,14 @@
 // expected rules, and to the same rules again when an observer listens.
 #include <gtest/gtest.h>
 
-#include "parse_cases.h"
 #include "parser/parser.h"
 #include "rule_dump.h"
+#include "support/case_file.h"
 
 namespace orvo::test {
+
+extern const char parseCasesText[]; // parse_cases.txt, built in by CMake
+
 namespace {
 
 class CountingObserver : public ParseObserver {
@@ -15,6 +18,10 @@ public:
     void declarationDropped(std::size_t, DropReason, std::string_view, std::string_view) override { ++events; }
     int events = 0;
 };
+
+std::vector<CssCase> loadParseCases() {
+    return readCaseFile(parseCasesText, "parse_cases.txt");
+}
 
 std::string parseAndDump(const std::string &css, ParseObserver *observer) {
     Stylesheet sheet;
@@ -25,9 +32,9 @@ std::string parseAndDump(const std::string &css, ParseObserver *observer) {
 }
 
 TEST(ParseCases, EachCaseGivesItsRules) {
-    const std::vector<ParseCase> cases = loadParseCases();
+    const std::vector<CssCase> cases = loadParseCases();
     ASSERT_GT(cases.size(), 50u);
-    for (const ParseCase &c : cases) {
+    for (const CssCase &c : cases) {
         SCOPED_TRACE("parse_cases.txt:" + std::to_string(c.line) + ": " + c.title);
         EXPECT_EQ(c.expected, parseAndDump(c.css, nullptr));
     }
@@ -35,7 +42,7 @@ TEST(ParseCases, EachCaseGivesItsRules) {
 
 TEST(ParseCases, AnObserverChangesNoResult) {
     int events = 0;
-    for (const ParseCase &c : loadParseCases()) {
+    for (const CssCase &c : loadParseCases()) {
         SCOPED_TRACE("parse_cases.txt:" + std::to_string(c.line) + ": " + c.title);
         CountingObserver observer;
         EXPECT_EQ(parseAndDump(c.css, nullptr), parseAndDump(c.css, &observer));

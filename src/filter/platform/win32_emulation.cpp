@@ -43,9 +43,13 @@ struct FaultPlan {
     std::uint64_t count;
 };
 constexpr int operationKinds = static_cast<int>(Operation::Count_);
-thread_local FaultPlan plans[operationKinds] = {};
-thread_local bool heapTracking = false;
-thread_local long heapCount = 0;
+// Read by every operator new and delete of the process: the initial-exec
+// model reaches them without a call into the dynamic linker each time (the
+// library is loaded with the program, never opened later).
+#define ORVO_EMU_FAST_TLS __attribute__((tls_model("initial-exec")))
+ORVO_EMU_FAST_TLS thread_local FaultPlan plans[operationKinds] = {};
+ORVO_EMU_FAST_TLS thread_local bool heapTracking = false;
+ORVO_EMU_FAST_TLS thread_local long heapCount = 0;
 
 bool injectFault(Operation op) {
     FaultPlan &plan = plans[static_cast<int>(op)];
@@ -409,6 +413,54 @@ thread_local HCURSOR currentCursor = nullptr; // null stands for the arrow
 thread_local HCURSOR cursorLog[cursorHistorySize] = {};
 thread_local int cursorLogCount = 0;
 
+// ---------------------------------------------------------------------------
+// What the two code-page conversions share.
+
+// The units of a source text: sourceCount of them, or for -1 those up to and
+// with its terminator; 0 (ERROR_INVALID_PARAMETER) when that is more than an
+// int counts.
+template <typename Unit> std::size_t sourceUnits(const Unit *source, int sourceCount) {
+    std::size_t units = sourceCount == -1 ? std::char_traits<Unit>::length(source) + 1
+                                          : static_cast<std::size_t>(sourceCount);
+    if (units > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        lastError = ERROR_INVALID_PARAMETER;
+        return 0;
+    }
+    return units;
+}
+
+// Converts the units that fit into out's outCount places, one for one; the
+// count of units when all fitted, else 0 (ERROR_INSUFFICIENT_BUFFER).
+template <typename From, typename To, typename Convert>
+int convertUnits(const From *source, std::size_t units, To *out, int outCount, Convert convert) {
+    std::size_t fits = units < static_cast<std::size_t>(outCount) ? units : static_cast<std::size_t>(outCount);
+    for (std::size_t i = 0; i < fits; ++i)
+        out[i] = convert(source[i]);
+    if (fits < units) {
+        lastError = ERROR_INSUFFICIENT_BUFFER;
+        return 0;
+    }
+    return static_cast<int>(units);
+}
+
+// lstrlenA and lstrlenW: 0 for a null text or one that cannot be read up to
+// its terminator (within an int's count of units).
+int terminatedLength(const void *text, std::size_t unitBytes) {
+    if (!text)
+        return 0;
+    long long n = safeTerminator(text, unitBytes, static_cast<std::size_t>(std::numeric_limits<int>::max()));
+    return n < 0 ? 0 : static_cast<int>(n);
+}
+
+// IsBadReadPtr and IsBadWritePtr.
+BOOL badRange(const void *p, UINT_PTR bytes, bool write) {
+    if (bytes == 0)
+        return FALSE;
+    if (!p)
+        return TRUE;
+    return rangeAccessible(p, bytes, write) ? FALSE : TRUE;
+}
+
 } // namespace
 
 // ===========================================================================
@@ -452,13 +504,16 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) {
         lastError = ERROR_ACCESS_DENIED;
         return nullptr;
     }
-    unsigned char *data = newBlockData(bytes, (flags & GMEM_ZEROINIT) != 0);
+    // Grown or shrunk where it lies when the C heap can do that, as Windows
+    // does: a block that grows by a piece at a time is then not copied each
+    // time. The handle is new all the same.
+    auto *data = static_cast<unsigned char *>(std::realloc(block->data, bytes ? bytes : 1));
     if (!data) {
         lastError = ERROR_NOT_ENOUGH_MEMORY;
         return nullptr;
     }
-    std::memcpy(data, block->data, block->size < bytes ? block->size : bytes);
-    std::free(block->data);
+    if (bytes > block->size)
+        std::memset(data + block->size, (flags & GMEM_ZEROINIT) != 0 ? 0 : uninitialisedFill, bytes - block->size);
     table.blocks.erase(id);
     return table.add(data, bytes);
 }
@@ -687,9 +742,9 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
     return static_cast<DWORD>(info.st_size);
 }
 
-int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH source, int sourceUnits, LPSTR out, int outBytes,
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH source, int sourceCount, LPSTR out, int outBytes,
                                LPCCH defaultChar, LPBOOL usedDefaultChar) {
-    if (!isAnsiCodePage(codePage) || !source || sourceUnits == 0 || sourceUnits < -1 || outBytes < 0 ||
+    if (!isAnsiCodePage(codePage) || !source || sourceCount == 0 || sourceCount < -1 || outBytes < 0 ||
         (outBytes > 0 && !out) || defaultChar) {
         lastError = ERROR_INVALID_PARAMETER;
         return 0;
@@ -698,12 +753,9 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH source, int so
         lastError = ERROR_INVALID_FLAGS;
         return 0;
     }
-    std::size_t units = sourceUnits == -1 ? std::char_traits<char16_t>::length(source) + 1
-                                          : static_cast<std::size_t>(sourceUnits);
-    if (units > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        lastError = ERROR_INVALID_PARAMETER;
+    std::size_t units = sourceUnits(source, sourceCount);
+    if (units == 0)
         return 0;
-    }
     bool defaulted = false;
     if (outBytes == 0) { // the size needed: one byte per unit in this code page
         if (usedDefaultChar) {
@@ -713,21 +765,16 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH source, int so
         }
         return static_cast<int>(units);
     }
-    std::size_t fits = units < static_cast<std::size_t>(outBytes) ? units : static_cast<std::size_t>(outBytes);
-    for (std::size_t i = 0; i < fits; ++i)
-        out[i] = static_cast<char>(unitToAnsi(source[i], &defaulted));
+    int result = convertUnits(source, units, out, outBytes,
+                              [&defaulted](char16_t unit) { return static_cast<char>(unitToAnsi(unit, &defaulted)); });
     if (usedDefaultChar)
         *usedDefaultChar = defaulted;
-    if (fits < units) {
-        lastError = ERROR_INSUFFICIENT_BUFFER;
-        return 0;
-    }
-    return static_cast<int>(units);
+    return result;
 }
 
-int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH source, int sourceBytes, LPWSTR out,
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH source, int sourceCount, LPWSTR out,
                                int outUnits) {
-    if (!isAnsiCodePage(codePage) || !source || sourceBytes == 0 || sourceBytes < -1 || outUnits < 0 ||
+    if (!isAnsiCodePage(codePage) || !source || sourceCount == 0 || sourceCount < -1 || outUnits < 0 ||
         (outUnits > 0 && !out)) {
         lastError = ERROR_INVALID_PARAMETER;
         return 0;
@@ -736,36 +783,17 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH source, int sou
         lastError = ERROR_INVALID_FLAGS;
         return 0;
     }
-    std::size_t bytes = sourceBytes == -1 ? std::strlen(source) + 1 : static_cast<std::size_t>(sourceBytes);
-    if (bytes > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        lastError = ERROR_INVALID_PARAMETER;
+    std::size_t bytes = sourceUnits(source, sourceCount);
+    if (bytes == 0)
         return 0;
-    }
     if (outUnits == 0)
         return static_cast<int>(bytes);
-    std::size_t fits = bytes < static_cast<std::size_t>(outUnits) ? bytes : static_cast<std::size_t>(outUnits);
-    for (std::size_t i = 0; i < fits; ++i)
-        out[i] = ansiToUnit(static_cast<unsigned char>(source[i]));
-    if (fits < bytes) {
-        lastError = ERROR_INSUFFICIENT_BUFFER;
-        return 0;
-    }
-    return static_cast<int>(bytes);
+    return convertUnits(source, bytes, out, outUnits,
+                        [](char byte) { return ansiToUnit(static_cast<unsigned char>(byte)); });
 }
 
-int WINAPI lstrlenW(LPCWSTR text) {
-    if (!text)
-        return 0;
-    long long n = safeTerminator(text, 2, static_cast<std::size_t>(std::numeric_limits<int>::max()));
-    return n < 0 ? 0 : static_cast<int>(n);
-}
-
-int WINAPI lstrlenA(LPCSTR text) {
-    if (!text)
-        return 0;
-    long long n = safeTerminator(text, 1, static_cast<std::size_t>(std::numeric_limits<int>::max()));
-    return n < 0 ? 0 : static_cast<int>(n);
-}
+int WINAPI lstrlenW(LPCWSTR text) { return terminatedLength(text, 2); }
+int WINAPI lstrlenA(LPCSTR text) { return terminatedLength(text, 1); }
 
 int WINAPI lstrcmpA(LPCSTR a, LPCSTR b) {
     if (!a || !b)
@@ -774,21 +802,8 @@ int WINAPI lstrcmpA(LPCSTR a, LPCSTR b) {
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-BOOL WINAPI IsBadReadPtr(const void *p, UINT_PTR bytes) {
-    if (bytes == 0)
-        return FALSE;
-    if (!p)
-        return TRUE;
-    return rangeAccessible(p, bytes, false) ? FALSE : TRUE;
-}
-
-BOOL WINAPI IsBadWritePtr(LPVOID p, UINT_PTR bytes) {
-    if (bytes == 0)
-        return FALSE;
-    if (!p)
-        return TRUE;
-    return rangeAccessible(p, bytes, true) ? FALSE : TRUE;
-}
+BOOL WINAPI IsBadReadPtr(const void *p, UINT_PTR bytes) { return badRange(p, bytes, false); }
+BOOL WINAPI IsBadWritePtr(LPVOID p, UINT_PTR bytes) { return badRange(p, bytes, true); }
 
 BOOL WINAPI IsBadStringPtrA(LPCSTR text, UINT_PTR maxBytes) {
     if (!text)

@@ -1,23 +1,25 @@
-#include "parse_cases.h"
+#include "case_file.h"
 
 #include <stdexcept>
-#include <string_view>
 
 namespace orvo::test {
-
 namespace {
 
-#include "parse_cases_data.inc" // parseCasesText: the bytes of parse_cases.txt
+[[noreturn]] void malformed(std::string_view fileName, const char *what)
+{
+    throw std::runtime_error(std::string(fileName) + ": " + what);
+}
 
-int hexValue(char c) {
+int hexValue(char c, std::string_view fileName)
+{
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    throw std::runtime_error("bad \\x escape in parse_cases.txt");
+    malformed(fileName, "bad \\x escape");
 }
 
-// \t \r \v \f \0 \\ and \xNN in a CSS line.
-std::string unescape(std::string_view line) {
+std::string unescape(std::string_view line, std::string_view fileName)
+{
     std::string out;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] != '\\' || i + 1 == line.size()) {
@@ -34,10 +36,19 @@ std::string unescape(std::string_view line) {
         case '\\': out += '\\'; break;
         case 'x':
             if (i + 2 >= line.size())
-                throw std::runtime_error("short \\x escape in parse_cases.txt");
-            out += static_cast<char>(hexValue(line[i + 1]) * 16 + hexValue(line[i + 2]));
+                malformed(fileName, "short \\x escape");
+            out += static_cast<char>(hexValue(line[i + 1], fileName) * 16 + hexValue(line[i + 2], fileName));
             i += 2;
             break;
+        case '{': {
+            const std::size_t star = line.find('*', i);
+            const std::size_t close = line.find('}', i);
+            if (star == std::string_view::npos || close != star + 2)
+                malformed(fileName, "bad \\{N*C}");
+            out.append(std::stoul(std::string(line.substr(i + 1, star - i - 1))), line[star + 1]);
+            i = close;
+            break;
+        }
         default: out += '\\'; out += e; break;
         }
     }
@@ -46,9 +57,9 @@ std::string unescape(std::string_view line) {
 
 } // namespace
 
-std::vector<ParseCase> loadParseCases() {
-    const std::string_view text(reinterpret_cast<const char *>(parseCasesText), sizeof parseCasesText);
-    std::vector<ParseCase> cases;
+std::vector<CssCase> readCaseFile(std::string_view text, std::string_view fileName)
+{
+    std::vector<CssCase> cases;
     enum { Outside, InCss, InExpected } where = Outside;
     int lineNumber = 0;
     std::size_t pos = 0;
@@ -71,7 +82,7 @@ std::vector<ParseCase> loadParseCases() {
                     cases.back().css.pop_back(); // no line feed after the last CSS line
                 where = InExpected;
             } else {
-                cases.back().css += unescape(line) + "\n";
+                cases.back().css += unescape(line, fileName) + "\n";
             }
         } else if (line.starts_with("#")) {
             where = Outside;
@@ -80,7 +91,7 @@ std::vector<ParseCase> loadParseCases() {
         }
     }
     if (where == InCss)
-        throw std::runtime_error("parse_cases.txt: last case has no \"--\" line");
+        malformed(fileName, "the last case has no \"--\" line");
     return cases;
 }
 
