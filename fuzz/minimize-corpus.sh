@@ -6,6 +6,7 @@
 #   fuzz/minimize-corpus.sh <target> <work-dir>...
 #
 # Inputs already in fuzz/corpus/<target> (regression inputs among them) stay.
+# ORVO_FUZZ_BIN names another build of the target to merge with.
 set -eu
 cd "$(dirname "$0")/.."
 target=$1
@@ -15,7 +16,7 @@ case $target in
     export) cut=700 ;;
     *) cut=48 ;;
 esac
-bin=build/fuzz/bin/orvocss_fuzz_$target
+bin=${ORVO_FUZZ_BIN:-build/fuzz/bin/orvocss_fuzz_$target}
 mkdir -p fuzz/corpus/"$target"
 "$bin" -merge=1 -max_len="$cut" -rss_limit_mb=4096 -timeout=30 fuzz/corpus/"$target" "$@" 2>&1 | grep -E "MERGE-OUTER: [0-9]+ new files" || true
 echo "$target: $(ls fuzz/corpus/"$target" | wc -l) files, $(cat fuzz/corpus/"$target"/* | wc -c) bytes"
