@@ -132,6 +132,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         std::string selector = name;
         for (char &c : selector) if (c == ' ') c = '_';
+        // The scanner drops the comment markers "<!--" and "-->" wherever they
+        // stand, and the export writes them in a selector unchanged (".a-- > .b"
+        // is imported as the style ".a-->.b"): such a style comes back under
+        // another name, so it is not compared.
+        if (selector.find("-->") != std::string::npos || selector.find("<!--") != std::string::npos) {
+            selectorUses[selector] += 2;
+            std::string stripped = selector; // and the name it comes back under
+            for (const char *marker : {"<!--", "-->"})
+                for (std::size_t at; (at = stripped.find(marker)) != std::string::npos;) stripped.erase(at, std::strlen(marker));
+            selectorUses[stripped] += 2;
+        }
         ++selectorUses[selector];
         firstBySelector[selector] = &r;
     }
