@@ -57,11 +57,15 @@ public:
     std::uint16_t count() const { return count_; }
 
     // Position pos (from 0) is the next record of the walk: read its header
-    // into the copy. Every record must lie inside the block.
+    // into the copy. Every record must lie inside the block and hold at least
+    // its own header and name; a shorter one (a recordSize of 0 among them)
+    // would make the walk visit the same bytes again and again.
     OrvoStyleRecordHeader &visit(std::uint16_t pos) {
         const std::uint64_t offset = offsetOf(pos);
         const OrvoStyleRecordHeader header = readRecordHeader(block_, offset);
         block_.require(offset, header.recordSize);
+        if (header.recordSize < std::uint64_t{ORVO_RECORD_HEADER_SIZE} + header.nameSize)
+            fail(FilterError::BadInput);
         headers_.push_back(header);
         return headers_.back();
     }
