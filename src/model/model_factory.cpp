@@ -53,12 +53,12 @@ std::unique_ptr<Selector> ModelFactory::makeWildcardSelector() const
 
 std::unique_ptr<Selector> ModelFactory::makeDotSelector(std::string_view element, std::string_view className) const
 {
-    return std::make_unique<DotSelector>(std::string(element), std::string(className));
+    return std::make_unique<DotSelector>(element, className);
 }
 
 std::unique_ptr<Selector> ModelFactory::makeHashSelector(std::string_view element, std::string_view idName) const
 {
-    return std::make_unique<HashSelector>(std::string(element), std::string(idName));
+    return std::make_unique<HashSelector>(element, idName);
 }
 
 } // namespace orvo
