@@ -96,7 +96,7 @@ void ResolvedStyle::store(PropertyId id, std::string_view value)
 
 // --- Stylesheet ----------------------------------------------------------
 
-Stylesheet::Stylesheet() = default;
+Stylesheet::Stylesheet() : arena_(&ModelHeapResource::instance()) {}
 
 Stylesheet::~Stylesheet()
 {
@@ -106,7 +106,7 @@ Stylesheet::~Stylesheet()
     resolved_.clear();
 }
 
-void Stylesheet::addRule(std::unique_ptr<Rule> rule)
+void Stylesheet::addRule(Owned<Rule> rule)
 {
     if (!rule)
         return;

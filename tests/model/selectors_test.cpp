@@ -15,7 +15,7 @@ const ModelFactory &factory() { return ModelFactory::instance(); }
 TEST(Selectors, FactoryMakesTextAndKind)
 {
     struct Case {
-        std::unique_ptr<Selector> selector;
+        Owned<Selector> selector;
         const char *text;
         SelectorKind kind;
     };
