@@ -122,6 +122,8 @@ public:
 
     // Every declaration of every applying rule, rule order then declaration order.
     DeclarationRefs declarationsFor(std::string_view name) const;
+    // The same, written into a list the caller reuses (emptied first).
+    void declarationsInto(std::string_view name, DeclarationRefs &out) const;
     // Made on the first call for a name, the same object afterwards.
     const ResolvedStyle &resolve(std::string_view name);
     // The same values, written into a style the caller owns and reuses; nothing
@@ -162,12 +164,15 @@ private:
     const RulePositions *rulesNamed(std::string_view name) const;
     void indexRule(std::uint32_t position) const;
 
-    // First, so that it goes last: everything below may live in it.
-    std::pmr::monotonic_buffer_resource arena_;
+    using Index = std::pmr::unordered_map<std::string_view, RulePositions>;
+
+    // First, so that it goes last: everything below may live in it. Mutable
+    // because the index, built on the first query, lives in it as well.
+    mutable std::pmr::monotonic_buffer_resource arena_;
     std::vector<Owned<Rule>> rules_;
     // Selector text -> positions of the rules holding it, ascending. The keys
-    // view texts owned by the rules' selectors.
-    mutable std::unordered_map<std::string_view, RulePositions> index_;
+    // view texts owned by the rules' selectors; the nodes are in the arena.
+    mutable Index index_;
     mutable bool indexed_ = false;
     // Keyed by a view of each style's own name.
     std::unordered_map<std::string_view, std::unique_ptr<ResolvedStyle>> resolved_;

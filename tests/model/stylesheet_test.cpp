@@ -229,6 +229,7 @@ TEST(Stylesheet, IndexedQueriesEqualTheLinearWalk)
         sheet.addRule(makeRule(selectorNames, pairs));
     }
 
+    DeclarationRefs reused;
     for (const std::string &name : names) {
         SCOPED_TRACE(name);
         DeclarationRefs expected;
@@ -246,6 +247,8 @@ TEST(Stylesheet, IndexedQueriesEqualTheLinearWalk)
             }
         }
         EXPECT_EQ(sheet.declarationsFor(name), expected);
+        sheet.declarationsInto(name, reused); // what the last name left is replaced
+        EXPECT_EQ(reused, expected);
         const ResolvedStyle &style = sheet.resolve(name);
         EXPECT_EQ(style.empty(), values.empty());
         for (int id = 0; id <= propertyCount; ++id) {
