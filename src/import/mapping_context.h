@@ -24,7 +24,7 @@ namespace orvo {
 // two) per record.
 class WrittenNames {
 public:
-    WrittenNames() : nodes_(&ModelHeapResource::instance()), set_(&nodes_) {}
+    WrittenNames() : set_(&nodes_) {}
 
     void reserve(std::size_t names) { set_.reserve(names); }
     bool contains(std::u16string_view name) const { return set_.count(name) != 0; }
@@ -46,7 +46,7 @@ private:
     std::vector<std::unique_ptr<char16_t[]>> chunks_;
     std::size_t used_ = 0;
     std::size_t capacity_ = 0;
-    std::pmr::monotonic_buffer_resource nodes_; // before the set, which lives in it
+    ModelArena nodes_; // before the set, which lives in it
     std::pmr::unordered_set<std::u16string_view> set_;
 };
 

@@ -14,6 +14,7 @@
 #include <memory_resource>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace orvo {
 
@@ -45,18 +46,31 @@ private:
 
 template <class T> using Owned = std::unique_ptr<T, ModelDeleter>;
 
-// Where an arena takes its blocks: plain operator new and delete, so that
-// running out of memory is std::bad_alloc like every other allocation (and,
-// in the native build, the heap's fault plans and accounting see it).
-// Stateless: one object serves every thread.
-class ModelHeapResource final : public std::pmr::memory_resource {
+// A style sheet's arena: memory handed out from 64 KB blocks in order and
+// never given back one piece at a time; everything goes when the arena goes.
+// The blocks keep one size (a request too large for a quarter of one gets a
+// block of its own) so that they come from the heap's free lists, like the
+// small objects they replace, and not, as ever larger blocks would, straight
+// from the system with a page fault for every fresh page on every import.
+// Running out of memory is std::bad_alloc (plain operator new underneath).
+// Used by one call at a time, like the sheet that owns it.
+class ModelArena final : public std::pmr::memory_resource {
 public:
-    static ModelHeapResource &instance();
+    static constexpr std::size_t blockSize = 65536 - 64; // leaves room for the heap's own header
+    ModelArena() = default;
+    ModelArena(const ModelArena &) = delete;
+    ModelArena &operator=(const ModelArena &) = delete;
 
 private:
     void *do_allocate(std::size_t bytes, std::size_t alignment) override;
-    void do_deallocate(void *block, std::size_t bytes, std::size_t alignment) override;
+    void do_deallocate(void *, std::size_t, std::size_t) override {}
     bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override { return this == &other; }
+    // A new block of at least bytes, aligned for alignment.
+    std::byte *newBlock(std::size_t bytes, std::size_t alignment);
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte *next_ = nullptr; // the unused rest of the current block
+    std::size_t left_ = 0;
 };
 
 // A new T in arena, or on the heap when arena is null. Running out of

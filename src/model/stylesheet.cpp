@@ -96,7 +96,7 @@ void ResolvedStyle::store(PropertyId id, std::string_view value)
 
 // --- Stylesheet ----------------------------------------------------------
 
-Stylesheet::Stylesheet() : arena_(&ModelHeapResource::instance()), index_(&arena_) {}
+Stylesheet::Stylesheet() : index_(&arena_) {}
 
 Stylesheet::~Stylesheet()
 {

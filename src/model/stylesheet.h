@@ -168,7 +168,7 @@ private:
 
     // First, so that it goes last: everything below may live in it. Mutable
     // because the index, built on the first query, lives in it as well.
-    mutable std::pmr::monotonic_buffer_resource arena_;
+    mutable ModelArena arena_;
     std::vector<Owned<Rule>> rules_;
     // Selector text -> positions of the rules holding it, ascending. The keys
     // view texts owned by the rules' selectors; the nodes are in the arena.
