@@ -1,5 +1,6 @@
 #include "model/model_memory.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace orvo {
@@ -15,11 +16,13 @@ void *ModelArena::do_allocate(std::size_t bytes, std::size_t alignment)
         left_ -= padding + bytes;
         return piece;
     }
-    if (bytes > blockSize / 4)
+    if (bytes > maxBlockSize / 4)
         return newBlock(bytes, alignment); // its own block; the current one stays in use
-    std::byte *block = newBlock(blockSize, alignment);
+    const std::size_t size = std::max(nextBlockSize_, bytes);
+    std::byte *block = newBlock(size, alignment);
     next_ = block + bytes;
-    left_ = blockSize - bytes;
+    left_ = size - bytes;
+    nextBlockSize_ = std::min(2 * nextBlockSize_ + 64, maxBlockSize);
     return block;
 }
 

@@ -46,17 +46,20 @@ private:
 
 template <class T> using Owned = std::unique_ptr<T, ModelDeleter>;
 
-// A style sheet's arena: memory handed out from 64 KB blocks in order and
-// never given back one piece at a time; everything goes when the arena goes.
-// The blocks keep one size (a request too large for a quarter of one gets a
-// block of its own) so that they come from the heap's free lists, like the
-// small objects they replace, and not, as ever larger blocks would, straight
-// from the system with a page fault for every fresh page on every import.
+// A style sheet's arena: memory handed out from blocks in order and never
+// given back one piece at a time; everything goes when the arena goes. The
+// blocks double from 4 KB (a small sheet holds little) up to 64 KB and then
+// keep that size (a request too large for a quarter of one gets a block of
+// its own), so that they come from the heap's free lists, like the small
+// objects they replace, and not, as ever larger blocks would, straight from
+// the system with a page fault for every fresh page on every import.
 // Running out of memory is std::bad_alloc (plain operator new underneath).
 // Used by one call at a time, like the sheet that owns it.
 class ModelArena final : public std::pmr::memory_resource {
 public:
-    static constexpr std::size_t blockSize = 65536 - 64; // leaves room for the heap's own header
+    // Each leaves room for the heap's own header.
+    static constexpr std::size_t firstBlockSize = 4096 - 64;
+    static constexpr std::size_t maxBlockSize = 65536 - 64;
     ModelArena() = default;
     ModelArena(const ModelArena &) = delete;
     ModelArena &operator=(const ModelArena &) = delete;
@@ -71,6 +74,7 @@ private:
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     std::byte *next_ = nullptr; // the unused rest of the current block
     std::size_t left_ = 0;
+    std::size_t nextBlockSize_ = firstBlockSize;
 };
 
 // A new T in arena, or on the heap when arena is null. Running out of

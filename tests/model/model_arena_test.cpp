@@ -22,8 +22,8 @@ TEST(ModelArena, PiecesAreAlignedAndApart)
         std::size_t size;
     };
     std::vector<Piece> pieces;
-    const std::size_t sizes[] = {1, 3, 8, 24, 100, 5000, ModelArena::blockSize / 4, ModelArena::blockSize / 4 + 1,
-                                 ModelArena::blockSize, 3 * ModelArena::blockSize};
+    const std::size_t sizes[] = {1, 3, 8, 24, 100, 5000, ModelArena::maxBlockSize / 4, ModelArena::maxBlockSize / 4 + 1,
+                                 ModelArena::maxBlockSize, 3 * ModelArena::maxBlockSize};
     const std::size_t alignments[] = {1, 2, 8, 16, 64, 4096};
     for (int round = 0; round < 40; ++round)
         for (std::size_t size : sizes) {
