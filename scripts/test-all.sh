@@ -3,8 +3,10 @@
 # missing), then configures, builds and tests the native, sanitizer and
 # Windows (under Wine) builds. Exits non-zero on the first failure.
 #
-#   scripts/test-all.sh              all three presets
-#   scripts/test-all.sh native win64 only these
+#   scripts/test-all.sh              all three presets, then the reliability
+#                                    run (ThreadSanitizer, writable globals,
+#                                    each fuzz target for a bounded time)
+#   scripts/test-all.sh native win64 only these presets
 set -eu
 
 cd "$(dirname "$0")/.."
@@ -22,4 +24,8 @@ for preset in $presets; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
+if [ $# -eq 0 ]; then
+    # The sanitizer suite has just run as the native-asan preset.
+    ORVO_SKIP_SANITIZER_SUITE=1 .ci/reliability.sh
+fi
 echo "=== all green: $presets ==="

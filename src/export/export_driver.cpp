@@ -57,11 +57,15 @@ public:
     std::uint16_t count() const { return count_; }
 
     // Position pos (from 0) is the next record of the walk: read its header
-    // into the copy. Every record must lie inside the block.
+    // into the copy. Every record must lie inside the block and hold at least
+    // its own header and name; a shorter one (a recordSize of 0 among them)
+    // would make the walk visit the same bytes again and again.
     OrvoStyleRecordHeader &visit(std::uint16_t pos) {
         const std::uint64_t offset = offsetOf(pos);
         const OrvoStyleRecordHeader header = readRecordHeader(block_, offset);
         block_.require(offset, header.recordSize);
+        if (header.recordSize < std::uint64_t{ORVO_RECORD_HEADER_SIZE} + header.nameSize)
+            fail(FilterError::BadInput);
         headers_.push_back(header);
         return headers_.back();
     }
@@ -167,6 +171,12 @@ void reduceAgainstBase(OrvoStyleRecordHeader &r, const OrvoStyleRecordHeader &ba
 
 void exportStyle(const OrvoStyleRecordHeader &record, std::u16string_view name, Stylesheet &sheet,
                  int screenDpi) {
+    DeclarationList scratch;
+    exportStyle(record, name, sheet, screenDpi, scratch);
+}
+
+void exportStyle(const OrvoStyleRecordHeader &record, std::u16string_view name, Stylesheet &sheet, int screenDpi,
+                 DeclarationList &scratch) {
     std::string selector;
     if (!name.empty()) {
         const int units = static_cast<int>(name.size());
@@ -184,15 +194,22 @@ void exportStyle(const OrvoStyleRecordHeader &record, std::u16string_view name, 
     const bool isBodyStyle = record.nameSize == 10 && name.size() >= 4 &&
                              equalsIgnoringAsciiCase(name.substr(0, 4), u"body");
 
-    DeclarationList declarations;
-    declarations.reserve(declarationsPerStyle); // one allocation, not one per doubling
-    mapStyleDeclarations(record, isBodyStyle, screenDpi, declarations);
-    if (declarations.empty())
+    // The rule and everything in it are made in the sheet's arena. The
+    // declarations gather in the caller's reused list first, so that the
+    // rule's own list is made once at its exact size.
+    scratch.clear();
+    scratch.reserve(declarationsPerStyle);
+    mapStyleDeclarations(record, isBodyStyle, screenDpi, scratch, sheet.arena());
+    if (scratch.empty())
         return;
+    DeclarationList declarations(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()),
+                                 sheet.arena());
+    scratch.clear();
     const ModelFactory &factory = ModelFactory::instance();
-    SelectorList selectors;
-    selectors.push_back(factory.makeSimpleSelector(selector));
-    sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations)));
+    SelectorList selectors(sheet.arena());
+    selectors.reserve(1);
+    selectors.push_back(factory.makeSimpleSelector(selector, sheet.arena()));
+    sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations), sheet.arena()));
 }
 
 void writeRule(const Rule &rule, TextBuffer &out) {
@@ -223,6 +240,7 @@ void writeStyleSheet(const BlockView &block, const OrvoStyleDataHeader &header, 
         return;
 
     StyleTableCopy table(block, where);
+    DeclarationList scratch; // one style's declarations while they are mapped
     bool defaultStyleFound = false;
     for (std::uint16_t pos = 0; pos < table.count(); ++pos) {
         OrvoStyleRecordHeader &record = table.visit(pos);
@@ -237,7 +255,7 @@ void writeStyleSheet(const BlockView &block, const OrvoStyleDataHeader &header, 
             continue;
         }
         reduceRecord(table, record);
-        exportStyle(record, name, sheet, screenDpi);
+        exportStyle(record, name, sheet, screenDpi, scratch);
     }
 
     // Writing starts only once every style is mapped: a bad style name

@@ -23,6 +23,10 @@ void reduceAgainstBase(OrvoStyleRecordHeader &record, const OrvoStyleRecordHeade
 // holds a character that cannot stand in a selector.
 void exportStyle(const OrvoStyleRecordHeader &record, std::u16string_view name, Stylesheet &sheet,
                  int screenDpi);
+// The same, gathering the declarations in scratch, a list the caller reuses
+// from style to style (left empty).
+void exportStyle(const OrvoStyleRecordHeader &record, std::u16string_view name, Stylesheet &sheet, int screenDpi,
+                 DeclarationList &scratch);
 
 // Formats one rule into out and flushes when enough text waits.
 void writeRule(const Rule &rule, TextBuffer &out);

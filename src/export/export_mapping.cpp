@@ -11,8 +11,8 @@ namespace {
 
 constexpr double twipsPerPoint = 20.0;
 
-void add(DeclarationList &out, PropertyId id, std::string_view value) {
-    out.push_back(ModelFactory::instance().makeDeclaration(id, value));
+void add(DeclarationList &out, std::pmr::memory_resource *arena, PropertyId id, std::string_view value) {
+    out.push_back(ModelFactory::instance().makeDeclaration(id, value, arena));
 }
 
 std::string pointsValue(double points) {
@@ -61,17 +61,18 @@ std::string sideValues(unsigned sides, const std::string &full, std::string_view
     return text;
 }
 
-void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int screenDpi, DeclarationList &out) {
+void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int screenDpi, DeclarationList &out,
+                       std::pmr::memory_resource *arena) {
     static constexpr std::string_view alignments[] = {"left", "right", "center", "justify"};
     const unsigned flags = r.paragraphFlags;
-    add(out, PropertyId::TextAlign, alignments[(flags & ORVO_PARA_ALIGN_MASK) >> ORVO_PARA_ALIGN_SHIFT]);
+    add(out, arena, PropertyId::TextAlign, alignments[(flags & ORVO_PARA_ALIGN_MASK) >> ORVO_PARA_ALIGN_SHIFT]);
 
     if (flags & ORVO_PARA_KEEP_TOGETHER)
-        add(out, PropertyId::PageBreakInside, "avoid");
+        add(out, arena, PropertyId::PageBreakInside, "avoid");
     if (flags & ORVO_PARA_KEEP_WITH_NEXT)
-        add(out, PropertyId::PageBreakAfter, "avoid");
+        add(out, arena, PropertyId::PageBreakAfter, "avoid");
     if (flags & ORVO_PARA_BREAK_BEFORE)
-        add(out, PropertyId::PageBreakBefore, "always");
+        add(out, arena, PropertyId::PageBreakBefore, "always");
 
     static constexpr struct {
         unsigned bit;
@@ -79,8 +80,8 @@ void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int scr
     } widowControls[] = {{ORVO_PARA_WIDOWS_2, "2"}, {ORVO_PARA_WIDOWS_3, "3"}, {ORVO_PARA_WIDOWS_4, "4"}};
     for (const auto &control : widowControls) {
         if (flags & control.bit) {
-            add(out, PropertyId::Widows, control.lines);
-            add(out, PropertyId::Orphans, control.lines);
+            add(out, arena, PropertyId::Widows, control.lines);
+            add(out, arena, PropertyId::Orphans, control.lines);
         }
     }
 
@@ -92,8 +93,8 @@ void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int scr
             appendPoints(margin, twips / twipsPerPoint);
             margin += "pt";
         }
-        add(out, PropertyId::Margin, margin);
-        add(out, PropertyId::TextIndent, pointsValue(r.firstLineIndent / twipsPerPoint));
+        add(out, arena, PropertyId::Margin, margin);
+        add(out, arena, PropertyId::TextIndent, pointsValue(r.firstLineIndent / twipsPerPoint));
     }
 
     if (r.lineSpacing != 0) {
@@ -105,19 +106,19 @@ void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int scr
             appendInteger(value, r.lineSpacing);
             value += '%';
         }
-        add(out, PropertyId::LineHeight, value);
+        add(out, arena, PropertyId::LineHeight, value);
     }
 
     const unsigned sides = r.borderFlags & ORVO_BORDER_SIDES;
     if (sides != 0) {
-        add(out, PropertyId::BorderColor, "black");
-        add(out, PropertyId::BorderStyle, (r.borderFlags & ORVO_BORDER_DOUBLE) ? "double" : "solid");
+        add(out, arena, PropertyId::BorderColor, "black");
+        add(out, arena, PropertyId::BorderStyle, (r.borderFlags & ORVO_BORDER_DOUBLE) ? "double" : "solid");
         std::string width;
         appendPixels(width, r.borderWidth, screenDpi);
         std::string distance;
         appendPoints(distance, r.borderDistance / twipsPerPoint);
-        add(out, PropertyId::BorderWidth, sideValues(sides, width, "px"));
-        add(out, PropertyId::Padding, sideValues(sides, distance, "pt"));
+        add(out, arena, PropertyId::BorderWidth, sideValues(sides, width, "px"));
+        add(out, arena, PropertyId::Padding, sideValues(sides, distance, "pt"));
     }
 
     if (r.listType != ORVO_LIST_NONE) {
@@ -133,12 +134,12 @@ void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int scr
                    : r.bulletChar == ORVO_BULLET_SQUARE ? "square"
                                                         : "disc";
         }
-        add(out, PropertyId::ListStyleType, type);
-        add(out, PropertyId::ListStylePosition, r.firstLineIndent < 0 ? "outside" : "inside");
+        add(out, arena, PropertyId::ListStyleType, type);
+        add(out, arena, PropertyId::ListStylePosition, r.firstLineIndent < 0 ? "outside" : "inside");
     }
 }
 
-void mapCharacterGroup(const OrvoStyleRecordHeader &r, DeclarationList &out) {
+void mapCharacterGroup(const OrvoStyleRecordHeader &r, DeclarationList &out, std::pmr::memory_resource *arena) {
     const bool paragraph = r.styleKind == ORVO_KIND_PARAGRAPH;
     // A paragraph style states every character attribute; a character style
     // only those whose valid bit is set.
@@ -147,14 +148,14 @@ void mapCharacterGroup(const OrvoStyleRecordHeader &r, DeclarationList &out) {
     if (applies(ORVO_CHAR_FONT_NAME)) {
         const std::string_view name(r.fontName, strnlen(r.fontName, sizeof r.fontName));
         if (!name.empty())
-            add(out, PropertyId::FontFamily, name);
+            add(out, arena, PropertyId::FontFamily, name);
     }
     if (applies(ORVO_CHAR_FONT_SIZE) && r.fontSize != 0)
-        add(out, PropertyId::FontSize, pointsValue(r.fontSize / -twipsPerPoint));
+        add(out, arena, PropertyId::FontSize, pointsValue(r.fontSize / -twipsPerPoint));
     if (applies(ORVO_CHAR_FONT_WEIGHT) && r.fontWeight != 0)
-        add(out, PropertyId::FontWeight, r.fontWeight == 700 ? "bold" : "normal");
+        add(out, arena, PropertyId::FontWeight, r.fontWeight == 700 ? "bold" : "normal");
     if (applies(ORVO_CHAR_ITALIC))
-        add(out, PropertyId::FontStyle, r.italic ? "italic" : "normal");
+        add(out, arena, PropertyId::FontStyle, r.italic ? "italic" : "normal");
 
     std::string decoration;
     if (applies(ORVO_CHAR_UNDERLINE) && r.underline)
@@ -164,22 +165,22 @@ void mapCharacterGroup(const OrvoStyleRecordHeader &r, DeclarationList &out) {
     if (decoration.empty() && !paragraph && (r.charValidFlags & (ORVO_CHAR_UNDERLINE | ORVO_CHAR_STRIKEOUT)))
         decoration = "none";
     if (!decoration.empty())
-        add(out, PropertyId::TextDecoration, decoration);
+        add(out, arena, PropertyId::TextDecoration, decoration);
 
     if (applies(ORVO_CHAR_TEXT_COLOR) && r.textColor != ORVO_TEXT_COLOR_UNSET)
-        add(out, PropertyId::Color, formatColour(r.textColor));
+        add(out, arena, PropertyId::Color, formatColour(r.textColor));
     if (applies(ORVO_CHAR_BACK_COLOR) && r.backColor != ORVO_BACK_COLOR_UNSET_REDUCED &&
         r.backColor != ORVO_BACK_COLOR_UNSET)
-        add(out, PropertyId::BackgroundColor, formatColour(r.backColor));
+        add(out, arena, PropertyId::BackgroundColor, formatColour(r.backColor));
 }
 
 } // namespace
 
 void mapStyleDeclarations(const OrvoStyleRecordHeader &record, bool isBodyStyle, int screenDpi,
-                          DeclarationList &out) {
+                          DeclarationList &out, std::pmr::memory_resource *arena) {
     if (record.styleKind == ORVO_KIND_PARAGRAPH)
-        mapParagraphGroup(record, isBodyStyle, screenDpi, out);
-    mapCharacterGroup(record, out);
+        mapParagraphGroup(record, isBodyStyle, screenDpi, out, arena);
+    mapCharacterGroup(record, out, arena);
 }
 
 void appendPoints(std::string &out, double points) {

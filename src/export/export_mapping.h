@@ -4,6 +4,7 @@
 // Paragraph styles get the paragraph group and then the character group;
 // character styles get the character group alone.
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 
 #include <orvocss/records.h>
@@ -14,8 +15,10 @@ namespace orvo {
 
 // Appends the declarations for record to out, in writing order. isBodyStyle
 // drops "margin" and "text-indent"; screenDpi converts border widths to pixels.
+// The declarations are made in arena (the style sheet's), or on the heap
+// when it is null.
 void mapStyleDeclarations(const OrvoStyleRecordHeader &record, bool isBodyStyle, int screenDpi,
-                          DeclarationList &out);
+                          DeclarationList &out, std::pmr::memory_resource *arena = nullptr);
 
 // Value formatters. The append forms write straight into a value being built;
 // the format forms are the same text as a new string.

@@ -3,6 +3,7 @@
 // the buffer is never written past its end.
 #include "filter/text_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -16,6 +17,7 @@ TextBuffer::TextBuffer(platform::FileHandle file) : file_(file) {
         textBlock_ = platform::globalAlloc(1);
         if (!textBlock_)
             fail(FilterError::OutOfMemory);
+        textBlockSize_ = 1;
     }
 }
 
@@ -47,6 +49,15 @@ void TextBuffer::flush() {
 }
 
 platform::GlobalHandle TextBuffer::releaseTextBlock() {
+    const std::size_t exactSize = std::size_t{bytesFlushed_} + 1;
+    if (textBlock_ && textBlockSize_ != exactSize) {
+        // The caller receives the text and its terminator, nothing more.
+        platform::GlobalHandle fitted = platform::globalReAlloc(textBlock_, exactSize);
+        if (!fitted)
+            fail(FilterError::OutOfMemory); // the block is still ours and is freed with us
+        textBlock_ = fitted;
+        textBlockSize_ = exactSize;
+    }
     platform::GlobalHandle block = textBlock_;
     textBlock_ = nullptr;
     return block;
@@ -61,12 +72,21 @@ void TextBuffer::writeOut(const char *bytes, std::uint32_t count) {
         if (!platform::writeFile(file_, bytes, count, &written) || written != count)
             fail(FilterError::WriteFailure);
     } else {
-        // The grown block keeps the text so far; its new bytes are zero, so
-        // the byte after the text stays the terminator.
-        platform::GlobalHandle grown = platform::globalReAlloc(textBlock_, std::size_t{bytesFlushed_} + count + 1);
-        if (!grown)
-            fail(FilterError::OutOfMemory); // the old block is still ours and is freed with us
-        textBlock_ = grown;
+        const std::size_t needed = std::size_t{bytesFlushed_} + count + 1;
+        if (needed > textBlockSize_) {
+            // Doubling (or to what is needed, if more): a platform that moves
+            // the block on each growth copies the text a bounded number of
+            // times over, not once per flush. The grown block keeps the text
+            // so far and its new bytes are zero, so the byte after the text
+            // stays the terminator.
+            const std::size_t size = std::max(needed, std::min<std::size_t>(
+                                                          2 * textBlockSize_, std::numeric_limits<std::uint32_t>::max()));
+            platform::GlobalHandle grown = platform::globalReAlloc(textBlock_, size);
+            if (!grown)
+                fail(FilterError::OutOfMemory); // the old block is still ours and is freed with us
+            textBlock_ = grown;
+            textBlockSize_ = size;
+        }
         auto *lockedText = static_cast<char *>(platform::globalLock(textBlock_));
         if (!lockedText)
             fail(FilterError::OutOfMemory);

@@ -1,6 +1,8 @@
 #pragma once
 // The export's text sink: an 8000-byte buffer handed, in pieces, to the
-// caller's file or to a movable global block that grows with each piece.
+// caller's file or to a movable global block. The block grows geometrically
+// (its bytes past the text stay zero) and is cut to the text and one zero
+// byte when it is handed over.
 // The buffer is never written past its end: a piece that does not fit in the
 // room left is flushed first, or written through when larger than the buffer.
 #include <algorithm>
@@ -42,9 +44,12 @@ public:
 
     std::uint32_t bytesFlushed() const { return bytesFlushed_; }
     std::uint32_t bufferedBytes() const { return bufferedBytes_; }
-    // Memory output: the text block, now owned by the caller.
+    // Memory output: the text block, cut to exactly the text flushed and one
+    // zero byte, now owned by the caller. When it cannot be cut (FilterError
+    // 3) nothing is handed over: the block stays here and goes with the buffer.
     platform::GlobalHandle releaseTextBlock();
-    // Memory output: the text block while this buffer still owns it.
+    // Memory output: the text block while this buffer still owns it: the text
+    // flushed so far, then zero bytes (at least one).
     platform::GlobalHandle textBlock() const { return textBlock_; }
 
 private:
@@ -53,6 +58,7 @@ private:
 
     platform::FileHandle file_;
     platform::GlobalHandle textBlock_ = nullptr;
+    std::size_t textBlockSize_ = 0; // bytes of textBlock_, always above bytesFlushed_
     std::uint32_t bytesFlushed_ = 0;
     std::uint32_t bufferedBytes_ = 0;
     char buffer_[capacity];

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -12,15 +13,19 @@
 
 #include "import/record_builder.h"
 #include "model/keywords.h"
+#include "model/model_memory.h"
 #include "model/stylesheet.h"
 
 namespace orvo {
 
 // The wide names already written. The names are kept back to back in chunks
-// that never move, and the set holds views of them: one allocation per chunk
-// of names rather than one (or two) per record.
+// that never move, and the set holds views of them, its nodes in an arena of
+// its own: one allocation per chunk of names or nodes rather than one (or
+// two) per record.
 class WrittenNames {
 public:
+    WrittenNames() : set_(&nodes_) {}
+
     void reserve(std::size_t names) { set_.reserve(names); }
     bool contains(std::u16string_view name) const { return set_.count(name) != 0; }
     void insert(std::u16string_view name)
@@ -41,7 +46,8 @@ private:
     std::vector<std::unique_ptr<char16_t[]>> chunks_;
     std::size_t used_ = 0;
     std::size_t capacity_ = 0;
-    std::unordered_set<std::u16string_view> set_;
+    ModelArena nodes_; // before the set, which lives in it
+    std::pmr::unordered_set<std::u16string_view> set_;
 };
 
 struct MappingContext {
@@ -77,7 +83,7 @@ struct MappingContext {
     const DeclarationRefs &declarations()
     {
         if (!declarationsFetched_) {
-            declarations_ = sheet.declarationsFor(name);
+            sheet.declarationsInto(name, declarations_); // the list keeps its room from style to style
             declarationsFetched_ = true;
         }
         return declarations_;

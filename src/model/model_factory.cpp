@@ -15,7 +15,8 @@ const ModelFactory &ModelFactory::instance()
     return factory;
 }
 
-std::unique_ptr<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view text) const
+Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view text,
+                                                 std::pmr::memory_resource *arena) const
 {
     // A view without data stands for a missing text: no declaration.
     if (text.data() == nullptr)
@@ -28,37 +29,40 @@ std::unique_ptr<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::s
     switch (id) {
     case PropertyId::BackgroundColor:
     case PropertyId::Color:
-        return std::make_unique<ColorDecl>(id, std::move(value));
+        return makeOwned<ColorDecl>(arena, id, std::move(value));
     case PropertyId::Display:
-        return std::make_unique<DisplayDecl>(id, std::move(value));
+        return makeOwned<DisplayDecl>(arena, id, std::move(value));
     default:
-        return std::make_unique<Declaration>(id, std::move(value));
+        return makeOwned<Declaration>(arena, id, std::move(value));
     }
 }
 
-std::unique_ptr<Rule> ModelFactory::makeRule(SelectorList selectors, DeclarationList declarations) const
+Owned<Rule> ModelFactory::makeRule(SelectorList selectors, DeclarationList declarations,
+                                   std::pmr::memory_resource *arena) const
 {
-    return std::make_unique<Rule>(std::move(selectors), std::move(declarations));
+    return makeOwned<Rule>(arena, std::move(selectors), std::move(declarations));
 }
 
-std::unique_ptr<Selector> ModelFactory::makeSimpleSelector(std::string_view text) const
+Owned<Selector> ModelFactory::makeSimpleSelector(std::string_view text, std::pmr::memory_resource *arena) const
 {
-    return std::make_unique<SimpleSelector>(std::string(text));
+    return makeOwned<SimpleSelector>(arena, std::string(text));
 }
 
-std::unique_ptr<Selector> ModelFactory::makeWildcardSelector() const
+Owned<Selector> ModelFactory::makeWildcardSelector(std::pmr::memory_resource *arena) const
 {
-    return std::make_unique<WildcardSelector>();
+    return makeOwned<WildcardSelector>(arena);
 }
 
-std::unique_ptr<Selector> ModelFactory::makeDotSelector(std::string_view element, std::string_view className) const
+Owned<Selector> ModelFactory::makeDotSelector(std::string_view element, std::string_view className,
+                                              std::pmr::memory_resource *arena) const
 {
-    return std::make_unique<DotSelector>(std::string(element), std::string(className));
+    return makeOwned<DotSelector>(arena, element, className);
 }
 
-std::unique_ptr<Selector> ModelFactory::makeHashSelector(std::string_view element, std::string_view idName) const
+Owned<Selector> ModelFactory::makeHashSelector(std::string_view element, std::string_view idName,
+                                               std::pmr::memory_resource *arena) const
 {
-    return std::make_unique<HashSelector>(std::string(element), std::string(idName));
+    return makeOwned<HashSelector>(arena, element, idName);
 }
 
 } // namespace orvo

@@ -8,18 +8,27 @@ bool Selector::matches(const Selector *other) const
     return other != nullptr && text() == other->text();
 }
 
-DotSelector::DotSelector(std::string element, std::string className)
-    : SimpleSelector(std::move(element)), className_(std::move(className))
+namespace {
+
+// element, the separator, then the name: the one text a class or id selector keeps.
+std::string joined(std::string_view element, char separator, std::string_view name)
 {
-    fullText_.reserve(name().size() + 1 + className_.size());
-    fullText_.append(name()).append(1, '.').append(className_);
+    std::string text;
+    text.reserve(element.size() + 1 + name.size());
+    text.append(element).append(1, separator).append(name);
+    return text;
 }
 
-HashSelector::HashSelector(std::string element, std::string idName)
-    : SimpleSelector(std::move(element)), idName_(std::move(idName))
+} // namespace
+
+DotSelector::DotSelector(std::string_view element, std::string_view className)
+    : SimpleSelector(joined(element, '.', className)), separator_(element.size())
 {
-    fullText_.reserve(name().size() + 1 + idName_.size());
-    fullText_.append(name()).append(1, '#').append(idName_);
+}
+
+HashSelector::HashSelector(std::string_view element, std::string_view idName)
+    : SimpleSelector(joined(element, '#', idName)), separator_(element.size())
+{
 }
 
 } // namespace orvo

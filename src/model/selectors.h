@@ -3,6 +3,7 @@
 // "*", a name with a class (p.note) or with an id (div#main). Anything more
 // complex is kept as one opaque SimpleSelector name. Selectors are immutable
 // and made only by the ModelFactory.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ public:
     explicit SimpleSelector(std::string name) : name_(std::move(name)) {}
     const std::string &text() const override { return name_; }
     SelectorKind kind() const override { return SelectorKind::Simple; }
+    // The whole text (for a class or id selector too: see element()).
     const std::string &name() const { return name_; }
 
 private:
@@ -37,28 +39,28 @@ public:
     SelectorKind kind() const override { return SelectorKind::Wildcard; }
 };
 
+// A class or id selector keeps its text once, with the position of the
+// separator: its parts are views of that text, valid while the selector lives.
 class DotSelector final : public SimpleSelector {
 public:
-    DotSelector(std::string element, std::string className);
-    const std::string &text() const override { return fullText_; }
+    DotSelector(std::string_view element, std::string_view className);
     SelectorKind kind() const override { return SelectorKind::Dot; }
-    const std::string &className() const { return className_; }
+    std::string_view element() const { return std::string_view(text()).substr(0, separator_); }
+    std::string_view className() const { return std::string_view(text()).substr(separator_ + 1); }
 
 private:
-    std::string className_;
-    std::string fullText_; // element "." className
+    std::size_t separator_; // of the "." in text()
 };
 
 class HashSelector final : public SimpleSelector {
 public:
-    HashSelector(std::string element, std::string idName);
-    const std::string &text() const override { return fullText_; }
+    HashSelector(std::string_view element, std::string_view idName);
     SelectorKind kind() const override { return SelectorKind::Hash; }
-    const std::string &idName() const { return idName_; }
+    std::string_view element() const { return std::string_view(text()).substr(0, separator_); }
+    std::string_view idName() const { return std::string_view(text()).substr(separator_ + 1); }
 
 private:
-    std::string idName_;
-    std::string fullText_; // element "#" idName
+    std::size_t separator_; // of the "#" in text()
 };
 
 } // namespace orvo

@@ -96,7 +96,7 @@ void ResolvedStyle::store(PropertyId id, std::string_view value)
 
 // --- Stylesheet ----------------------------------------------------------
 
-Stylesheet::Stylesheet() = default;
+Stylesheet::Stylesheet() : index_(&arena_) {}
 
 Stylesheet::~Stylesheet()
 {
@@ -106,7 +106,7 @@ Stylesheet::~Stylesheet()
     resolved_.clear();
 }
 
-void Stylesheet::addRule(std::unique_ptr<Rule> rule)
+void Stylesheet::addRule(Owned<Rule> rule)
 {
     if (!rule)
         return;
@@ -136,7 +136,7 @@ const Stylesheet::RulePositions *Stylesheet::rulesNamed(std::string_view name) c
             fail(FilterError::Failure);
         // Built aside and swapped in, so that running out of memory halfway
         // leaves no partial index behind.
-        std::unordered_map<std::string_view, RulePositions> built;
+        Index built(&arena_);
         built.reserve(rules_.size());
         built.swap(index_);
         try {
@@ -172,6 +172,13 @@ void Stylesheet::resolveInto(std::string_view name, ResolvedStyle &style) const
 DeclarationRefs Stylesheet::declarationsFor(std::string_view name) const
 {
     DeclarationRefs result;
+    declarationsInto(name, result);
+    return result;
+}
+
+void Stylesheet::declarationsInto(std::string_view name, DeclarationRefs &result) const
+{
+    result.clear();
     if (const auto *positions = rulesNamed(name)) {
         std::size_t count = 0;
         positions->forEach([&](std::uint32_t position) { count += rules_[position]->declarations().size(); });
@@ -181,7 +188,6 @@ DeclarationRefs Stylesheet::declarationsFor(std::string_view name) const
                 result.push_back(declaration.get());
         });
     }
-    return result;
 }
 
 const ResolvedStyle &Stylesheet::resolve(std::string_view name)

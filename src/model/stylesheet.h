@@ -5,18 +5,24 @@
 // in the last rule that applies wins. A rule applies to a name when one of its
 // selectors has exactly that text.
 //
+// The sheet owns an arena in which the parser makes its rules, their lists,
+// selectors and declarations (see model/model_memory.h); it is released when
+// the sheet goes, after everything in it has been destroyed.
+//
 // All rules are added before the first query. The first query builds an index
 // from selector text to the rules that hold it, so a query costs time in
 // proportion to the rules that match, not to all rules.
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "model/keywords.h"
+#include "model/model_memory.h"
 #include "model/selectors.h"
 
 namespace orvo {
@@ -54,8 +60,10 @@ public:
     using Declaration::Declaration;
 };
 
-using DeclarationList = std::vector<std::unique_ptr<Declaration>>;
-using SelectorList = std::vector<std::unique_ptr<Selector>>;
+// A list made with an arena's allocator keeps its elements there; one made
+// without (the default resource) keeps them on the heap.
+using DeclarationList = std::pmr::vector<Owned<Declaration>>;
+using SelectorList = std::pmr::vector<Owned<Selector>>;
 // Borrowed declarations of a query result; valid while the Stylesheet lives.
 using DeclarationRefs = std::vector<const Declaration *>;
 
@@ -106,11 +114,16 @@ public:
     Stylesheet(const Stylesheet &) = delete;
     Stylesheet &operator=(const Stylesheet &) = delete;
 
-    void addRule(std::unique_ptr<Rule> rule); // null is ignored
-    const std::vector<std::unique_ptr<Rule>> &rules() const { return rules_; }
+    void addRule(Owned<Rule> rule); // null is ignored
+    const std::vector<Owned<Rule>> &rules() const { return rules_; }
+    // Where the rules of this sheet are best made: what is made here lives
+    // (its memory, that is) exactly as long as the sheet.
+    std::pmr::memory_resource *arena() { return &arena_; }
 
     // Every declaration of every applying rule, rule order then declaration order.
     DeclarationRefs declarationsFor(std::string_view name) const;
+    // The same, written into a list the caller reuses (emptied first).
+    void declarationsInto(std::string_view name, DeclarationRefs &out) const;
     // Made on the first call for a name, the same object afterwards.
     const ResolvedStyle &resolve(std::string_view name);
     // The same values, written into a style the caller owns and reuses; nothing
@@ -151,10 +164,15 @@ private:
     const RulePositions *rulesNamed(std::string_view name) const;
     void indexRule(std::uint32_t position) const;
 
-    std::vector<std::unique_ptr<Rule>> rules_;
+    using Index = std::pmr::unordered_map<std::string_view, RulePositions>;
+
+    // First, so that it goes last: everything below may live in it. Mutable
+    // because the index, built on the first query, lives in it as well.
+    mutable ModelArena arena_;
+    std::vector<Owned<Rule>> rules_;
     // Selector text -> positions of the rules holding it, ascending. The keys
-    // view texts owned by the rules' selectors.
-    mutable std::unordered_map<std::string_view, RulePositions> index_;
+    // view texts owned by the rules' selectors; the nodes are in the arena.
+    mutable Index index_;
     mutable bool indexed_ = false;
     // Keyed by a view of each style's own name.
     std::unordered_map<std::string_view, std::unique_ptr<ResolvedStyle>> resolved_;
@@ -165,16 +183,24 @@ class ModelFactory {
 public:
     static const ModelFactory &instance();
 
+    // Each object is made in arena (a Stylesheet's), or on the heap when
+    // arena is null.
+    //
     // Strips one pair of surrounding quotes (either kind, need not match) and
     // picks ColorDecl for background-color and color, DisplayDecl for display.
     // A view with a null data pointer is a missing text and gives null.
-    std::unique_ptr<Declaration> makeDeclaration(PropertyId id, std::string_view text) const;
-    std::unique_ptr<Rule> makeRule(SelectorList selectors, DeclarationList declarations) const;
+    Owned<Declaration> makeDeclaration(PropertyId id, std::string_view text,
+                                       std::pmr::memory_resource *arena = nullptr) const;
+    // The lists are taken over as they are (their elements stay where they were made).
+    Owned<Rule> makeRule(SelectorList selectors, DeclarationList declarations,
+                         std::pmr::memory_resource *arena = nullptr) const;
 
-    std::unique_ptr<Selector> makeSimpleSelector(std::string_view text) const;
-    std::unique_ptr<Selector> makeWildcardSelector() const;
-    std::unique_ptr<Selector> makeDotSelector(std::string_view element, std::string_view className) const;
-    std::unique_ptr<Selector> makeHashSelector(std::string_view element, std::string_view idName) const;
+    Owned<Selector> makeSimpleSelector(std::string_view text, std::pmr::memory_resource *arena = nullptr) const;
+    Owned<Selector> makeWildcardSelector(std::pmr::memory_resource *arena = nullptr) const;
+    Owned<Selector> makeDotSelector(std::string_view element, std::string_view className,
+                                    std::pmr::memory_resource *arena = nullptr) const;
+    Owned<Selector> makeHashSelector(std::string_view element, std::string_view idName,
+                                     std::pmr::memory_resource *arena = nullptr) const;
 };
 
 } // namespace orvo

@@ -4,6 +4,7 @@
 // buffers that are reused from pair to pair so that cutting and testing values
 // does not allocate per byte.
 #include <cstddef>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,9 @@ struct DeclarationContext {
     explicit DeclarationContext(ParseObserver *listener = nullptr) : observer(listener) {}
 
     DeclarationList *list = nullptr; // the block's declarations, in order
+    // Where the declarations and each block's list are made: the style
+    // sheet's arena, or null for the heap.
+    std::pmr::memory_resource *arena = nullptr;
     ParseObserver *observer = nullptr;
     // With an observer: for every byte of the block text, its offset in the
     // text handed to parseStyleSheet (null: offsets count from blockOffset).
@@ -55,7 +59,7 @@ struct DeclarationContext {
     std::size_t pairOffset = 0; // where the pair being handled starts
 
     // Reused buffers.
-    DeclarationList pending; // the block's declarations while it is cut
+    DeclarationList pending; // the block's declarations while it is cut (the list itself on the heap)
     std::string name;
     std::string value;
     std::string joined;  // text-decoration's collected words

@@ -173,7 +173,8 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText,
     }
     context.list = nullptr;
     std::optional<DeclarationList> result(std::in_place, std::make_move_iterator(context.pending.begin()),
-                                          std::make_move_iterator(context.pending.end()));
+                                          std::make_move_iterator(context.pending.end()),
+                                          context.arena ? context.arena : std::pmr::get_default_resource());
     context.pending.clear();
     return result;
 }
@@ -239,7 +240,7 @@ void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view
         context.dropped(DropReason::InvalidValue, nameOf(id), value);
         return;
     }
-    if (std::unique_ptr<Declaration> declaration = ModelFactory::instance().makeDeclaration(id, value))
+    if (Owned<Declaration> declaration = ModelFactory::instance().makeDeclaration(id, value, context.arena))
         context.list->push_back(std::move(declaration));
 }
 

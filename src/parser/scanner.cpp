@@ -112,6 +112,9 @@ bool Parse::prepareSource(std::string_view text) {
 int Parse::runParser(Stylesheet &sheet) {
     const ModelFactory &factory = ModelFactory::instance();
     state_ = ScanState::BetweenRules;
+    // Everything the rules hold is made in the sheet's arena: no heap
+    // allocation per rule, selector or declaration.
+    declarations_.arena = sheet.arena();
     std::optional<SelectorList> selectors;
     bool ruleOpen = false; // a "{" of a rule was passed and its block is not complete
 
@@ -125,7 +128,7 @@ int Parse::runParser(Stylesheet &sheet) {
             // Either just past a rule's "{", or (prior InRuleBlock) only blanks
             // followed it up to the end: then the scan text is empty and the
             // list made before is given up.
-            selectors = parseSelectorGroup(scanText(), selectorPiece_);
+            selectors = parseSelectorGroup(scanText(), selectorPiece_, sheet.arena());
             if (prior == ScanState::BetweenRules) {
                 ruleOpen = true;
                 openRuleOffset_ = ruleTextOffset_;
@@ -144,7 +147,7 @@ int Parse::runParser(Stylesheet &sheet) {
                     if (observer_)
                         declarations_.sourceOffsets = scanOffsets_.data();
                     std::optional<DeclarationList> declarations = parseDeclarationBlock(scanText(), declarations_);
-                    sheet.addRule(factory.makeRule(std::move(*selectors), std::move(*declarations)));
+                    sheet.addRule(factory.makeRule(std::move(*selectors), std::move(*declarations), sheet.arena()));
                 }
             } // else the block of an at-rule, reported when its "{" was reached
             selectors.reset();

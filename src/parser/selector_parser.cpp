@@ -11,11 +11,12 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
     return parseSelectorGroup(selectorText, piece);
 }
 
-std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, std::string &piece) {
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, std::string &piece,
+                                               std::pmr::memory_resource *arena) {
     if (selectorText.empty())
         return std::nullopt;
 
-    SelectorList selectors;
+    SelectorList selectors(arena ? arena : std::pmr::get_default_resource());
     // One selector per comma and one more at most: the list is sized once.
     selectors.reserve(static_cast<std::size_t>(std::count(selectorText.begin(), selectorText.end(), ',')) + 1);
     piece.reserve(selectorText.size());
@@ -35,7 +36,7 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, st
         }
         if (!piece.empty()) {
             normaliseSelector(piece);
-            selectors.push_back(makeSelector(piece));
+            selectors.push_back(makeSelector(piece, arena));
         }
         start = comma + 1; // always past the comma (or the end): the loop advances
     }
@@ -73,15 +74,15 @@ void normaliseSelector(std::string &piece) {
     piece.resize(out);
 }
 
-std::unique_ptr<Selector> makeSelector(std::string_view piece) {
+Owned<Selector> makeSelector(std::string_view piece, std::pmr::memory_resource *arena) {
     const ModelFactory &factory = ModelFactory::instance();
     if (piece == "*")
-        return factory.makeWildcardSelector();
+        return factory.makeWildcardSelector(arena);
     if (const std::size_t dot = piece.find('.'); dot != std::string_view::npos)
-        return factory.makeDotSelector(piece.substr(0, dot), piece.substr(dot + 1));
+        return factory.makeDotSelector(piece.substr(0, dot), piece.substr(dot + 1), arena);
     if (const std::size_t hash = piece.find('#'); hash != std::string_view::npos)
-        return factory.makeHashSelector(piece.substr(0, hash), piece.substr(hash + 1));
-    return factory.makeSimpleSelector(piece);
+        return factory.makeHashSelector(piece.substr(0, hash), piece.substr(hash + 1), arena);
+    return factory.makeSimpleSelector(piece, arena);
 }
 
 } // namespace orvo

@@ -134,7 +134,7 @@ TEST(ExportReduction, SingleSpacingIsDroppedAndUncomparedFieldsStay) {
 }
 
 // A rule of exactly `size` bytes: selector, one "color" declaration.
-std::unique_ptr<Rule> ruleOfSize(std::size_t size) {
+Owned<Rule> ruleOfSize(std::size_t size) {
     const ModelFactory &factory = ModelFactory::instance();
     // "<sel> {" "\r\n\tcolor: red;" "\r\n}\r\n" is the selector plus 21 bytes.
     SelectorList selectors;

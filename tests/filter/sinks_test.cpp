@@ -2,6 +2,7 @@
 // RecordStagingBuffer, with their flush behaviour and their failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,13 +27,25 @@ std::string ruleText(int i) {
     return rule;
 }
 
-// In memory output the block is the text flushed so far plus one zero byte.
+// In memory output the block holds the text flushed so far, then zero bytes
+// (at least one): it grows ahead of the text.
 void expectBlockHolds(const TextBuffer &buffer, const std::string &flushed) {
     GlobalBlock view(buffer.textBlock());
     std::vector<std::uint8_t> bytes = view.bytes();
     view.release();
-    ASSERT_EQ(bytes.size(), flushed.size() + 1);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end() - 1), flushed);
+    ASSERT_GE(bytes.size(), flushed.size() + 1);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + flushed.size()), flushed);
+    EXPECT_EQ(std::count(bytes.begin() + flushed.size(), bytes.end(), 0), bytes.end() - bytes.begin() - flushed.size())
+        << "only zero bytes after the text";
+}
+
+// Handed over, the block is exactly the text and one zero byte.
+void expectHandedOver(TextBuffer &buffer, const std::string &all) {
+    GlobalBlock text(buffer.releaseTextBlock());
+    EXPECT_EQ(buffer.textBlock(), nullptr);
+    std::vector<std::uint8_t> bytes = text.bytes();
+    ASSERT_EQ(bytes.size(), all.size() + 1);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end() - 1), all);
     EXPECT_EQ(bytes.back(), 0);
 }
 
@@ -45,6 +58,8 @@ TEST(TextBuffer, MemoryOutputStartsAsTheEmptyText) {
         EXPECT_EQ(buffer.bytesFlushed(), 0u);
     }
     census.expectUnchanged(); // the unreleased block went with the buffer
+    TextBuffer buffer(platform::invalidFileHandle());
+    expectHandedOver(buffer, "");
 }
 
 TEST(TextBuffer, FlushesAfterARuleOnceTheThresholdIsReached) {
@@ -69,9 +84,7 @@ TEST(TextBuffer, FlushesAfterARuleOnceTheThresholdIsReached) {
     EXPECT_GE(flushes, 3);
     buffer.flush();
     expectBlockHolds(buffer, all);
-    GlobalBlock text(buffer.releaseTextBlock());
-    EXPECT_EQ(text.text(), all);
-    EXPECT_EQ(buffer.textBlock(), nullptr);
+    expectHandedOver(buffer, all);
 }
 
 TEST(TextBuffer, APieceThatDoesNotFitIsFlushedFirstOrWrittenThrough) {
@@ -90,6 +103,7 @@ TEST(TextBuffer, APieceThatDoesNotFitIsFlushedFirstOrWrittenThrough) {
     EXPECT_EQ(buffer.bufferedBytes(), TextBuffer::capacity);
     buffer.flush();
     expectBlockHolds(buffer, a + b + c + big + std::string(TextBuffer::capacity, 'e'));
+    expectHandedOver(buffer, a + b + c + big + std::string(TextBuffer::capacity, 'e'));
 }
 
 TEST(TextBuffer, FileOutputWritesAtThePosition) {
@@ -144,6 +158,37 @@ TEST(TextBuffer, GlobalMemoryFailuresAreOutOfMemoryAndLeaveNothing) {
         EXPECT_EQ(code, FilterError::OutOfMemory);
     }
     census.expectUnchanged();
+}
+
+TEST(TextBuffer, TheBlockGrowsGeometrically) {
+    // A thousand flushes of 6000 bytes or more: a block grown to the text at
+    // every flush would be reallocated a thousand times, and a platform that
+    // moves it each time would copy the text quadratically often.
+    const std::string piece(TextBuffer::flushThreshold, 'g');
+    const std::uint64_t before = emulation::operationCount(Operation::GlobalReAlloc);
+    TextBuffer buffer(platform::invalidFileHandle());
+    for (int i = 0; i < 1000; ++i) {
+        buffer.append(piece);
+        buffer.ruleDone();
+    }
+    EXPECT_EQ(buffer.bytesFlushed(), 1000u * piece.size());
+    EXPECT_LE(emulation::operationCount(Operation::GlobalReAlloc) - before, 16u);
+    expectHandedOver(buffer, std::string(1000 * piece.size(), 'g'));
+}
+
+TEST(TextBuffer, AFailureToCutTheBlockHandsNothingOver) {
+    test::HandleCensus census;
+    {
+        TextBuffer buffer(platform::invalidFileHandle());
+        buffer.append(std::string(TextBuffer::flushThreshold, 'a'));
+        buffer.ruleDone();
+        buffer.append("b");
+        buffer.flush(); // the block has grown past the text: handing it over cuts it
+        test::FaultGuard guard(Operation::GlobalReAlloc, 1);
+        EXPECT_EQ(thrownBy([&] { (void)buffer.releaseTextBlock(); }), FilterError::OutOfMemory);
+        expectBlockHolds(buffer, std::string(TextBuffer::flushThreshold, 'a') + "b");
+    }
+    census.expectUnchanged(); // the block went with the buffer
 }
 #endif
 

@@ -254,8 +254,10 @@ TEST(ImportDriver, AllocationsDoNotGrowWithTheDeclarations)
     const std::uint64_t few = importAllocations(sheetOf(2));
     const std::uint64_t many = importAllocations(sheetOf(64));
     // 62 more declarations in each of 200 styles: one allocation for each
-    // would be 12,400 more. The declaration list of a style grows by doubling.
-    EXPECT_LT(many - few, 200u * 6);
+    // would be 12,400 more. The declaration list is reused from style to
+    // style; the index lives in the sheet's arena, whose blocks may fall so
+    // that the larger sheet needs fewer of them here.
+    EXPECT_LT(many, few + 200u * 6);
 }
 
 TEST(ImportDriver, FailedGlobalMemoryEndsWith3AndLeavesNothing)

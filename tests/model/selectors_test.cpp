@@ -15,7 +15,7 @@ const ModelFactory &factory() { return ModelFactory::instance(); }
 TEST(Selectors, FactoryMakesTextAndKind)
 {
     struct Case {
-        std::unique_ptr<Selector> selector;
+        Owned<Selector> selector;
         const char *text;
         SelectorKind kind;
     };
@@ -44,12 +44,25 @@ TEST(Selectors, PartsAreKept)
 {
     const auto dot = factory().makeDotSelector("p", "note");
     const auto &d = dynamic_cast<const DotSelector &>(*dot);
-    EXPECT_EQ(d.name(), "p");
+    EXPECT_EQ(d.element(), "p");
     EXPECT_EQ(d.className(), "note");
+    EXPECT_EQ(d.name(), "p.note");
     const auto hash = factory().makeHashSelector("div", "main");
     const auto &h = dynamic_cast<const HashSelector &>(*hash);
-    EXPECT_EQ(h.name(), "div");
+    EXPECT_EQ(h.element(), "div");
     EXPECT_EQ(h.idName(), "main");
+    EXPECT_EQ(h.name(), "div#main");
+    // The parts view the selector's one text.
+    EXPECT_EQ(h.idName().data(), h.text().data() + 4);
+    // Separators inside the parts do not move the split.
+    const auto odd = factory().makeDotSelector("a.b", "c.d");
+    const auto &o = dynamic_cast<const DotSelector &>(*odd);
+    EXPECT_EQ(o.text(), "a.b.c.d");
+    EXPECT_EQ(o.element(), "a.b");
+    EXPECT_EQ(o.className(), "c.d");
+    const auto bare = factory().makeHashSelector("", "");
+    EXPECT_EQ(dynamic_cast<const HashSelector &>(*bare).element(), "");
+    EXPECT_EQ(dynamic_cast<const HashSelector &>(*bare).idName(), "");
 }
 
 TEST(Selectors, MatchingIsExactText)

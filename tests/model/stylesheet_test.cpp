@@ -15,7 +15,7 @@ const ModelFactory &factory() { return ModelFactory::instance(); }
 
 using Pairs = std::vector<std::pair<PropertyId, std::string>>;
 
-std::unique_ptr<Rule> makeRule(const std::vector<std::string> &names, const Pairs &pairs)
+Owned<Rule> makeRule(const std::vector<std::string> &names, const Pairs &pairs)
 {
     SelectorList selectors;
     for (const auto &name : names)
@@ -183,6 +183,31 @@ TEST(Stylesheet, OwnsAndDestroysInOrder)
     EXPECT_EQ(destroyed, (std::vector<std::string>{"d2", "s2", "d1", "s1"}));
 }
 
+// What is made in the sheet's arena is destroyed in the same order, before
+// the arena releases its memory; heap objects may sit beside arena ones.
+TEST(Stylesheet, DestroysWhatItsArenaHoldsInOrder)
+{
+    destroyed.clear();
+    {
+        Stylesheet sheet;
+        for (const char *rule : {"1", "2"}) {
+            SelectorList selectors(sheet.arena());
+            selectors.push_back(makeOwned<TracedSelector>(sheet.arena(), std::string("s") + rule));
+            selectors.push_back(std::make_unique<TracedSelector>(std::string("h") + rule));
+            DeclarationList declarations(sheet.arena());
+            declarations.push_back(makeOwned<TracedDeclaration>(sheet.arena(), std::string("d") + rule));
+            auto made = factory().makeRule(std::move(selectors), std::move(declarations), sheet.arena());
+            EXPECT_TRUE(made.get_deleter().inArena());
+            EXPECT_TRUE(made->selectors()[0].get_deleter().inArena());
+            EXPECT_FALSE(made->selectors()[1].get_deleter().inArena());
+            sheet.addRule(std::move(made));
+        }
+        EXPECT_EQ(sheet.resolve("p").value(PropertyId::Color), "x");
+        EXPECT_TRUE(destroyed.empty());
+    }
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"d2", "s2", "h2", "d1", "s1", "h1"}));
+}
+
 // The indexed queries must give exactly what a walk over every rule gives.
 TEST(Stylesheet, IndexedQueriesEqualTheLinearWalk)
 {
@@ -204,6 +229,7 @@ TEST(Stylesheet, IndexedQueriesEqualTheLinearWalk)
         sheet.addRule(makeRule(selectorNames, pairs));
     }
 
+    DeclarationRefs reused;
     for (const std::string &name : names) {
         SCOPED_TRACE(name);
         DeclarationRefs expected;
@@ -221,6 +247,8 @@ TEST(Stylesheet, IndexedQueriesEqualTheLinearWalk)
             }
         }
         EXPECT_EQ(sheet.declarationsFor(name), expected);
+        sheet.declarationsInto(name, reused); // what the last name left is replaced
+        EXPECT_EQ(reused, expected);
         const ResolvedStyle &style = sheet.resolve(name);
         EXPECT_EQ(style.empty(), values.empty());
         for (int id = 0; id <= propertyCount; ++id) {

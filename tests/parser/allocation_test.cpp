@@ -43,11 +43,17 @@ TEST(ParserAllocation, EveryFailedAllocationIsCleanedUp) {
     for (const bool observed : {false, true}) {
         SCOPED_TRACE(observed ? "with an observer" : "without an observer");
         std::string expected;
+        std::uint64_t allocations = 0;
         {
+            CountingObserver observer;
+            emulation::countOperations(emulation::Operation::HeapAlloc);
             Stylesheet sheet;
-            ASSERT_EQ(0, parseStyleSheet(everything, sheet));
+            ASSERT_EQ(0, parseStyleSheet(everything, sheet, observed ? &observer : nullptr));
+            allocations = emulation::operationCount(emulation::Operation::HeapAlloc);
+            emulation::clearAllFaults();
             expected = dumpRules(sheet);
         }
+        ASSERT_GT(allocations, 10u); // the arena's blocks, the buffers, the long texts
         std::uint64_t k = 1;
         for (;; ++k) {
             bool threw = false;
@@ -77,7 +83,8 @@ TEST(ParserAllocation, EveryFailedAllocationIsCleanedUp) {
                 break;
             }
         }
-        EXPECT_GT(k, 50u); // the sweep really went through the parse
+        // The sweep went through the parse: each of its allocations failed once.
+        EXPECT_EQ(k - 1, allocations);
     }
 }
 
@@ -110,6 +117,19 @@ TEST(ParserAllocation, LongTextsCostNoAllocationPerByte) {
     };
     for (const std::string &css : texts)
         EXPECT_LT(allocationsFor(css), 64u) << css.substr(0, 20);
+}
+
+// The rules, their lists, selectors and declarations are made in the
+// sheet's arena: a sheet of thousands of rules costs a few dozen allocations
+// (the arena's blocks, the rule table's growth, selector texts too long to be
+// kept inside their string), not several per rule.
+TEST(ParserAllocation, RulesCostNoAllocationEach) {
+    ORVO_SKIP_WITHOUT_FAULTS();
+    ORVO_SKIP_WITHOUT_HEAP_HOOKS();
+    std::string css;
+    for (int i = 0; i < 4000; ++i)
+        css += "p.c" + std::to_string(i) + ", #i" + std::to_string(i) + " { color: red; margin-left: 1px }\n";
+    EXPECT_LT(allocationsFor(css), 100u);
 }
 
 #endif // _WIN32

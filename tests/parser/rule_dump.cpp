@@ -25,8 +25,8 @@ std::string kindOf(const Selector &selector) {
     switch (selector.kind()) {
     case SelectorKind::Simple: return "simple";
     case SelectorKind::Wildcard: return "wildcard";
-    case SelectorKind::Dot: return "class:" + static_cast<const DotSelector &>(selector).className();
-    case SelectorKind::Hash: return "id:" + static_cast<const HashSelector &>(selector).idName();
+    case SelectorKind::Dot: return "class:" + std::string(static_cast<const DotSelector &>(selector).className());
+    case SelectorKind::Hash: return "id:" + std::string(static_cast<const HashSelector &>(selector).idName());
     case SelectorKind::Base: break;
     }
     return "base";

@@ -1,0 +1,47 @@
+#include "model/model_memory.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace orvo {
+
+void *ModelArena::do_allocate(std::size_t bytes, std::size_t alignment)
+{
+    // Padding to the alignment asked for, within the current block.
+    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(next_) % alignment;
+    const std::size_t padding = misalignment == 0 ? 0 : alignment - misalignment;
+    if (next_ != nullptr && padding <= left_ && bytes <= left_ - padding) {
+        std::byte *piece = next_ + padding;
+        next_ = piece + bytes;
+        left_ -= padding + bytes;
+        return piece;
+    }
+    if (bytes > maxBlockSize / 4)
+        return newBlock(bytes, alignment); // its own block; the current one stays in use
+    const std::size_t size = std::max(nextBlockSize_, bytes);
+    std::byte *block = newBlock(size, alignment);
+    next_ = block + bytes;
+    left_ = size - bytes;
+    nextBlockSize_ = std::min(2 * nextBlockSize_ + 64, maxBlockSize);
+    return block;
+}
+
+std::byte *ModelArena::newBlock(std::size_t bytes, std::size_t alignment)
+{
+    // operator new[] aligns for any fundamental type; more is made by
+    // asking for the worst-case padding as well.
+    const bool overAligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    if (overAligned && bytes > SIZE_MAX - alignment)
+        throw std::bad_alloc();
+    const std::size_t size = overAligned ? bytes + alignment : bytes;
+    blocks_.reserve(blocks_.size() + 1); // before the block, so that it cannot be lost
+    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+    std::byte *block = blocks_.back().get();
+    if (overAligned) {
+        const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(block) % alignment;
+        block += misalignment == 0 ? 0 : alignment - misalignment;
+    }
+    return block;
+}
+
+} // namespace orvo

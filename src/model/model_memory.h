@@ -1,0 +1,92 @@
+#pragma once
+// Ownership of model objects. Every rule, selector and declaration has one
+// owner, an Owned<T>. The parser makes them in its style sheet's arena (one
+// memory resource per Stylesheet, released in one go when the sheet goes), so
+// that a rule costs no heap allocation of its own; anything made without an
+// arena (tests, single declarations) lives on the heap as usual. Either way
+// the owner runs the destructor when it lets go: only the memory of an arena
+// object waits for its arena.
+//
+// An object made in an arena must not outlive it: the parser adds what it
+// makes only to the sheet whose arena it used.
+#include <cstddef>
+#include <memory>
+#include <memory_resource>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace orvo {
+
+class ModelDeleter {
+public:
+    constexpr ModelDeleter() noexcept = default;
+    // Anything a std::unique_ptr owned may be handed over: it is on the heap.
+    template <class U> ModelDeleter(const std::default_delete<U> &) noexcept {}
+
+    static ModelDeleter forArena() noexcept
+    {
+        ModelDeleter deleter;
+        deleter.inArena_ = true;
+        return deleter;
+    }
+    bool inArena() const noexcept { return inArena_; }
+
+    template <class T> void operator()(T *object) const noexcept
+    {
+        if (inArena_)
+            std::destroy_at(object); // the memory goes with the arena
+        else
+            std::default_delete<T>()(object);
+    }
+
+private:
+    bool inArena_ = false;
+};
+
+template <class T> using Owned = std::unique_ptr<T, ModelDeleter>;
+
+// A style sheet's arena: memory handed out from blocks in order and never
+// given back one piece at a time; everything goes when the arena goes. The
+// blocks double from 4 KB (a small sheet holds little) up to 64 KB and then
+// keep that size (a request too large for a quarter of one gets a block of
+// its own), so that they come from the heap's free lists, like the small
+// objects they replace, and not, as ever larger blocks would, straight from
+// the system with a page fault for every fresh page on every import.
+// Running out of memory is std::bad_alloc (plain operator new underneath).
+// Used by one call at a time, like the sheet that owns it.
+class ModelArena final : public std::pmr::memory_resource {
+public:
+    // Each leaves room for the heap's own header.
+    static constexpr std::size_t firstBlockSize = 4096 - 64;
+    static constexpr std::size_t maxBlockSize = 65536 - 64;
+    ModelArena() = default;
+    ModelArena(const ModelArena &) = delete;
+    ModelArena &operator=(const ModelArena &) = delete;
+
+private:
+    void *do_allocate(std::size_t bytes, std::size_t alignment) override;
+    void do_deallocate(void *, std::size_t, std::size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override { return this == &other; }
+    // A new block of at least bytes, aligned for alignment.
+    std::byte *newBlock(std::size_t bytes, std::size_t alignment);
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte *next_ = nullptr; // the unused rest of the current block
+    std::size_t left_ = 0;
+    std::size_t nextBlockSize_ = firstBlockSize;
+};
+
+// A new T in arena, or on the heap when arena is null. Running out of
+// memory throws std::bad_alloc. The arena is a monotonic one: memory taken
+// for a T whose constructor throws is simply not used again.
+template <class T, class... Args> Owned<T> makeOwned(std::pmr::memory_resource *arena, Args &&...args)
+{
+    if (arena == nullptr)
+        return Owned<T>(std::make_unique<T>(std::forward<Args>(args)...));
+    void *memory = arena->allocate(sizeof(T), alignof(T));
+    return Owned<T>(std::construct_at(static_cast<T *>(memory), std::forward<Args>(args)...),
+                    ModelDeleter::forArena());
+}
+
+} // namespace orvo

@@ -1,0 +1,76 @@
+// The style sheet's arena: pieces aligned as asked, never overlapping, large
+// requests in blocks of their own, and everything released with the arena.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "model/model_memory.h"
+#include "support/fault_injection.h"
+
+namespace orvo {
+namespace {
+
+TEST(ModelArena, PiecesAreAlignedAndApart)
+{
+    ModelArena arena;
+    struct Piece {
+        std::uintptr_t at;
+        std::size_t size;
+    };
+    std::vector<Piece> pieces;
+    const std::size_t sizes[] = {1, 3, 8, 24, 100, 5000, ModelArena::maxBlockSize / 4, ModelArena::maxBlockSize / 4 + 1,
+                                 ModelArena::maxBlockSize, 3 * ModelArena::maxBlockSize};
+    const std::size_t alignments[] = {1, 2, 8, 16, 64, 4096};
+    for (int round = 0; round < 40; ++round)
+        for (std::size_t size : sizes) {
+            const std::size_t alignment = alignments[(round + size) % std::size(alignments)];
+            void *p = arena.allocate(size, alignment);
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignment, 0u) << size << " " << alignment;
+            std::memset(p, round, size); // every byte is usable (the sanitizers check)
+            pieces.push_back({reinterpret_cast<std::uintptr_t>(p), size});
+        }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) { return a.at < b.at; });
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        ASSERT_GE(pieces[i].at, pieces[i - 1].at + pieces[i - 1].size) << "pieces overlap";
+}
+
+TEST(ModelArena, ReleasesEverythingAndFailsCleanly)
+{
+    ORVO_SKIP_WITHOUT_FAULTS();
+#ifndef _WIN32
+    ORVO_SKIP_WITHOUT_HEAP_HOOKS();
+    {
+        test::HeapTracker tracker;
+        {
+            ModelArena arena;
+            for (int i = 0; i < 10000; ++i)
+                static_cast<void>(arena.allocate(40, 8));
+            static_cast<void>(arena.allocate(1 << 20, 16));
+        }
+        EXPECT_EQ(tracker.balance(), 0);
+    }
+    for (std::uint64_t k = 1; k <= 3; ++k) {
+        test::HeapTracker tracker;
+        {
+            ModelArena arena;
+            static_cast<void>(arena.allocate(100, 8)); // the first block
+            test::FaultGuard fault(emulation::Operation::HeapAlloc, k);
+            EXPECT_THROW(
+                {
+                    for (int i = 0; i < 100000; ++i)
+                        static_cast<void>(arena.allocate(100, 8));
+                },
+                std::bad_alloc)
+                << k;
+        }
+        EXPECT_EQ(tracker.balance(), 0) << k;
+    }
+#endif
+}
+
+} // namespace
+} // namespace orvo
