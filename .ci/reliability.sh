@@ -43,7 +43,8 @@ cmake --preset fuzz >/dev/null
 targets="import export roundtrip colour length"
 cmake --build --preset fuzz -j "$jobs" --target orvocss_fuzz_import orvocss_fuzz_export orvocss_fuzz_roundtrip \
     orvocss_fuzz_colour orvocss_fuzz_length
-# The fuzz preset lets UBSan recover; here undefined behaviour is a failure.
+# Undefined behaviour stops a target (the preset builds without recovery; the
+# options also print where it happened).
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 work=build/fuzz/ci
 rm -rf "$work"
