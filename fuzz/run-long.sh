@@ -1,7 +1,7 @@
 #!/bin/sh
 # A long local fuzzing session: every target at once, in fork mode so a
 # crash or timeout is recorded (fuzz/.cache/crashes/) and the run goes on.
-# The work corpora grow in fuzz/.cache/work/<target>; merge them into the
+# The working corpora grow in fuzz/.cache/runs/<target>; merge them into the
 # committed corpus afterwards with fuzz/minimize-corpus.sh.
 #
 #   fuzz/run-long.sh [seconds]       default 3600 per target
@@ -14,11 +14,11 @@ cache=fuzz/.cache
 mkdir -p "$cache/crashes" "$cache/logs"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 for t in import export roundtrip colour length; do
-    mkdir -p "$cache/work/$t" "$cache/seeds/$t"
+    mkdir -p "$cache/runs/$t" "$cache/seeds/$t"
     build/fuzz/bin/orvocss_fuzz_$t -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
         -dict=fuzz/css.dict -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=3072 -timeout=20 \
         -print_final_stats=1 -artifact_prefix="$cache/crashes/$t-" \
-        "$cache/work/$t" "$cache/seeds/$t" > "$cache/logs/$t.log" 2>&1 &
+        "$cache/runs/$t" "$cache/seeds/$t" > "$cache/logs/$t.log" 2>&1 &
 done
 wait
 for t in import export roundtrip colour length; do
