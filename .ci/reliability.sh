@@ -7,14 +7,17 @@
 #      when the caller has just run the whole native-asan suite);
 #   2. the concurrency test under ThreadSanitizer (build/native-tsan);
 #   3. the writable-globals check on the plain native library;
-#   4. every libFuzzer target (fuzz preset) for ORVO_FUZZ_SECONDS (default 45)
-#      each, in parallel, from the committed corpus with the dictionary.
+#   4. every libFuzzer target (fuzz preset), in parallel, from the committed
+#      corpus with the dictionary: a fixed seed and a fixed number of runs
+#      per target (about 40 s each here), so that a submission's result does
+#      not depend on luck; ORVO_FUZZ_SECONDS (default 150) caps each on a slow
+#      machine, which then runs a prefix of the same sequence.
 #      A crash fails the run; its input is kept in build/fuzz/crashes/ and
 #      belongs, minimized, in fuzz/corpus/<target>/ as a regression input.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 4)
-seconds=${ORVO_FUZZ_SECONDS:-45}
+seconds=${ORVO_FUZZ_SECONDS:-150}
 
 if [ "${ORVO_SKIP_SANITIZER_SUITE:-0}" != 1 ]; then
     echo "=== reliability tests under ASan + UBSan ==="
@@ -38,7 +41,7 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs" --target orvocss
 tests/reliability/check_writable_globals.sh build/native/lib/liborvocss.so tests/reliability/writable_globals.allow
 
-echo "=== fuzz targets, ${seconds}s each ==="
+echo "=== fuzz targets, fixed seed and runs (at most ${seconds}s each) ==="
 cmake --preset fuzz >/dev/null
 targets="import export roundtrip colour length"
 cmake --build --preset fuzz -j "$jobs" --target orvocss_fuzz_import orvocss_fuzz_export orvocss_fuzz_roundtrip \
@@ -55,7 +58,13 @@ for t in $targets; do
     cp fuzz/corpus/"$t"/* "$work/$t"/ 2>/dev/null || true
     # Each target gets a share of the cores; the workers write to the work
     # copy, never to the committed corpus.
-    build/fuzz/bin/orvocss_fuzz_$t -dict=fuzz/css.dict -max_total_time="$seconds" -max_len=8192 \
+    case $t in
+        import) runs=160000 ;;
+        export) runs=90000 ;;
+        roundtrip) runs=60000 ;;
+        *) runs=6000000 ;;
+    esac
+    build/fuzz/bin/orvocss_fuzz_$t -dict=fuzz/css.dict -seed=1 -runs="$runs" -max_total_time="$seconds" -max_len=8192 \
         -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
         -artifact_prefix=build/fuzz/crashes/"$t"- "$work/$t" > "$work/$t.log" 2>&1 &
     pids="$pids $!:$t"
