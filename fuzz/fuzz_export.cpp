@@ -15,7 +15,7 @@ using namespace orvo::rel;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size == 0) return 0;
     ExportInput input = exportInputFromFuzz(data, size);
-    GlobalBlock in(input.block.data(), input.block.size());
+    GlobalBlock in = GlobalBlock::fromBytes(input.block.data(), input.block.size());
     ExportResult r = input.fileOutput ? exportFile(in.get()) : exportMemory(in.get());
     FUZZ_CHECK(r.code == 0 || r.code == 1 || r.code == 10 || r.code == 11, "code %d", r.code);
     FUZZ_CHECK(r.handleWritten == (r.code == 0 && !input.fileOutput), "textOut written with code %d", r.code);

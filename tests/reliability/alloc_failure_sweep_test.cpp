@@ -104,7 +104,7 @@ TEST_P(AllocationSweep, ImportUtf16) {
 
 void exportSweep(const SweepCase &c, bool fileOutput) {
     std::vector<std::uint8_t> block = buildBlock(largeBlockSpec(6)).bytes;
-    GlobalBlock in(block.data(), block.size());
+    GlobalBlock in = GlobalBlock::fromBytes(block.data(), block.size());
     ExportResult clean = fileOutput ? exportFile(in.get()) : exportMemory(in.get());
     ASSERT_EQ(clean.code, 0);
     ASSERT_EQ(clean.leftOver, "");

@@ -122,7 +122,7 @@ TEST(Concurrency, FailuresOnSomeThreadsLeaveOthersAlone) {
                     code = r.code;
                     fired = r.faultFired;
                 } else {
-                    GlobalBlock in(j.input.data(), j.input.size());
+                    GlobalBlock in = GlobalBlock::fromBytes(j.input.data(), j.input.size());
                     ExportResult r = exportMemory(in.get(), &plan);
                     code = r.code;
                     fired = r.faultFired;

@@ -27,7 +27,7 @@ void replayImport(const std::vector<std::uint8_t> &text, const std::string &what
 }
 
 void replayExport(const ExportInput &input, const std::string &what) {
-    GlobalBlock in(input.block.data(), input.block.size());
+    GlobalBlock in = GlobalBlock::fromBytes(input.block.data(), input.block.size());
     ExportResult r = input.fileOutput ? exportFile(in.get()) : exportMemory(in.get());
     EXPECT_TRUE(r.code == 0 || r.code == 1 || r.code == 10 || r.code == 11) << what << ": code " << r.code;
     EXPECT_EQ(r.handleWritten, r.code == 0 && !input.fileOutput) << what;

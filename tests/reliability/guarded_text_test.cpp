@@ -152,7 +152,7 @@ TEST_F(GuardedText, ReadOnlyOutParameters) {
     EXPECT_EQ(emulationSnapshot().excessOver(before), "");
 
     std::vector<std::uint8_t> block = buildBlock(realisticBlockSpec()).bytes;
-    GlobalBlock in(block.data(), block.size());
+    GlobalBlock in = GlobalBlock::fromBytes(block.data(), block.size());
     std::uint32_t count = 0;
     before = emulationSnapshot();
     EXPECT_EQ(Orvo_Export(in.get(), ORVO_MEMORY_OUTPUT, slot, nullptr, &count), 5);

@@ -29,7 +29,7 @@ TEST(WriteFailures, ShortWriteAtEveryFlush) {
     GTEST_SKIP() << "write faults exist only in the native build";
 #endif
     std::vector<std::uint8_t> bytes = largeBlock();
-    GlobalBlock block(bytes.data(), bytes.size());
+    GlobalBlock block = GlobalBlock::fromBytes(bytes.data(), bytes.size());
     ExportResult clean = exportFile(block.get());
     ASSERT_EQ(clean.code, 0);
     ASSERT_GT(clean.text.size(), 3u * 6000);
@@ -101,7 +101,7 @@ TEST(WriteFailures, DeviceFullAroundEveryFlush) {
     GTEST_SKIP() << "a file size limit is set natively only";
 #else
     std::vector<std::uint8_t> bytes = largeBlock();
-    GlobalBlock block(bytes.data(), bytes.size());
+    GlobalBlock block = GlobalBlock::fromBytes(bytes.data(), bytes.size());
     ExportResult clean = exportFile(block.get());
     ASSERT_EQ(clean.code, 0);
     std::vector<std::size_t> ends = flushEnds(block.get(), clean.text.size());

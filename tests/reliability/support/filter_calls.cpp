@@ -67,39 +67,6 @@ private:
 
 } // namespace
 
-GlobalBlock::GlobalBlock(const void *bytes, std::size_t size) : handle_(GlobalAlloc(GMEM_MOVEABLE, size)) {
-    if (!handle_) throw std::runtime_error("GlobalAlloc failed");
-    if (size) {
-        void *p = GlobalLock(handle_);
-        std::memcpy(p, bytes, size);
-        GlobalUnlock(handle_);
-    }
-}
-
-GlobalBlock &GlobalBlock::operator=(GlobalBlock &&o) noexcept {
-    if (this != &o) {
-        reset(o.handle_);
-        o.handle_ = nullptr;
-    }
-    return *this;
-}
-
-void GlobalBlock::reset(HGLOBAL h) {
-    if (handle_) GlobalFree(handle_);
-    handle_ = h;
-}
-
-std::vector<std::uint8_t> GlobalBlock::bytes() const {
-    std::vector<std::uint8_t> out;
-    if (!handle_) return out;
-    out.resize(GlobalSize(handle_));
-    if (out.empty()) return out;
-    const void *p = GlobalLock(handle_);
-    if (p) std::memcpy(out.data(), p, out.size());
-    GlobalUnlock(handle_);
-    return out;
-}
-
 ImportResult importText(const void *text, const FaultPlan *fault) {
     ImportResult r;
     HGLOBAL out = sentinel;
@@ -135,7 +102,7 @@ ExportResult exportMemory(HGLOBAL block, const FaultPlan *fault) {
 }
 
 ExportResult exportMemory(const void *block, std::size_t size) {
-    GlobalBlock in(block, size);
+    GlobalBlock in = GlobalBlock::fromBytes(block, size);
     return exportMemory(in.get());
 }
 
@@ -161,7 +128,7 @@ ExportResult exportFile(HGLOBAL block, const FaultPlan *fault) {
 }
 
 ExportResult exportFile(const void *block, std::size_t size) {
-    GlobalBlock in(block, size);
+    GlobalBlock in = GlobalBlock::fromBytes(block, size);
     return exportFile(in.get());
 }
 

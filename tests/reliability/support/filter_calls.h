@@ -11,28 +11,12 @@
 
 #include "filter/platform/win32_api.h"
 #include "support/emulation_probe.h"
+#include "support/global_block.h"
 
 namespace orvo::rel {
 
-// Owns a movable global block (the host's side of a call).
-class GlobalBlock {
-public:
-    GlobalBlock() = default;
-    explicit GlobalBlock(HGLOBAL h) : handle_(h) {}
-    GlobalBlock(const void *bytes, std::size_t size); // a block of exactly size bytes
-    ~GlobalBlock() { reset(); }
-    GlobalBlock(GlobalBlock &&o) noexcept : handle_(o.handle_) { o.handle_ = nullptr; }
-    GlobalBlock &operator=(GlobalBlock &&o) noexcept;
-    GlobalBlock(const GlobalBlock &) = delete;
-    GlobalBlock &operator=(const GlobalBlock &) = delete;
-
-    HGLOBAL get() const { return handle_; }
-    void reset(HGLOBAL h = nullptr);
-    std::vector<std::uint8_t> bytes() const; // a copy of the whole block
-
-private:
-    HGLOBAL handle_ = nullptr;
-};
+// The host's side of a call: a movable global block it owns.
+using test::GlobalBlock;
 
 // A fault to inject into one call (natively; ignored where there is none).
 struct FaultPlan {

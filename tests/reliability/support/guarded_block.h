@@ -13,7 +13,7 @@ namespace orvo::rel {
 
 class GuardedBlock {
 public:
-    explicit GuardedBlock(const std::vector<std::uint8_t> &bytes) : original_(bytes), block_(bytes.data(), bytes.size()) {}
+    explicit GuardedBlock(const std::vector<std::uint8_t> &bytes) : original_(bytes), block_(GlobalBlock::fromBytes(bytes)) {}
     HGLOBAL handle() const { return block_.get(); }
     bool unchanged() const { return block_.bytes() == original_; }
 
