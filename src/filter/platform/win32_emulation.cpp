@@ -461,6 +461,21 @@ BOOL badRange(const void *p, UINT_PTR bytes, bool write) {
     return rangeAccessible(p, bytes, write) ? FALSE : TRUE;
 }
 
+// A block that may be moved or freed: known, and not locked. Stricter than
+// Windows, so that a lock not paired before the move or the free is caught.
+GlobalBlock *unlockedBlock(GlobalTable &table, HGLOBAL handle, std::uintptr_t &id) {
+    GlobalBlock *block = table.find(handle, &id);
+    if (!block) {
+        lastError = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    if (block->locks != 0) {
+        lastError = ERROR_ACCESS_DENIED;
+        return nullptr;
+    }
+    return block;
+}
+
 } // namespace
 
 // ===========================================================================
@@ -495,15 +510,9 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) {
     GlobalTable &table = globalTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     std::uintptr_t id = 0;
-    GlobalBlock *block = table.find(handle, &id);
-    if (!block) {
-        lastError = ERROR_INVALID_HANDLE;
+    GlobalBlock *block = unlockedBlock(table, handle, id);
+    if (!block)
         return nullptr;
-    }
-    if (block->locks != 0) { // stricter than Windows: catches a lock not paired before the move
-        lastError = ERROR_ACCESS_DENIED;
-        return nullptr;
-    }
     // Grown or shrunk where it lies when the C heap can do that, as Windows
     // does: a block that grows by a piece at a time is then not copied each
     // time. The handle is new all the same.
@@ -577,15 +586,9 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL handle) {
     GlobalTable &table = globalTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     std::uintptr_t id = 0;
-    GlobalBlock *block = table.find(handle, &id);
-    if (!block) {
-        lastError = ERROR_INVALID_HANDLE;
+    GlobalBlock *block = unlockedBlock(table, handle, id);
+    if (!block)
         return handle;
-    }
-    if (block->locks != 0) { // stricter than Windows: a lock was not paired
-        lastError = ERROR_ACCESS_DENIED;
-        return handle;
-    }
     std::free(block->data);
     table.blocks.erase(id);
     return nullptr;
