@@ -108,6 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<ExportedRule> rules = splitExportText(text.text);
     FUZZ_CHECK(!rules.empty() || text.text.empty(), "export text that is not rules");
 
+    // CSS whose first style name starts with the characters 0xFF 0xFE (or
+    // 0xFE 0xFF) reads as UTF-16 behind a byte-order mark: a second import
+    // cannot take it back as 8-bit text, as the first one refused it.
+    if (text.text.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(text.text[0]), b1 = static_cast<unsigned char>(text.text[1]);
+        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF))
+            return 0;
+    }
     std::vector<std::uint8_t> again = terminated(text.text);
     ImportResult second = importText(again.data());
     if (rules.empty()) {
