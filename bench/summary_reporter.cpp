@@ -61,6 +61,8 @@ void SummaryReporter::Finalize()
     std::printf("\nImport (ms per call, MB/s of input)\n");
     std::printf("%-24s %9s %9s | %9s %8s %8s | %9s %8s | %8s %8s | %8s %9s\n", "input", "KB", "records", "import",
                 "MB/s", "parse", "litehtml", "MB/s", "scan", "MB/s", "x peer", "x scan t");
+    // The import is meant to run at least this many times as fast as the peer parser.
+    constexpr double peerGoal = 5.0;
     // Every input the byte scan ran on; "-" where a benchmark is missing.
     const auto cell = [](const std::map<std::string, Result> &family, const std::string &label) -> const Result * {
         const auto it = family.find(label);
@@ -86,19 +88,26 @@ void SummaryReporter::Finalize()
         else
             std::printf(" %9s %8s |", "-", "-");
         std::printf(" %8.3f %8.1f |", scan.seconds * 1e3, scan.bytesPerSecond / 1e6);
+        const double peerRatio = ours && peer ? peer->seconds / ours->seconds : 0.0;
         if (ours && peer)
-            std::printf(" %8.2f", peer->seconds / ours->seconds);
+            std::printf(" %8.2f", peerRatio);
         else
             std::printf(" %8s", "-");
         if (ours)
             std::printf(" %9.2f", ours->seconds / scan.seconds);
+        if (ours && peer)
+            std::printf("  %s", peerRatio >= peerGoal ? "ok" : "BELOW");
         std::printf("\n");
     }
     std::printf("(parse: ms of parseStyleSheet alone; x peer: how many times faster than litehtml;\n"
-                " x scan t: import time over byte-scan time)\n");
+                " x scan t: import time over byte-scan time; ok: at least %.0f times as fast as the peer)\n",
+                peerGoal);
 
+    // Ten times the work may cost at most eleven times the time; the
+    // ratio allowed for another step grows in the same proportion.
+    constexpr double linearGoal = 1.1;
     const auto series = [](const std::map<std::string, Result> &family, const std::string &prefix,
-                           const char *title) {
+                           const char *title, double leastMBps) {
         std::vector<std::pair<double, Result>> points;
         for (const auto &[label, result] : family)
             if (label.rfind(prefix, 0) == 0)
@@ -109,15 +118,22 @@ void SummaryReporter::Finalize()
         std::printf("\n%s\n%10s %11s %10s %14s %12s\n", title, "N", "ms", "MB/s", "us per 1000", "time ratio");
         for (std::size_t i = 0; i < points.size(); ++i) {
             const auto &[n, r] = points[i];
-            std::printf("%10.0f %11.3f %10.1f %14.3f", n, r.seconds * 1e3, r.bytesPerSecond / 1e6,
-                        r.seconds * 1e6 / n * 1000);
-            if (i > 0)
-                std::printf(" %6.2f for x%.2g", r.seconds / points[i - 1].second.seconds, n / points[i - 1].first);
+            const double mbps = r.bytesPerSecond / 1e6;
+            std::printf("%10.0f %11.3f %10.1f %14.3f", n, r.seconds * 1e3, mbps, r.seconds * 1e6 / n * 1000);
+            if (leastMBps > 0)
+                std::printf("  %s", mbps >= leastMBps ? "ok" : "SLOW");
+            if (i > 0) {
+                const double workRatio = n / points[i - 1].first;
+                const double timeRatio = r.seconds / points[i - 1].second.seconds;
+                std::printf(" %6.2f for x%.2g  %s", timeRatio, workRatio,
+                            timeRatio <= workRatio * linearGoal ? "ok" : "OVER");
+            }
             std::printf("\n");
         }
     };
-    series(imports, "generated/", "Import scaling (N distinct selectors)");
-    series(results_["Orvo_Export"], "styles/", "Export scaling (N styles; MB/s of CSS written)");
+    series(imports, "generated/", "Import scaling (N distinct selectors; ok: time ratio within 1.1x the work ratio)", 0);
+    series(results_["Orvo_Export"], "styles/",
+           "Export scaling (N styles; MB/s of CSS written, ok: at least 200; time ratio as above)", 200);
     std::fflush(stdout);
 }
 
