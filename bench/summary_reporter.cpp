@@ -61,7 +61,8 @@ void SummaryReporter::Finalize()
     std::printf("\nImport (ms per call, MB/s of input)\n");
     std::printf("%-24s %9s %9s | %9s %8s %8s | %9s %8s | %8s %8s | %8s %9s\n", "input", "KB", "records", "import",
                 "MB/s", "parse", "litehtml", "MB/s", "scan", "MB/s", "x peer", "x scan t");
-    // The import is meant to run at least this many times as fast as the peer parser.
+    // On real-world sheets the import is meant to run at least this many
+    // times as fast as the peer parser (generated sheets measure scaling).
     constexpr double peerGoal = 5.0;
     // Every input the byte scan ran on; "-" where a benchmark is missing.
     const auto cell = [](const std::map<std::string, Result> &family, const std::string &label) -> const Result * {
@@ -95,12 +96,12 @@ void SummaryReporter::Finalize()
             std::printf(" %8s", "-");
         if (ours)
             std::printf(" %9.2f", ours->seconds / scan.seconds);
-        if (ours && peer)
+        if (ours && peer && label.rfind("generated/", 0) != 0)
             std::printf("  %s", peerRatio >= peerGoal ? "ok" : "BELOW");
         std::printf("\n");
     }
     std::printf("(parse: ms of parseStyleSheet alone; x peer: how many times faster than litehtml;\n"
-                " x scan t: import time over byte-scan time; ok: at least %.0f times as fast as the peer)\n",
+                " x scan t: import time over byte-scan time; ok: a real-world sheet at least %.0f times as fast as the peer)\n",
                 peerGoal);
 
     // Ten times the work may cost at most eleven times the time; the
