@@ -255,12 +255,16 @@ void writeStyleSheet(const BlockView &block, const OrvoStyleDataHeader &header, 
     }
 
     // Then each style is written as its rule, straight from its reduced header.
+    // The progress lets the memory block grow to about the size of the whole text.
+    const auto total = static_cast<std::uint32_t>(styles.size());
     std::size_t selectorStart = 0;
-    for (const PlannedStyle &style : styles) {
+    for (std::uint32_t done = 0; done < total; ++done) {
+        const PlannedStyle &style = styles[done];
         const std::string_view selector(selectors.data() + selectorStart, style.selectorEnd - selectorStart);
         selectorStart = style.selectorEnd;
         RuleWriter writer(out, selector);
         mapStyleDeclarations(table.current(style.position), style.isBodyStyle, screenDpi, writer);
+        out.setProgress(done + 1, total);
         writer.close();
     }
 }
