@@ -9,7 +9,7 @@ bool isQuote(char c) { return c == '"' || c == '\''; }
 
 std::string_view declarationValue(std::string_view text) {
     if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
-        return text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
+        return text.size() == 1 ? text.substr(1) : text.substr(1, text.size() - 2); // never a null view
     return text;
 }
 
