@@ -14,26 +14,31 @@ std::string_view declarationValue(std::string_view text) {
 }
 
 void RuleWriter::open() {
-    out_.append(selector_);
-    out_.append(" {");
+    constexpr std::string_view opening = " {";
+    if (!out_.appendTogether(selector_, opening)) {
+        out_.append(selector_);
+        out_.append(opening);
+    }
     opened_ = true;
 }
 
 void RuleWriter::writeDeclaration(PropertyId property, std::string_view value) {
     if (!opened_)
         open();
-    const char *name = propertyNameOf(property);
-    out_.append("\r\n\t");
-    out_.append(name ? name : "");
-    if (property == PropertyId::FontFamily) {
-        out_.append(": '");
-        out_.append(value);
-        out_.append("';");
-    } else {
-        out_.append(": ");
-        out_.append(value);
-        out_.append(";");
-    }
+    constexpr std::string_view lineStart = "\r\n\t";
+    const char *const known = propertyNameOf(property);
+    const std::string_view name = known ? known : "";
+    // A font family stands between apostrophes.
+    const bool quoted = property == PropertyId::FontFamily;
+    const std::string_view separator = quoted ? ": '" : ": ";
+    const std::string_view end = quoted ? "';" : ";";
+    if (out_.appendTogether(lineStart, name, separator, value, end))
+        return;
+    out_.append(lineStart);
+    out_.append(name);
+    out_.append(separator);
+    out_.append(value);
+    out_.append(end);
 }
 
 void RuleWriter::close() {

@@ -16,7 +16,9 @@ namespace {
 
 // Characters that cannot stand in a selector: a style name holding one of
 // them fails the whole export.
-constexpr std::string_view forbiddenSelectorChars = "#{}/@\\";
+constexpr bool isForbiddenInSelector(char c) {
+    return c == '#' || c == '{' || c == '}' || c == '/' || c == '@' || c == '\\';
+}
 
 char16_t asciiUpper(char16_t unit) { return unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit; }
 char16_t asciiLower(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit; }
@@ -68,6 +70,9 @@ public:
         headers_.push_back(header);
         return headers_.back();
     }
+
+    // The header of a record the walk has reached, as it is now.
+    const OrvoStyleRecordHeader &visited(std::uint16_t pos) const { return headers_[pos]; }
 
     // The header of the record at pos as the reduction sees it now.
     OrvoStyleRecordHeader current(std::uint16_t pos) {
@@ -162,10 +167,12 @@ void appendSelector(std::u16string_view name, std::string &selectors) {
             fail(FilterError::BadInput);
         selectors.resize(start + static_cast<std::size_t>(bytes));
     }
-    const std::string_view selector = std::string_view(selectors).substr(start);
-    if (selector.find_first_of(forbiddenSelectorChars) != std::string_view::npos)
-        fail(FilterError::BadStyleName);
-    std::replace(selectors.begin() + static_cast<std::ptrdiff_t>(start), selectors.end(), ' ', '_');
+    for (auto at = selectors.begin() + static_cast<std::ptrdiff_t>(start); at != selectors.end(); ++at) {
+        if (isForbiddenInSelector(*at))
+            fail(FilterError::BadStyleName);
+        if (*at == ' ')
+            *at = '_';
+    }
 }
 
 } // namespace
@@ -263,7 +270,7 @@ void writeStyleSheet(const BlockView &block, const OrvoStyleDataHeader &header, 
         const std::string_view selector(selectors.data() + selectorStart, style.selectorEnd - selectorStart);
         selectorStart = style.selectorEnd;
         RuleWriter writer(out, selector);
-        mapStyleDeclarations(table.current(style.position), style.isBodyStyle, screenDpi, writer);
+        mapStyleDeclarations(table.visited(style.position), style.isBodyStyle, screenDpi, writer);
         out.setProgress(done + 1, total);
         writer.close();
     }

@@ -12,9 +12,9 @@ namespace {
 
 constexpr double twipsPerPoint = 20.0;
 
-ValueText pointsValue(double points) {
+ValueText pointsValue(std::int32_t twips) {
     ValueText value;
-    appendPoints(value, points);
+    appendTwipsAsPoints(value, twips);
     value.append("pt");
     return value;
 }
@@ -86,17 +86,17 @@ void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int scr
         for (std::int16_t twips : {r.spaceBefore, r.rightIndent, r.spaceAfter, r.leftIndent}) {
             if (!margin.empty())
                 margin.append(' ');
-            appendPoints(margin, twips / twipsPerPoint);
+            appendTwipsAsPoints(margin, twips);
             margin.append("pt");
         }
         out.declare(PropertyId::Margin, margin.view());
-        out.declare(PropertyId::TextIndent, pointsValue(r.firstLineIndent / twipsPerPoint).view());
+        out.declare(PropertyId::TextIndent, pointsValue(r.firstLineIndent).view());
     }
 
     if (r.lineSpacing != 0) {
         ValueText value;
         if (r.lineSpacing & ORVO_LINE_SPACING_EXACT) {
-            appendPoints(value, (r.lineSpacing & ~ORVO_LINE_SPACING_EXACT) / twipsPerPoint);
+            appendTwipsAsPoints(value, r.lineSpacing & ~ORVO_LINE_SPACING_EXACT);
             value.append("pt");
         } else {
             appendInteger(value, r.lineSpacing);
@@ -112,7 +112,7 @@ void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int scr
         ValueText width;
         appendPixels(width, r.borderWidth, screenDpi);
         ValueText distance;
-        appendPoints(distance, r.borderDistance / twipsPerPoint);
+        appendTwipsAsPoints(distance, r.borderDistance);
         out.declare(PropertyId::BorderWidth, sideValues(sides, width.view(), "px").view());
         out.declare(PropertyId::Padding, sideValues(sides, distance.view(), "pt").view());
     }
@@ -147,7 +147,7 @@ void mapCharacterGroup(const OrvoStyleRecordHeader &r, DeclarationSink &out) {
             out.declare(PropertyId::FontFamily, name);
     }
     if (applies(ORVO_CHAR_FONT_SIZE) && r.fontSize != 0)
-        out.declare(PropertyId::FontSize, pointsValue(r.fontSize / -twipsPerPoint).view());
+        out.declare(PropertyId::FontSize, pointsValue(-std::int32_t{r.fontSize}) /* stored negative */.view());
     if (applies(ORVO_CHAR_FONT_WEIGHT) && r.fontWeight != 0)
         out.declare(PropertyId::FontWeight, r.fontWeight == 700 ? "bold" : "normal");
     if (applies(ORVO_CHAR_ITALIC))
@@ -221,36 +221,48 @@ void mapStyleDeclarations(const OrvoStyleRecordHeader &record, bool isBodyStyle,
     mapStyleDeclarations(record, isBodyStyle, screenDpi, sink);
 }
 
+void appendTwipsAsPoints(ValueText &out, std::int32_t twips) {
+    // A whole number of twips is a multiple of 0.05 points: its exact decimal,
+    // with at most two decimals, is the general notation's text whenever it
+    // has at most six significant digits (below 10,000 points).
+    std::int64_t units = twips;
+    char digits[24];
+    char *end = digits + sizeof digits;
+    char *at = end;
+    const bool negative = units < 0;
+    if (negative)
+        units = -units;
+    if (units >= 200000) { // 10,000 points or more: the general notation decides
+        char general[32];
+        const auto result = std::to_chars(general, general + sizeof general, twips / twipsPerPoint,
+                                          std::chars_format::general, 6);
+        out.append(std::string_view(general, static_cast<std::size_t>(result.ptr - general)));
+        return;
+    }
+    const int hundredths = static_cast<int>(units % 20) * 5;
+    if (hundredths != 0) {
+        if (hundredths % 10 != 0)
+            *--at = static_cast<char>('0' + hundredths % 10);
+        *--at = static_cast<char>('0' + hundredths / 10);
+        *--at = '.';
+    }
+    std::int64_t whole = units / 20;
+    do {
+        *--at = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative)
+        *--at = '-';
+    out.append(std::string_view(at, static_cast<std::size_t>(end - at)));
+}
+
 void appendPoints(ValueText &out, double points) {
-    // Nearly every value is a whole number of twips over 20: a multiple of
-    // 0.05 below 10,000 in size, which has at most six significant digits and
-    // so prints as its exact decimal. Those are written with integer
-    // arithmetic (the same text as the general form below, without its cost);
-    // anything else, and minus zero, goes through to_chars.
+    // Nearly every value is a whole number of twips over 20: written from the
+    // whole number (the same text as the general form below, without its
+    // cost). Anything else, and minus zero, goes through to_chars.
     const double twentieths = std::nearbyint(points * 20.0);
     if (std::fabs(twentieths) < 200000.0 && twentieths / 20.0 == points && !(twentieths == 0 && std::signbit(points))) {
-        long units = static_cast<long>(twentieths);
-        char digits[16];
-        char *end = digits + sizeof digits;
-        char *at = end;
-        const bool negative = units < 0;
-        if (negative)
-            units = -units;
-        const int hundredths = static_cast<int>(units % 20) * 5;
-        if (hundredths != 0) {
-            if (hundredths % 10 != 0)
-                *--at = static_cast<char>('0' + hundredths % 10);
-            *--at = static_cast<char>('0' + hundredths / 10);
-            *--at = '.';
-        }
-        long whole = units / 20;
-        do {
-            *--at = static_cast<char>('0' + whole % 10);
-            whole /= 10;
-        } while (whole != 0);
-        if (negative)
-            *--at = '-';
-        out.append(std::string_view(at, static_cast<std::size_t>(end - at)));
+        appendTwipsAsPoints(out, static_cast<std::int32_t>(twentieths));
         return;
     }
     char digits[32];

@@ -59,6 +59,9 @@ private:
 // Shortest general notation with at most 6 significant digits: 12, 12.5,
 // 0.05, -18, 1638.35 (independent of the C locale).
 void appendPoints(ValueText &out, double points);
+// A whole number of twips as points (twips / 20), the same text as
+// appendPoints(twips / 20.0) without floating point for nearly all values.
+void appendTwipsAsPoints(ValueText &out, std::int32_t twips);
 // Decimal digits, "-" before negatives.
 void appendInteger(ValueText &out, std::int32_t value);
 // twips * screenDpi / 1440, rounded half away from zero, as an integer.

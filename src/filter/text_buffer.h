@@ -39,6 +39,18 @@ public:
         }
         appendAfterFlush(text);
     }
+    // Several pieces at once, when all of them fit in the room left: true.
+    // Otherwise nothing is written and false tells the caller to append them
+    // one by one (so that the buffer is flushed where append would flush it).
+    template <class... Pieces> bool appendTogether(const Pieces &...pieces) {
+        const std::size_t total = (std::size_t{0} + ... + pieces.size());
+        if (total > capacity - std::min(bufferedBytes_, capacity))
+            return false;
+        char *at = buffer_ + bufferedBytes_;
+        ((std::memcpy(at, pieces.data(), pieces.size()), at += pieces.size()), ...);
+        bufferedBytes_ += static_cast<std::uint32_t>(total);
+        return true;
+    }
     // After each complete rule: flush when flushThreshold bytes or more wait.
     void ruleDone();
     // Move everything buffered to the destination (3 or 5 on failure).

@@ -9,6 +9,7 @@
 #include "export/css_writer.h"
 #include "export/export_driver.h"
 #include "style_records.h"
+#include "support/global_block.h"
 
 namespace orvo {
 namespace {
@@ -211,6 +212,21 @@ TEST(ExportWriter, WritesAValueAsADeclarationMadeFromItKeepsIt) {
         platform::globalUnlock(block);
         platform::globalFree(block);
     }
+}
+
+TEST(ExportWriter, ALineThatDoesNotFitIsFlushedWhereItsPiecesWouldBe) {
+    // 7992 bytes of opening leave room for "\r\n\t" and "color" but not for
+    // ": ": the buffer is flushed full, before ": ", as piece by piece.
+    const std::string selector(7990, 's');
+    TextBuffer out(platform::invalidFileHandle());
+    RuleWriter writer(out, selector);
+    writer.declare(PropertyId::Color, "red");
+    EXPECT_EQ(out.bytesFlushed(), TextBuffer::capacity);
+    EXPECT_EQ(out.bufferedBytes(), 6u); // ": red;"
+    writer.close();
+    out.flush();
+    test::GlobalBlock text(out.releaseTextBlock());
+    EXPECT_EQ(text.text(), selector + " {\r\n\tcolor: red;\r\n}\r\n");
 }
 
 TEST(ExportWriter, AStyleWithoutDeclarationsWritesNothing) {
