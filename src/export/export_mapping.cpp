@@ -201,11 +201,8 @@ template <class Format> std::string formatted(Format format) {
 
 } // namespace
 
-void ValueText::append(std::string_view text) {
-    if (text.size() > room - size_)
-        fail(FilterError::Failure); // no value the mapping makes comes near the room
-    std::memcpy(text_ + size_, text.data(), text.size());
-    size_ += text.size();
+void ValueText::tooLong() {
+    fail(FilterError::Failure); // no value the mapping makes comes near the room
 }
 
 void mapStyleDeclarations(const OrvoStyleRecordHeader &record, bool isBodyStyle, int screenDpi,

@@ -5,6 +5,7 @@
 // character styles get the character group alone.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory_resource>
 #include <string>
 #include <string_view>
@@ -43,12 +44,19 @@ class ValueText {
 public:
     static constexpr std::size_t room = 128;
 
-    void append(std::string_view text);
+    // Inline: a value is built of a few short pieces.
+    void append(std::string_view text) {
+        if (text.size() > room - size_)
+            tooLong();
+        std::memcpy(text_ + size_, text.data(), text.size());
+        size_ += text.size();
+    }
     void append(char c) { append(std::string_view(&c, 1)); }
     std::string_view view() const { return {text_, size_}; }
     bool empty() const { return size_ == 0; }
 
 private:
+    [[noreturn]] static void tooLong();
     char text_[room];
     std::size_t size_ = 0;
 };
