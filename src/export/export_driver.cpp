@@ -56,6 +56,8 @@ public:
 
     const BlockView &block() const { return block_; }
     std::uint16_t count() const { return count_; }
+    // How many records the table can hold at most, as far as the block tells.
+    std::size_t recordsExpected() const { return headers_.capacity(); }
 
     // Position pos (from 0) is the next record of the walk: read its header
     // into the copy. Every record must lie inside the block and hold at least
@@ -130,8 +132,8 @@ void reduceRecord(StyleTableCopy &table, OrvoStyleRecordHeader &record) {
 // text ends in the run of all selector texts, and whether it is "body".
 struct PlannedStyle {
     std::uint16_t position;
-    std::uint32_t selectorEnd;
     bool isBodyStyle;
+    std::size_t selectorEnd;
 };
 
 // The zero-terminated UTF-16 name of the record at offset, without its
@@ -239,6 +241,7 @@ void writeStyleSheet(const BlockView &block, const OrvoStyleDataHeader &header, 
     // a bad record or style name leaves no text behind.
     StyleTableCopy table(block, where);
     std::vector<PlannedStyle> styles;
+    styles.reserve(table.recordsExpected());
     std::string selectors; // every style's selector text, one after the other
     std::u16string name;   // the name of the record at hand
     bool defaultStyleFound = false;
@@ -258,7 +261,7 @@ void writeStyleSheet(const BlockView &block, const OrvoStyleDataHeader &header, 
         appendSelector(name, selectors);
         const bool isBodyStyle = record.nameSize == 10 && name.size() >= 4 &&
                                  equalsIgnoringAsciiCase(std::u16string_view(name).substr(0, 4), u"body");
-        styles.push_back({pos, static_cast<std::uint32_t>(selectors.size()), isBodyStyle});
+        styles.push_back({pos, isBodyStyle, selectors.size()});
     }
 
     // Then each style is written as its rule, straight from its reduced header.
