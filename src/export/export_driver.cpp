@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "export/css_writer.h"
 #include "export/export_mapping.h"
 #include "filter/filter_error.h"
 #include "filter/platform/platform.h"
@@ -14,10 +16,9 @@ namespace {
 
 // Characters that cannot stand in a selector: a style name holding one of
 // them fails the whole export.
-constexpr std::string_view forbiddenSelectorChars = "#{}/@\\";
-
-// Room for the declarations a style usually receives.
-constexpr std::size_t declarationsPerStyle = 16;
+constexpr bool isForbiddenInSelector(char c) {
+    return c == '#' || c == '{' || c == '}' || c == '/' || c == '@' || c == '\\';
+}
 
 char16_t asciiUpper(char16_t unit) { return unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit; }
 char16_t asciiLower(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit; }
@@ -55,6 +56,8 @@ public:
 
     const BlockView &block() const { return block_; }
     std::uint16_t count() const { return count_; }
+    // How many records the table can hold at most, as far as the block tells.
+    std::size_t recordsExpected() const { return headers_.capacity(); }
 
     // Position pos (from 0) is the next record of the walk: read its header
     // into the copy. Every record must lie inside the block and hold at least
@@ -69,6 +72,9 @@ public:
         headers_.push_back(header);
         return headers_.back();
     }
+
+    // The header of a record the walk has reached, as it is now.
+    const OrvoStyleRecordHeader &visited(std::uint16_t pos) const { return headers_[pos]; }
 
     // The header of the record at pos as the reduction sees it now.
     OrvoStyleRecordHeader current(std::uint16_t pos) {
@@ -122,6 +128,55 @@ void reduceRecord(StyleTableCopy &table, OrvoStyleRecordHeader &record) {
     reduceAgainstBase(record, table.current(baseIndex));
 }
 
+// A style that is written: its position in the table, where its selector
+// text ends in the run of all selector texts, and whether it is "body".
+struct PlannedStyle {
+    std::uint16_t position;
+    bool isBodyStyle;
+    std::size_t selectorEnd;
+};
+
+// The zero-terminated UTF-16 name of the record at offset, without its
+// terminator, into name (its memory reused from record to record). A name
+// without a terminator inside the block is malformed.
+void readNameInto(const BlockView &block, std::uint64_t offset, std::u16string &name) {
+    const std::uint64_t first = offset + ORVO_RECORD_HEADER_SIZE;
+    std::uint64_t end = first;
+    const std::uint8_t *data = block.data();
+    const std::uint64_t size = block.size();
+    while (end + 2 <= size && (data[end] | data[end + 1]) != 0)
+        end += 2;
+    if (end + 2 > size) // no terminator inside the block
+        fail(FilterError::BadInput);
+    name.resize(static_cast<std::size_t>((end - first) / 2));
+    std::memcpy(name.data(), data + first, end - first);
+}
+
+// The style name as selector text in the ANSI code page, appended to
+// selectors: FilterError 11 when it holds a character that cannot stand in a
+// selector, spaces turned into underscores.
+void appendSelector(std::u16string_view name, std::string &selectors) {
+    const std::size_t start = selectors.size();
+    if (!name.empty()) {
+        // Four bytes for each unit hold the text in any code page: one call.
+        const int units = static_cast<int>(name.size());
+        const std::size_t room = 4 * name.size();
+        if (room > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            fail(FilterError::BadInput);
+        selectors.resize(start + room);
+        const int bytes = platform::wideToAnsi(name.data(), units, selectors.data() + start, static_cast<int>(room));
+        if (bytes <= 0)
+            fail(FilterError::BadInput);
+        selectors.resize(start + static_cast<std::size_t>(bytes));
+    }
+    for (auto at = selectors.begin() + static_cast<std::ptrdiff_t>(start); at != selectors.end(); ++at) {
+        if (isForbiddenInSelector(*at))
+            fail(FilterError::BadStyleName);
+        if (*at == ' ')
+            *at = '_';
+    }
+}
+
 } // namespace
 
 void reduceAgainstBase(OrvoStyleRecordHeader &r, const OrvoStyleRecordHeader &base) {
@@ -169,78 +224,26 @@ void reduceAgainstBase(OrvoStyleRecordHeader &r, const OrvoStyleRecordHeader &ba
 #undef ORVO_REDUCE
 }
 
-void exportStyle(const OrvoStyleRecordHeader &record, std::u16string_view name, Stylesheet &sheet,
-                 int screenDpi) {
-    DeclarationList scratch;
-    exportStyle(record, name, sheet, screenDpi, scratch);
-}
-
-void exportStyle(const OrvoStyleRecordHeader &record, std::u16string_view name, Stylesheet &sheet, int screenDpi,
-                 DeclarationList &scratch) {
-    std::string selector;
-    if (!name.empty()) {
-        const int units = static_cast<int>(name.size());
-        const int bytes = platform::wideToAnsi(name.data(), units, nullptr, 0);
-        if (bytes <= 0)
-            fail(FilterError::BadInput);
-        selector.resize(static_cast<std::size_t>(bytes));
-        if (platform::wideToAnsi(name.data(), units, selector.data(), bytes) != bytes)
-            fail(FilterError::BadInput);
-    }
-    if (selector.find_first_of(forbiddenSelectorChars) != std::string::npos)
-        fail(FilterError::BadStyleName);
-    std::replace(selector.begin(), selector.end(), ' ', '_');
-
-    const bool isBodyStyle = record.nameSize == 10 && name.size() >= 4 &&
-                             equalsIgnoringAsciiCase(name.substr(0, 4), u"body");
-
-    // The rule and everything in it are made in the sheet's arena. The
-    // declarations gather in the caller's reused list first, so that the
-    // rule's own list is made once at its exact size.
-    scratch.clear();
-    scratch.reserve(declarationsPerStyle);
-    mapStyleDeclarations(record, isBodyStyle, screenDpi, scratch, sheet.arena());
-    if (scratch.empty())
-        return;
-    DeclarationList declarations(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()),
-                                 sheet.arena());
-    scratch.clear();
-    const ModelFactory &factory = ModelFactory::instance();
-    SelectorList selectors(sheet.arena());
-    selectors.reserve(1);
-    selectors.push_back(factory.makeSimpleSelector(selector, sheet.arena()));
-    sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations), sheet.arena()));
-}
-
 void writeRule(const Rule &rule, TextBuffer &out) {
-    out.append(rule.selectors().front()->text());
-    out.append(" {");
-    for (const auto &declaration : rule.declarations()) {
-        const char *property = propertyNameOf(declaration->property());
-        out.append("\r\n\t");
-        out.append(property ? property : "");
-        if (declaration->property() == PropertyId::FontFamily) {
-            out.append(": '");
-            out.append(declaration->value());
-            out.append("';");
-        } else {
-            out.append(": ");
-            out.append(declaration->value());
-            out.append(";");
-        }
-    }
-    out.append("\r\n}\r\n");
-    out.ruleDone();
+    RuleWriter writer(out, rule.selectors().front()->text());
+    writer.open();
+    for (const auto &declaration : rule.declarations())
+        writer.writeDeclaration(declaration->property(), declaration->value());
+    writer.close();
 }
 
-void writeStyleSheet(const BlockView &block, const OrvoStyleDataHeader &header, Stylesheet &sheet,
-                     TextBuffer &out, int screenDpi) {
+void writeStyleSheet(const BlockView &block, const OrvoStyleDataHeader &header, TextBuffer &out, int screenDpi) {
     const StyleTableLocation where = findStyleTable(block, header);
     if (where.styleCount == 0)
         return;
 
+    // First every style is checked, reduced and given its selector text:
+    // a bad record or style name leaves no text behind.
     StyleTableCopy table(block, where);
-    DeclarationList scratch; // one style's declarations while they are mapped
+    std::vector<PlannedStyle> styles;
+    styles.reserve(table.recordsExpected());
+    std::string selectors; // every style's selector text, one after the other
+    std::u16string name;   // the name of the record at hand
     bool defaultStyleFound = false;
     for (std::uint16_t pos = 0; pos < table.count(); ++pos) {
         OrvoStyleRecordHeader &record = table.visit(pos);
@@ -248,20 +251,32 @@ void writeStyleSheet(const BlockView &block, const OrvoStyleDataHeader &header, 
             continue;
         if (record.styleKind != ORVO_KIND_PARAGRAPH && record.styleKind != ORVO_KIND_CHARACTER)
             continue;
-        const std::u16string name = readRecordName(block, table.offsetOf(pos));
+        readNameInto(block, table.offsetOf(pos), name);
         // Only the first record named like the default style is the default style.
         if (!defaultStyleFound && record.nameSize >= 9 && isDefaultStyleName(name)) {
             defaultStyleFound = true;
             continue;
         }
         reduceRecord(table, record);
-        exportStyle(record, name, sheet, screenDpi, scratch);
+        appendSelector(name, selectors);
+        const bool isBodyStyle = record.nameSize == 10 && name.size() >= 4 &&
+                                 equalsIgnoringAsciiCase(std::u16string_view(name).substr(0, 4), u"body");
+        styles.push_back({pos, isBodyStyle, selectors.size()});
     }
 
-    // Writing starts only once every style is mapped: a bad style name
-    // leaves no text behind.
-    for (const auto &rule : sheet.rules())
-        writeRule(*rule, out);
+    // Then each style is written as its rule, straight from its reduced header.
+    // The progress lets the memory block grow to about the size of the whole text.
+    const auto total = static_cast<std::uint32_t>(styles.size());
+    std::size_t selectorStart = 0;
+    for (std::uint32_t done = 0; done < total; ++done) {
+        const PlannedStyle &style = styles[done];
+        const std::string_view selector(selectors.data() + selectorStart, style.selectorEnd - selectorStart);
+        selectorStart = style.selectorEnd;
+        RuleWriter writer(out, selector);
+        mapStyleDeclarations(table.visited(style.position), style.isBodyStyle, screenDpi, writer);
+        out.setProgress(done + 1, total);
+        writer.close();
+    }
 }
 
 } // namespace orvo

@@ -4,27 +4,24 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <string_view>
+
+#include "filter/filter_error.h"
 
 namespace orvo {
 namespace {
 
 constexpr double twipsPerPoint = 20.0;
 
-void add(DeclarationList &out, std::pmr::memory_resource *arena, PropertyId id, std::string_view value) {
-    out.push_back(ModelFactory::instance().makeDeclaration(id, value, arena));
-}
-
-std::string pointsValue(double points) {
-    std::string value;
-    appendPoints(value, points);
-    value += "pt";
+ValueText pointsValue(std::int32_t twips) {
+    ValueText value;
+    appendTwipsAsPoints(value, twips);
+    value.append("pt");
     return value;
 }
 
 // The side pattern of the border flags as the width (or distance) text: each
 // value is full or 0, followed by unit, separated by single spaces.
-std::string sideValues(unsigned sides, const std::string &full, std::string_view unit) {
+ValueText sideValues(unsigned sides, std::string_view full, std::string_view unit) {
     const bool left = sides & ORVO_BORDER_LEFT;
     const bool right = sides & ORVO_BORDER_RIGHT;
     const bool top = sides & ORVO_BORDER_TOP;
@@ -51,28 +48,27 @@ std::string sideValues(unsigned sides, const std::string &full, std::string_view
         values[count++] = bottom;
     }
 
-    std::string text;
+    ValueText text;
     for (int i = 0; i < count; ++i) {
         if (i > 0)
-            text += ' ';
-        text += values[i] ? std::string_view(full) : std::string_view("0");
-        text += unit;
+            text.append(' ');
+        text.append(values[i] ? full : std::string_view("0"));
+        text.append(unit);
     }
     return text;
 }
 
-void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int screenDpi, DeclarationList &out,
-                       std::pmr::memory_resource *arena) {
+void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int screenDpi, DeclarationSink &out) {
     static constexpr std::string_view alignments[] = {"left", "right", "center", "justify"};
     const unsigned flags = r.paragraphFlags;
-    add(out, arena, PropertyId::TextAlign, alignments[(flags & ORVO_PARA_ALIGN_MASK) >> ORVO_PARA_ALIGN_SHIFT]);
+    out.declare(PropertyId::TextAlign, alignments[(flags & ORVO_PARA_ALIGN_MASK) >> ORVO_PARA_ALIGN_SHIFT]);
 
     if (flags & ORVO_PARA_KEEP_TOGETHER)
-        add(out, arena, PropertyId::PageBreakInside, "avoid");
+        out.declare(PropertyId::PageBreakInside, "avoid");
     if (flags & ORVO_PARA_KEEP_WITH_NEXT)
-        add(out, arena, PropertyId::PageBreakAfter, "avoid");
+        out.declare(PropertyId::PageBreakAfter, "avoid");
     if (flags & ORVO_PARA_BREAK_BEFORE)
-        add(out, arena, PropertyId::PageBreakBefore, "always");
+        out.declare(PropertyId::PageBreakBefore, "always");
 
     static constexpr struct {
         unsigned bit;
@@ -80,45 +76,45 @@ void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int scr
     } widowControls[] = {{ORVO_PARA_WIDOWS_2, "2"}, {ORVO_PARA_WIDOWS_3, "3"}, {ORVO_PARA_WIDOWS_4, "4"}};
     for (const auto &control : widowControls) {
         if (flags & control.bit) {
-            add(out, arena, PropertyId::Widows, control.lines);
-            add(out, arena, PropertyId::Orphans, control.lines);
+            out.declare(PropertyId::Widows, control.lines);
+            out.declare(PropertyId::Orphans, control.lines);
         }
     }
 
     if (!isBodyStyle) {
-        std::string margin; // top right bottom left
+        ValueText margin; // top right bottom left
         for (std::int16_t twips : {r.spaceBefore, r.rightIndent, r.spaceAfter, r.leftIndent}) {
             if (!margin.empty())
-                margin += ' ';
-            appendPoints(margin, twips / twipsPerPoint);
-            margin += "pt";
+                margin.append(' ');
+            appendTwipsAsPoints(margin, twips);
+            margin.append("pt");
         }
-        add(out, arena, PropertyId::Margin, margin);
-        add(out, arena, PropertyId::TextIndent, pointsValue(r.firstLineIndent / twipsPerPoint));
+        out.declare(PropertyId::Margin, margin.view());
+        out.declare(PropertyId::TextIndent, pointsValue(r.firstLineIndent).view());
     }
 
     if (r.lineSpacing != 0) {
-        std::string value;
+        ValueText value;
         if (r.lineSpacing & ORVO_LINE_SPACING_EXACT) {
-            appendPoints(value, (r.lineSpacing & ~ORVO_LINE_SPACING_EXACT) / twipsPerPoint);
-            value += "pt";
+            appendTwipsAsPoints(value, r.lineSpacing & ~ORVO_LINE_SPACING_EXACT);
+            value.append("pt");
         } else {
             appendInteger(value, r.lineSpacing);
-            value += '%';
+            value.append('%');
         }
-        add(out, arena, PropertyId::LineHeight, value);
+        out.declare(PropertyId::LineHeight, value.view());
     }
 
     const unsigned sides = r.borderFlags & ORVO_BORDER_SIDES;
     if (sides != 0) {
-        add(out, arena, PropertyId::BorderColor, "black");
-        add(out, arena, PropertyId::BorderStyle, (r.borderFlags & ORVO_BORDER_DOUBLE) ? "double" : "solid");
-        std::string width;
+        out.declare(PropertyId::BorderColor, "black");
+        out.declare(PropertyId::BorderStyle, (r.borderFlags & ORVO_BORDER_DOUBLE) ? "double" : "solid");
+        ValueText width;
         appendPixels(width, r.borderWidth, screenDpi);
-        std::string distance;
-        appendPoints(distance, r.borderDistance / twipsPerPoint);
-        add(out, arena, PropertyId::BorderWidth, sideValues(sides, width, "px"));
-        add(out, arena, PropertyId::Padding, sideValues(sides, distance, "pt"));
+        ValueText distance;
+        appendTwipsAsPoints(distance, r.borderDistance);
+        out.declare(PropertyId::BorderWidth, sideValues(sides, width.view(), "px").view());
+        out.declare(PropertyId::Padding, sideValues(sides, distance.view(), "pt").view());
     }
 
     if (r.listType != ORVO_LIST_NONE) {
@@ -134,12 +130,12 @@ void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int scr
                    : r.bulletChar == ORVO_BULLET_SQUARE ? "square"
                                                         : "disc";
         }
-        add(out, arena, PropertyId::ListStyleType, type);
-        add(out, arena, PropertyId::ListStylePosition, r.firstLineIndent < 0 ? "outside" : "inside");
+        out.declare(PropertyId::ListStyleType, type);
+        out.declare(PropertyId::ListStylePosition, r.firstLineIndent < 0 ? "outside" : "inside");
     }
 }
 
-void mapCharacterGroup(const OrvoStyleRecordHeader &r, DeclarationList &out, std::pmr::memory_resource *arena) {
+void mapCharacterGroup(const OrvoStyleRecordHeader &r, DeclarationSink &out) {
     const bool paragraph = r.styleKind == ORVO_KIND_PARAGRAPH;
     // A paragraph style states every character attribute; a character style
     // only those whose valid bit is set.
@@ -148,85 +144,136 @@ void mapCharacterGroup(const OrvoStyleRecordHeader &r, DeclarationList &out, std
     if (applies(ORVO_CHAR_FONT_NAME)) {
         const std::string_view name(r.fontName, strnlen(r.fontName, sizeof r.fontName));
         if (!name.empty())
-            add(out, arena, PropertyId::FontFamily, name);
+            out.declare(PropertyId::FontFamily, name);
     }
     if (applies(ORVO_CHAR_FONT_SIZE) && r.fontSize != 0)
-        add(out, arena, PropertyId::FontSize, pointsValue(r.fontSize / -twipsPerPoint));
+        out.declare(PropertyId::FontSize, pointsValue(-std::int32_t{r.fontSize}) /* stored negative */.view());
     if (applies(ORVO_CHAR_FONT_WEIGHT) && r.fontWeight != 0)
-        add(out, arena, PropertyId::FontWeight, r.fontWeight == 700 ? "bold" : "normal");
+        out.declare(PropertyId::FontWeight, r.fontWeight == 700 ? "bold" : "normal");
     if (applies(ORVO_CHAR_ITALIC))
-        add(out, arena, PropertyId::FontStyle, r.italic ? "italic" : "normal");
+        out.declare(PropertyId::FontStyle, r.italic ? "italic" : "normal");
 
-    std::string decoration;
-    if (applies(ORVO_CHAR_UNDERLINE) && r.underline)
-        decoration += "underline ";
-    if (applies(ORVO_CHAR_STRIKEOUT) && r.strikeout)
-        decoration += "line-through";
-    if (decoration.empty() && !paragraph && (r.charValidFlags & (ORVO_CHAR_UNDERLINE | ORVO_CHAR_STRIKEOUT)))
+    std::string_view decoration;
+    const bool underline = applies(ORVO_CHAR_UNDERLINE) && r.underline;
+    const bool strikeout = applies(ORVO_CHAR_STRIKEOUT) && r.strikeout;
+    if (underline && strikeout)
+        decoration = "underline line-through";
+    else if (underline)
+        decoration = "underline "; // the trailing space is written
+    else if (strikeout)
+        decoration = "line-through";
+    else if (!paragraph && (r.charValidFlags & (ORVO_CHAR_UNDERLINE | ORVO_CHAR_STRIKEOUT)))
         decoration = "none";
     if (!decoration.empty())
-        add(out, arena, PropertyId::TextDecoration, decoration);
+        out.declare(PropertyId::TextDecoration, decoration);
 
-    if (applies(ORVO_CHAR_TEXT_COLOR) && r.textColor != ORVO_TEXT_COLOR_UNSET)
-        add(out, arena, PropertyId::Color, formatColour(r.textColor));
+    if (applies(ORVO_CHAR_TEXT_COLOR) && r.textColor != ORVO_TEXT_COLOR_UNSET) {
+        ValueText colour;
+        appendColour(colour, r.textColor);
+        out.declare(PropertyId::Color, colour.view());
+    }
     if (applies(ORVO_CHAR_BACK_COLOR) && r.backColor != ORVO_BACK_COLOR_UNSET_REDUCED &&
-        r.backColor != ORVO_BACK_COLOR_UNSET)
-        add(out, arena, PropertyId::BackgroundColor, formatColour(r.backColor));
+        r.backColor != ORVO_BACK_COLOR_UNSET) {
+        ValueText colour;
+        appendColour(colour, r.backColor);
+        out.declare(PropertyId::BackgroundColor, colour.view());
+    }
+}
+
+// Makes each declaration as a model object, in the order given.
+class DeclarationListSink final : public DeclarationSink {
+public:
+    DeclarationListSink(DeclarationList &list, std::pmr::memory_resource *arena) : list_(list), arena_(arena) {}
+    void declare(PropertyId property, std::string_view value) override {
+        list_.push_back(ModelFactory::instance().makeDeclaration(property, value, arena_));
+    }
+
+private:
+    DeclarationList &list_;
+    std::pmr::memory_resource *arena_;
+};
+
+template <class Format> std::string formatted(Format format) {
+    ValueText text;
+    format(text);
+    return std::string(text.view());
 }
 
 } // namespace
 
-void mapStyleDeclarations(const OrvoStyleRecordHeader &record, bool isBodyStyle, int screenDpi,
-                          DeclarationList &out, std::pmr::memory_resource *arena) {
-    if (record.styleKind == ORVO_KIND_PARAGRAPH)
-        mapParagraphGroup(record, isBodyStyle, screenDpi, out, arena);
-    mapCharacterGroup(record, out, arena);
+void ValueText::tooLong() {
+    fail(FilterError::Failure); // no value the mapping makes comes near the room
 }
 
-void appendPoints(std::string &out, double points) {
-    // Nearly every value is a whole number of twips over 20: a multiple of
-    // 0.05 below 10,000 in size, which has at most six significant digits and
-    // so prints as its exact decimal. Those are written with integer
-    // arithmetic (the same text as the general form below, without its cost);
-    // anything else, and minus zero, goes through to_chars.
+void mapStyleDeclarations(const OrvoStyleRecordHeader &record, bool isBodyStyle, int screenDpi,
+                          DeclarationSink &out) {
+    if (record.styleKind == ORVO_KIND_PARAGRAPH)
+        mapParagraphGroup(record, isBodyStyle, screenDpi, out);
+    mapCharacterGroup(record, out);
+}
+
+void mapStyleDeclarations(const OrvoStyleRecordHeader &record, bool isBodyStyle, int screenDpi,
+                          DeclarationList &out, std::pmr::memory_resource *arena) {
+    DeclarationListSink sink(out, arena);
+    mapStyleDeclarations(record, isBodyStyle, screenDpi, sink);
+}
+
+void appendTwipsAsPoints(ValueText &out, std::int32_t twips) {
+    // A whole number of twips is a multiple of 0.05 points: its exact decimal,
+    // with at most two decimals, is the general notation's text whenever it
+    // has at most six significant digits (below 10,000 points).
+    std::int64_t units = twips;
+    char digits[24];
+    char *end = digits + sizeof digits;
+    char *at = end;
+    const bool negative = units < 0;
+    if (negative)
+        units = -units;
+    if (units >= 200000) { // 10,000 points or more: the general notation decides
+        char general[32];
+        const auto result = std::to_chars(general, general + sizeof general, twips / twipsPerPoint,
+                                          std::chars_format::general, 6);
+        out.append(std::string_view(general, static_cast<std::size_t>(result.ptr - general)));
+        return;
+    }
+    const int hundredths = static_cast<int>(units % 20) * 5;
+    if (hundredths != 0) {
+        if (hundredths % 10 != 0)
+            *--at = static_cast<char>('0' + hundredths % 10);
+        *--at = static_cast<char>('0' + hundredths / 10);
+        *--at = '.';
+    }
+    std::int64_t whole = units / 20;
+    do {
+        *--at = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative)
+        *--at = '-';
+    out.append(std::string_view(at, static_cast<std::size_t>(end - at)));
+}
+
+void appendPoints(ValueText &out, double points) {
+    // Nearly every value is a whole number of twips over 20: written from the
+    // whole number (the same text as the general form below, without its
+    // cost). Anything else, and minus zero, goes through to_chars.
     const double twentieths = std::nearbyint(points * 20.0);
     if (std::fabs(twentieths) < 200000.0 && twentieths / 20.0 == points && !(twentieths == 0 && std::signbit(points))) {
-        long units = static_cast<long>(twentieths);
-        char digits[16];
-        char *end = digits + sizeof digits;
-        char *at = end;
-        const bool negative = units < 0;
-        if (negative)
-            units = -units;
-        const int hundredths = static_cast<int>(units % 20) * 5;
-        if (hundredths != 0) {
-            if (hundredths % 10 != 0)
-                *--at = static_cast<char>('0' + hundredths % 10);
-            *--at = static_cast<char>('0' + hundredths / 10);
-            *--at = '.';
-        }
-        long whole = units / 20;
-        do {
-            *--at = static_cast<char>('0' + whole % 10);
-            whole /= 10;
-        } while (whole != 0);
-        if (negative)
-            *--at = '-';
-        out.append(at, end);
+        appendTwipsAsPoints(out, static_cast<std::int32_t>(twentieths));
         return;
     }
     char digits[32];
     const auto result = std::to_chars(digits, digits + sizeof digits, points, std::chars_format::general, 6);
-    out.append(digits, result.ptr);
+    out.append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
-void appendInteger(std::string &out, std::int32_t value) {
+void appendInteger(ValueText &out, std::int32_t value) {
     char digits[16];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+    out.append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
-void appendPixels(std::string &out, std::uint16_t twips, int screenDpi) {
+void appendPixels(ValueText &out, std::uint16_t twips, int screenDpi) {
     const double exact = twips * static_cast<double>(screenDpi) / 1440.0;
     double rounded = std::trunc(exact > 0 ? exact + 0.5 : exact - 0.5);
     // Only an absurd screen resolution could leave the 32-bit range.
@@ -239,7 +286,7 @@ void appendPixels(std::string &out, std::uint16_t twips, int screenDpi) {
     appendInteger(out, static_cast<std::int32_t>(rounded));
 }
 
-void appendColour(std::string &out, std::uint32_t colour) {
+void appendColour(ValueText &out, std::uint32_t colour) {
     static constexpr char hex[] = "0123456789ABCDEF";
     char text[7] = {'#'};
     for (int channel = 0; channel < 3; ++channel) { // red, green, blue
@@ -247,31 +294,23 @@ void appendColour(std::string &out, std::uint32_t colour) {
         text[1 + 2 * channel] = hex[byte >> 4];
         text[2 + 2 * channel] = hex[byte & 0xF];
     }
-    out.append(text, sizeof text);
+    out.append(std::string_view(text, sizeof text));
 }
 
 std::string formatPoints(double points) {
-    std::string text;
-    appendPoints(text, points);
-    return text;
+    return formatted([&](ValueText &text) { appendPoints(text, points); });
 }
 
 std::string formatInteger(std::int32_t value) {
-    std::string text;
-    appendInteger(text, value);
-    return text;
+    return formatted([&](ValueText &text) { appendInteger(text, value); });
 }
 
 std::string formatPixels(std::uint16_t twips, int screenDpi) {
-    std::string text;
-    appendPixels(text, twips, screenDpi);
-    return text;
+    return formatted([&](ValueText &text) { appendPixels(text, twips, screenDpi); });
 }
 
 std::string formatColour(std::uint32_t colour) {
-    std::string text;
-    appendColour(text, colour);
-    return text;
+    return formatted([&](ValueText &text) { appendColour(text, colour); });
 }
 
 } // namespace orvo

@@ -96,7 +96,6 @@ struct ExportContext {
     std::uint32_t formatVersion = 0;
     std::size_t blockSize = 0;
     int screenDpi;
-    Stylesheet stylesheet;
     // Destroyed before the lock below: text first, then the host block's lock.
     HostBlockLock hostLock;
     std::optional<BlockView> block;
@@ -133,7 +132,7 @@ void openStyleData(ExportContext &context) {
 
 void exportSequence(ExportContext &context) {
     openStyleData(context);
-    writeStyleSheet(*context.block, context.blockHeaderCopy, context.stylesheet, *context.text, context.screenDpi);
+    writeStyleSheet(*context.block, context.blockHeaderCopy, *context.text, context.screenDpi);
     context.text->flush();
     if (memoryOutput(context)) {
         platform::GlobalHandle textBlock = context.text->releaseTextBlock();

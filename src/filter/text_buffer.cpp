@@ -63,6 +63,27 @@ platform::GlobalHandle TextBuffer::releaseTextBlock() {
     return block;
 }
 
+std::size_t TextBuffer::grownSize(std::size_t needed) {
+    // Doubling (or to what is needed, if more): a platform that moves the
+    // block on each growth copies the text a bounded number of times over,
+    // not once per flush.
+    constexpr std::size_t largest = std::numeric_limits<std::uint32_t>::max();
+    std::size_t size = std::max(needed, std::min(2 * textBlockSize_, largest));
+    if (unitsDone_ == 0 || unitsTotal_ < unitsDone_ || guidedGrowthsLeft_ == 0)
+        return size;
+    // The text still to come, as the units done predict it, less a 64th:
+    // aiming short, the block ends exactly at the text when the prediction is
+    // good, which costs an allocator that reuses its memory from call to call
+    // nothing new; the shortfall is a few small growths at the end.
+    const std::uint64_t text = needed - 1; // once the piece at hand is in
+    const std::uint64_t remaining = text * (unitsTotal_ - unitsDone_) / unitsDone_;
+    const std::uint64_t expected = text + remaining - remaining / 64 + 1; // and the terminator
+    if (expected >= size)
+        return size;
+    --guidedGrowthsLeft_;
+    return std::max<std::size_t>(needed, static_cast<std::size_t>(expected));
+}
+
 void TextBuffer::writeOut(const char *bytes, std::uint32_t count) {
     // The running total and the block size (text plus its zero) stay 32-bit.
     if (count > std::numeric_limits<std::uint32_t>::max() - 1 - bytesFlushed_)
@@ -74,13 +95,9 @@ void TextBuffer::writeOut(const char *bytes, std::uint32_t count) {
     } else {
         const std::size_t needed = std::size_t{bytesFlushed_} + count + 1;
         if (needed > textBlockSize_) {
-            // Doubling (or to what is needed, if more): a platform that moves
-            // the block on each growth copies the text a bounded number of
-            // times over, not once per flush. The grown block keeps the text
-            // so far and its new bytes are zero, so the byte after the text
-            // stays the terminator.
-            const std::size_t size = std::max(needed, std::min<std::size_t>(
-                                                          2 * textBlockSize_, std::numeric_limits<std::uint32_t>::max()));
+            // The grown block keeps the text so far and its new bytes are
+            // zero, so the byte after the text stays the terminator.
+            const std::size_t size = grownSize(needed);
             platform::GlobalHandle grown = platform::globalReAlloc(textBlock_, size);
             if (!grown)
                 fail(FilterError::OutOfMemory); // the old block is still ours and is freed with us

@@ -212,6 +212,18 @@ TEST(ExportApi, ForbiddenCharacterFailsTheExportAndWritesNothing) {
     }
 }
 
+TEST(ExportApi, ABadStyleNameAfterManyFlushesOfRulesStillWritesNothing) {
+    // The good styles before the bad one make text enough for several flushes:
+    // still none of it reaches the file.
+    std::vector<TestStyle> styles;
+    for (int i = 0; i < 400; ++i)
+        styles.push_back(style(heading1(), test::widen("Heading " + std::to_string(i))));
+    styles.push_back(style(paragraphStyle(), u"x/y"));
+    const Exported file = exportToFile(GlobalBlock::fromBytes(test::styleBlockBytes(styles)), "kept\r\n");
+    EXPECT_EQ(file.code, ORVO_ERR_BAD_STYLE_NAME);
+    EXPECT_EQ(file.text, "");
+}
+
 TEST(ExportApi, ForbiddenCharacterInASkippedRecordDoesNotMatter) {
     OrvoStyleRecordHeader unmapped = paragraphStyle();
     unmapped.styleKind = ORVO_KIND_NONE;

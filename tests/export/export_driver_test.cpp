@@ -6,8 +6,10 @@
 #include <functional>
 #include <string>
 
+#include "export/css_writer.h"
 #include "export/export_driver.h"
 #include "style_records.h"
+#include "support/global_block.h"
 
 namespace orvo {
 namespace {
@@ -177,6 +179,62 @@ TEST(ExportWriter, WritesFontFamilyBetweenApostrophes) {
     EXPECT_STREQ(text, "p {\r\n\tfont-family: 'Times New Roman';\r\n\tfont-size: 12pt;\r\n}\r\n");
     platform::globalUnlock(block);
     platform::globalFree(block);
+}
+
+// The text written for one font-family declaration made from value.
+std::string writtenFontFamily(std::string_view value) {
+    TextBuffer out(platform::invalidFileHandle());
+    RuleWriter writer(out, "p");
+    writer.declare(PropertyId::FontFamily, value);
+    writer.close();
+    out.flush();
+    const platform::GlobalHandle block = out.releaseTextBlock();
+    std::string text(static_cast<const char *>(platform::globalLock(block)));
+    platform::globalUnlock(block);
+    platform::globalFree(block);
+    return text;
+}
+
+TEST(ExportWriter, WritesAValueAsADeclarationMadeFromItKeepsIt) {
+    // Written straight from the mapping or from a model declaration: the same.
+    const ModelFactory &factory = ModelFactory::instance();
+    for (std::string_view value : {"Arial", "'Arial'", "\"Arial'", "'", "\"", "''", "'A", "A'", "a'b'c", "''x''", ""}) {
+        SelectorList selectors;
+        selectors.push_back(factory.makeSimpleSelector("p"));
+        DeclarationList declarations;
+        declarations.push_back(factory.makeDeclaration(PropertyId::FontFamily, value));
+        const auto rule = factory.makeRule(std::move(selectors), std::move(declarations));
+        TextBuffer out(platform::invalidFileHandle());
+        writeRule(*rule, out);
+        out.flush();
+        const platform::GlobalHandle block = out.releaseTextBlock();
+        EXPECT_EQ(writtenFontFamily(value), static_cast<const char *>(platform::globalLock(block))) << value;
+        platform::globalUnlock(block);
+        platform::globalFree(block);
+    }
+}
+
+TEST(ExportWriter, ALineThatDoesNotFitIsFlushedWhereItsPiecesWouldBe) {
+    // 7992 bytes of opening leave room for "\r\n\t" and "color" but not for
+    // ": ": the buffer is flushed full, before ": ", as piece by piece.
+    const std::string selector(7990, 's');
+    TextBuffer out(platform::invalidFileHandle());
+    RuleWriter writer(out, selector);
+    writer.declare(PropertyId::Color, "red");
+    EXPECT_EQ(out.bytesFlushed(), TextBuffer::capacity);
+    EXPECT_EQ(out.bufferedBytes(), 6u); // ": red;"
+    writer.close();
+    out.flush();
+    test::GlobalBlock text(out.releaseTextBlock());
+    EXPECT_EQ(text.text(), selector + " {\r\n\tcolor: red;\r\n}\r\n");
+}
+
+TEST(ExportWriter, AStyleWithoutDeclarationsWritesNothing) {
+    TextBuffer out(platform::invalidFileHandle());
+    RuleWriter writer(out, "empty");
+    writer.close();
+    EXPECT_EQ(out.bufferedBytes(), 0u);
+    platform::globalFree(out.releaseTextBlock());
 }
 
 } // namespace

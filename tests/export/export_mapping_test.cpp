@@ -55,6 +55,20 @@ TEST(ExportFormatters, Points) {
         EXPECT_EQ(formatPoints(c.points), c.text) << c.points;
 }
 
+TEST(ExportFormatters, TwipsAsPointsAreThePointsOfEveryTwipsValue) {
+    // Every value a signed or unsigned 16-bit twips field can hold, and a few
+    // past the range where six significant digits no longer hold the decimal.
+    auto check = [](std::int32_t twips) {
+        ValueText text;
+        appendTwipsAsPoints(text, twips);
+        return std::string(text.view()) == formatPoints(twips / 20.0);
+    };
+    for (std::int32_t twips = -65536; twips <= 65536; ++twips)
+        ASSERT_TRUE(check(twips)) << twips;
+    for (std::int32_t twips : {199999, 200000, 200001, -200000, 123456789, -2147483647 - 1, 2147483647})
+        EXPECT_TRUE(check(twips)) << twips;
+}
+
 TEST(ExportFormatters, IntegersAndColours) {
     EXPECT_EQ(formatInteger(0), "0");
     EXPECT_EQ(formatInteger(150), "150");

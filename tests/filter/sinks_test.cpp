@@ -165,6 +165,7 @@ TEST(TextBuffer, TheBlockGrowsGeometrically) {
     // every flush would be reallocated a thousand times, and a platform that
     // moves it each time would copy the text quadratically often.
     const std::string piece(TextBuffer::flushThreshold, 'g');
+    test::FaultGuard counting(Operation::GlobalReAlloc, 0); // counts, fails none
     const std::uint64_t before = emulation::operationCount(Operation::GlobalReAlloc);
     TextBuffer buffer(platform::invalidFileHandle());
     for (int i = 0; i < 1000; ++i) {
@@ -174,6 +175,55 @@ TEST(TextBuffer, TheBlockGrowsGeometrically) {
     EXPECT_EQ(buffer.bytesFlushed(), 1000u * piece.size());
     EXPECT_LE(emulation::operationCount(Operation::GlobalReAlloc) - before, 16u);
     expectHandedOver(buffer, std::string(1000 * piece.size(), 'g'));
+}
+
+// Writes units pieces of the given sizes, one rule each, reporting progress;
+// returns the largest the block grew to and counts the growths.
+struct GrowthSeen {
+    std::size_t largestBlock = 0;
+    std::uint64_t growths = 0;
+};
+GrowthSeen writeWithProgress(const std::vector<std::size_t> &sizes) {
+    test::FaultGuard counting(Operation::GlobalReAlloc, 0); // counts, fails none
+    const std::uint64_t before = emulation::operationCount(Operation::GlobalReAlloc);
+    GrowthSeen seen;
+    std::string all;
+    TextBuffer buffer(platform::invalidFileHandle());
+    const auto total = static_cast<std::uint32_t>(sizes.size());
+    for (std::uint32_t i = 0; i < total; ++i) {
+        const std::string piece(sizes[i], static_cast<char>('a' + i % 26));
+        all += piece;
+        buffer.append(piece);
+        buffer.setProgress(i + 1, total);
+        buffer.ruleDone();
+        seen.largestBlock = std::max(seen.largestBlock, platform::globalSize(buffer.textBlock()));
+    }
+    buffer.flush();
+    seen.largestBlock = std::max(seen.largestBlock, platform::globalSize(buffer.textBlock()));
+    seen.growths = emulation::operationCount(Operation::GlobalReAlloc) - before;
+    expectHandedOver(buffer, all);
+    return seen;
+}
+
+TEST(TextBuffer, WithProgressTheBlockGrowsToTheTextAndNotPastIt) {
+    // Rules of even size: the prediction is good, the block ends at the text.
+    const std::vector<std::size_t> even(3000, 200);
+    const GrowthSeen seen = writeWithProgress(even);
+    EXPECT_EQ(seen.largestBlock, 3000u * 200 + 1);
+    EXPECT_LE(seen.growths, 16u);
+}
+
+TEST(TextBuffer, AWrongPredictionStillGrowsTheBlockABoundedNumberOfTimes) {
+    // Small rules first, then rules a hundred times larger: every prediction
+    // falls short. And the other way round: the block grows past the text
+    // and is cut when handed over.
+    std::vector<std::size_t> growing(2000, 20);
+    growing.insert(growing.end(), 2000, 2000);
+    std::vector<std::size_t> shrinking(growing.rbegin(), growing.rend());
+    for (const auto &sizes : {growing, shrinking}) {
+        const GrowthSeen seen = writeWithProgress(sizes);
+        EXPECT_LE(seen.growths, 40u);
+    }
 }
 
 TEST(TextBuffer, AFailureToCutTheBlockHandsNothingOver) {

@@ -1,0 +1,52 @@
+#include "export/css_writer.h"
+
+namespace orvo {
+namespace {
+
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
+} // namespace
+
+std::string_view declarationValue(std::string_view text) {
+    if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
+        return text.size() == 1 ? text.substr(1) : text.substr(1, text.size() - 2); // never a null view
+    return text;
+}
+
+void RuleWriter::open() {
+    constexpr std::string_view opening = " {";
+    if (!out_.appendTogether(selector_, opening)) {
+        out_.append(selector_);
+        out_.append(opening);
+    }
+    opened_ = true;
+}
+
+void RuleWriter::writeDeclaration(PropertyId property, std::string_view value) {
+    if (!opened_)
+        open();
+    constexpr std::string_view lineStart = "\r\n\t";
+    const char *const known = propertyNameOf(property);
+    const std::string_view name = known ? known : "";
+    // A font family stands between apostrophes.
+    const bool quoted = property == PropertyId::FontFamily;
+    const std::string_view separator = quoted ? ": '" : ": ";
+    const std::string_view end = quoted ? "';" : ";";
+    if (out_.appendTogether(lineStart, name, separator, value, end))
+        return;
+    out_.append(lineStart);
+    out_.append(name);
+    out_.append(separator);
+    out_.append(value);
+    out_.append(end);
+}
+
+void RuleWriter::close() {
+    if (!opened_)
+        return;
+    out_.append("\r\n}\r\n");
+    out_.ruleDone();
+    opened_ = false;
+}
+
+} // namespace orvo
