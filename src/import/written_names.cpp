@@ -50,8 +50,11 @@ bool WrittenNames::contains(std::u16string_view name) const
     const std::size_t mask = capacity_ - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &slot = slots_[i];
-        if (slot.recordOffset == 0)
+        if (slot.recordOffset == 0) {
+            hashedName_ = name; // most likely inserted next
+            hashedNameHash_ = hash;
             return false;
+        }
         // Only a name with the same hash is compared with its record.
         if (slot.hash == hash && recordNamed(slot.recordOffset, name))
             return true;
@@ -62,7 +65,9 @@ void WrittenNames::insert(std::u16string_view name)
 {
     if (capacity_ / 4 * 3 <= count_)
         rebuild(capacity_ == 0 ? smallestCapacity : 2 * capacity_);
-    const std::uint32_t hash = hashOf(name);
+    const bool hashed = name.data() == hashedName_.data() && name.size() == hashedName_.size();
+    const std::uint32_t hash = hashed ? hashedNameHash_ : hashOf(name);
+    hashedName_ = {};
     const std::size_t mask = capacity_ - 1;
     std::size_t i = hash & mask;
     while (slots_[i].recordOffset != 0)

@@ -22,7 +22,8 @@ public:
     // Whether a record with exactly this name (its UTF-16 units, terminator
     // included) was written.
     bool contains(std::u16string_view name) const;
-    // The record being built is named name.
+    // The record being built is named name. A name that contains() has just
+    // found missing (the same units at the same place) is not hashed again.
     void insert(std::u16string_view name);
 
 private:
@@ -39,6 +40,9 @@ private:
     std::unique_ptr<Slot[]> slots_;
     std::size_t capacity_ = 0; // a power of two, or 0
     std::size_t count_ = 0;
+    // The name that contains() last found missing, where its units lay, and its hash.
+    mutable std::u16string_view hashedName_;
+    mutable std::uint32_t hashedNameHash_ = 0;
 };
 
 } // namespace orvo
