@@ -54,14 +54,18 @@ constexpr std::uint64_t largestNameSize = 0xFFFE;
 // What the declarations of one rule can add to a record.
 std::uint64_t attributeBound(const DeclarationList &declarations)
 {
-    std::array<bool, propertyCount + 1> seen{}; // a property declared twice still gives one record
+    static_assert(propertyCount < 128);
+    std::uint64_t seen[2] = {}; // a property declared twice still gives one record
     bool display = false;
     std::uint64_t bytes = 0;
     for (const auto &declaration : declarations) {
         const int id = static_cast<int>(declaration->property());
-        if (id <= 0 || id > propertyCount || seen[id])
+        if (id <= 0 || id > propertyCount)
             continue;
-        seen[id] = true;
+        const std::uint64_t bit = std::uint64_t{1} << (id % 64);
+        if (seen[id / 64] & bit)
+            continue;
+        seen[id / 64] |= bit;
         bytes += propertyBytes.bytes[id];
         display = display || propertyBytes.display[id];
     }
