@@ -5,6 +5,7 @@
 #include <orvocss/filter.h>
 #include <orvocss/records.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "filter/style_data_block.h"
 #include "filter/text_buffer.h"
 #include "import/import_driver.h"
+#include "import/list_size_bound.h"
 #include "model/stylesheet.h"
 #include "parser/parser.h"
 
@@ -32,6 +34,9 @@ constexpr std::size_t byteCountBytes = 4;
 constexpr std::size_t largestTextProbe = 0xFFFFFFFFu;
 constexpr char16_t byteOrderMark = 0xFEFF;
 constexpr char16_t swappedByteOrderMark = 0xFFFE;
+// The records of a style sheet take a few times the bytes of its text; the
+// output block is made at once for no more than this many times the text.
+constexpr std::size_t reservedBytesPerTextByte = 8;
 
 // Runs one conversion: wait cursor, context, sequence, result. The cursor is
 // restored before the context is released, on success and failure alike.
@@ -227,6 +232,14 @@ void importSequence(ImportContext &context) {
         fail(FilterError::Failure);
     if (context.stylesheet.rules().empty())
         fail(FilterError::Failure);
+    // The output block is made once with room for every record the rules can
+    // give, rather than grown and copied batch by batch. The bound counts a
+    // selector met again as a new record: for a sheet that repeats its
+    // selectors over and over it is capped, and the block grows beyond it if
+    // it must.
+    const std::uint64_t cap = std::uint64_t{reservedBytesPerTextByte} * context.text.size() +
+                              RecordStagingBuffer::initialCapacity;
+    context.staging->expectListBytes(static_cast<std::size_t>(std::min(listSizeBound(context.stylesheet), cap)));
     const std::uint32_t records = importStyles(context.stylesheet, *context.staging);
     platform::GlobalHandle list = context.staging->finish(records);
     std::memcpy(context.styleDataOut, &list, sizeof list);

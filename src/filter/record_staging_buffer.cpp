@@ -50,8 +50,11 @@ void RecordStagingBuffer::beginRecord() {
 }
 
 void RecordStagingBuffer::append(const void *bytes, std::uint32_t count) {
-    if (count == 0)
-        return;
+    if (count != 0)
+        std::memcpy(extend(count), bytes, count);
+}
+
+std::uint8_t *RecordStagingBuffer::extend(std::uint32_t count) {
     if (std::uint64_t{stagedBytes_} + count > capacity_) {
         if (recordStart_ != 0)
             flushRecords(false);
@@ -66,9 +69,10 @@ void RecordStagingBuffer::append(const void *bytes, std::uint32_t count) {
             recordStart_ = stagedBytes_ - recordLength_;
         }
     }
-    std::memcpy(staging_.get() + recordStart_ + recordLength_, bytes, count);
+    std::uint8_t *at = staging_.get() + recordStart_ + recordLength_;
     recordLength_ += count;
     stagedBytes_ += count;
+    return at;
 }
 
 void RecordStagingBuffer::overwrite(std::uint32_t offsetInRecord, const void *bytes, std::uint32_t count) {
@@ -83,7 +87,7 @@ void RecordStagingBuffer::flushRecords(bool all) {
         return;
     if (n > std::numeric_limits<std::uint32_t>::max() - usedSize_)
         fail(FilterError::Failure);
-    reserveOutput(std::size_t{usedSize_} + n);
+    reserveOutput(std::size_t{usedSize_} + n, all);
     {
         BlockLock lockedOutput(output_);
         std::memcpy(lockedOutput.bytes() + usedSize_, staging_.get(), n);
@@ -97,18 +101,41 @@ void RecordStagingBuffer::flushRecords(bool all) {
     recordStart_ = 0;
 }
 
-void RecordStagingBuffer::reserveOutput(std::size_t needed) {
+void RecordStagingBuffer::reserveOutput(std::size_t needed, bool lastMove) {
     if (output_ && needed <= outputCapacity_)
         return;
-    // The block grows by half of what it holds (or to what is needed, if
-    // more), so the bytes that moving reallocations copy stay in proportion
-    // to the output rather than to its square; finish() gives back the rest.
-    const std::size_t capacity = std::max(needed, outputCapacity_ + outputCapacity_ / 2);
+    // The first block has room for the list expected (none is needed beyond
+    // the last move). Later the block grows by half of what it holds, or to
+    // what is needed if more, so that the bytes that moving reallocations
+    // copy stay in proportion to the output rather than to its square.
+    // finish() gives back the rest.
+    std::size_t capacity;
+    if (!output_)
+        capacity = lastMove ? needed : std::max(needed, expectedListBytes_);
+    else
+        capacity = std::max(needed, outputCapacity_ + outputCapacity_ / 2);
     platform::GlobalHandle block = output_ ? platform::globalReAlloc(output_, capacity) : platform::globalAlloc(capacity);
     if (!block)
         fail(FilterError::OutOfMemory); // a block we had stays ours and is freed with us
     output_ = block;
     outputCapacity_ = capacity;
+}
+
+bool RecordStagingBuffer::bytesEqual(std::uint64_t listOffset, const void *bytes, std::uint32_t count) const {
+    const auto *wanted = static_cast<const std::uint8_t *>(bytes);
+    if (listOffset < ORVO_LIST_HEADER_SIZE || listOffset + count > std::uint64_t{usedSize_} + stagedBytes_)
+        return false;
+    if (listOffset < usedSize_) {
+        // Moved out, at least in part: the records moved are in the block.
+        const auto inBlock = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, usedSize_ - listOffset));
+        BlockLock lockedOutput(output_);
+        if (std::memcmp(lockedOutput.bytes() + listOffset, wanted, inBlock) != 0)
+            return false;
+        wanted += inBlock;
+        count -= inBlock;
+        listOffset = usedSize_;
+    }
+    return std::memcmp(staging_.get() + (listOffset - usedSize_), wanted, count) == 0;
 }
 
 platform::GlobalHandle RecordStagingBuffer::finish(std::uint32_t recordCount) {

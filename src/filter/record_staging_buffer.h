@@ -26,9 +26,26 @@ public:
     // Appends to the record being built (appendRecordBytes); moves completed
     // records out or grows the staging memory to exactly what is needed.
     void append(const void *bytes, std::uint32_t count);
+    // The same, for bytes that the caller writes itself: where the count new
+    // bytes of the record go. Valid until the next append or extend.
+    std::uint8_t *extend(std::uint32_t count);
     std::uint32_t recordLength() const { return recordLength_; }
     // Rewrites bytes of the record being built (its finished header).
     void overwrite(std::uint32_t offsetInRecord, const void *bytes, std::uint32_t count);
+
+    // Where the record being built lies in the finished list block. It stays
+    // there whatever moves and growths follow, so an offset names a record
+    // for the rest of the call.
+    std::uint32_t recordOffset() const { return usedSize_ + recordStart_; }
+    // Whether the list bytes at listOffset, moved out or still staged, equal
+    // the given bytes; false for a range past what was appended.
+    bool bytesEqual(std::uint64_t listOffset, const void *bytes, std::uint32_t count) const;
+
+    // About how many bytes the finished list (header included) will need:
+    // the block that the first move makes has room for that many, so that
+    // it need not grow batch by batch, and is cut to the list's size at the
+    // end. Without it, or when the list outgrows it, the block grows by half.
+    void expectListBytes(std::size_t bytes) { expectedListBytes_ = bytes; }
 
     // Moves the completed records (all = false) or everything staged.
     void flushRecords(bool all);
@@ -48,12 +65,14 @@ private:
     std::uint32_t stagedBytes_ = 0;
     std::uint32_t recordStart_ = 0; // offset of the record being built
     std::uint32_t recordLength_ = 0;
-    // Grows the output block to hold at least needed bytes.
-    void reserveOutput(std::size_t needed);
+    // Grows the output block to hold at least needed bytes; the last move
+    // makes a new block no larger than that.
+    void reserveOutput(std::size_t needed, bool lastMove);
 
     platform::GlobalHandle output_ = nullptr;
     std::size_t outputCapacity_ = 0; // bytes of the output block, at least usedSize_
     std::uint32_t usedSize_ = 16; // room for the list header, written last
+    std::size_t expectedListBytes_ = 0;
 };
 
 } // namespace orvo

@@ -12,46 +12,15 @@
 #include <vector>
 
 #include "import/record_builder.h"
+#include "import/written_names.h"
 #include "model/keywords.h"
 #include "model/model_memory.h"
 #include "model/stylesheet.h"
 
 namespace orvo {
 
-// The wide names already written. The names are kept back to back in chunks
-// that never move, and the set holds views of them, its nodes in an arena of
-// its own: one allocation per chunk of names or nodes rather than one (or
-// two) per record.
-class WrittenNames {
-public:
-    WrittenNames() : set_(&nodes_) {}
-
-    void reserve(std::size_t names) { set_.reserve(names); }
-    bool contains(std::u16string_view name) const { return set_.count(name) != 0; }
-    void insert(std::u16string_view name)
-    {
-        if (name.size() > capacity_ - used_) {
-            capacity_ = std::max(chunkUnits, name.size());
-            chunks_.push_back(std::make_unique_for_overwrite<char16_t[]>(capacity_));
-            used_ = 0;
-        }
-        char16_t *kept = chunks_.back().get() + used_;
-        std::copy(name.begin(), name.end(), kept);
-        used_ += name.size();
-        set_.insert(std::u16string_view(kept, name.size()));
-    }
-
-private:
-    static constexpr std::size_t chunkUnits = 16384;
-    std::vector<std::unique_ptr<char16_t[]>> chunks_;
-    std::size_t used_ = 0;
-    std::size_t capacity_ = 0;
-    ModelArena nodes_; // before the set, which lives in it
-    std::pmr::unordered_set<std::u16string_view> set_;
-};
-
 struct MappingContext {
-    MappingContext(Stylesheet &sheet, RecordStagingBuffer &staging) : sheet(sheet), record(staging) {}
+    MappingContext(Stylesheet &sheet, RecordStagingBuffer &staging) : sheet(sheet), record(staging), written(staging) {}
 
     Stylesheet &sheet;
     RecordBuilder record;

@@ -9,8 +9,12 @@ void RecordBuilder::begin(const char16_t *name, std::uint16_t nameSize)
     header_.textColor = ORVO_TEXT_COLOR_UNSET;
     header_.backColor = ORVO_BACK_COLOR_UNSET;
     staging_.beginRecord();
-    appendBytes(&header_, sizeof header_);
-    appendBytes(name, nameSize);
+    // Room for the header, which finish() writes once it is complete, and
+    // the name after it.
+    std::uint8_t *record = staging_.extend(sizeof header_ + std::uint32_t{nameSize});
+    if (nameSize != 0)
+        std::memcpy(record + sizeof header_, name, nameSize);
+    header_.recordSize = sizeof header_ + std::uint32_t{nameSize};
 }
 
 void RecordBuilder::finish()

@@ -380,26 +380,135 @@ TEST(RecordStagingBuffer, TheRecordBeingBuiltCanBeRewrittenAfterAMove) {
     EXPECT_EQ(recordsOf(block.bytes()), (std::vector<std::pair<std::uint32_t, int>>{{63900, 1}, {300, 3}}));
 }
 
+TEST(RecordStagingBuffer, RecordsAreFoundByTheirOffsetInTheList) {
+    RecordStagingBuffer staging;
+    std::vector<std::uint32_t> offsets;
+    for (int i = 0; i < 70; ++i) { // the first 64 are moved out when the 65th begins
+        staging.beginRecord();
+        offsets.push_back(staging.recordOffset());
+        OrvoStyleRecordHeader header;
+        std::memset(&header, 0, sizeof header);
+        header.styleKind = static_cast<std::uint16_t>(i + 1);
+        staging.append(&header, sizeof header);
+        std::vector<std::uint8_t> body(1000 - sizeof header, static_cast<std::uint8_t>(i + 1));
+        staging.append(body.data(), static_cast<std::uint32_t>(body.size()));
+        std::uint32_t recordSize = staging.recordLength();
+        staging.overwrite(0, &recordSize, sizeof recordSize);
+        EXPECT_EQ(staging.recordOffset(), offsets.back()); // whatever moved meanwhile
+    }
+    ASSERT_GT(staging.usedSize(), 16u);
+    const std::vector<std::uint8_t> body(1000 - ORVO_RECORD_HEADER_SIZE, 65);
+    const std::uint32_t body65 = offsets[64] + ORVO_RECORD_HEADER_SIZE;
+    EXPECT_TRUE(staging.bytesEqual(body65, body.data(), static_cast<std::uint32_t>(body.size())));
+    EXPECT_FALSE(staging.bytesEqual(body65 - 1, body.data(), static_cast<std::uint32_t>(body.size())));
+    for (std::uint32_t at : {offsets[0], offsets[63], offsets[64], offsets[69]}) { // moved and staged
+        const auto record = static_cast<std::uint8_t>((at - 16) / 1000 + 1);
+        const std::vector<std::uint8_t> bytes(100, record);
+        EXPECT_TRUE(staging.bytesEqual(at + ORVO_RECORD_HEADER_SIZE, bytes.data(), 100)) << at;
+    }
+    // Across the end of the moved records into the staged ones: the last
+    // bytes of the 64th record, then the recordSize of the 65th.
+    std::vector<std::uint8_t> seam(14, 64);
+    const std::uint32_t size65 = 1000;
+    std::memcpy(seam.data() + 10, &size65, sizeof size65);
+    EXPECT_TRUE(staging.bytesEqual(staging.usedSize() - 10, seam.data(), 14));
+    seam.back() = 1;
+    EXPECT_FALSE(staging.bytesEqual(staging.usedSize() - 10, seam.data(), 14));
+    // Nothing past what was appended, and the list header is not a record.
+    const std::uint32_t end = staging.usedSize() + staging.stagedBytes();
+    EXPECT_FALSE(staging.bytesEqual(end - 5, body.data(), 6));
+    EXPECT_FALSE(staging.bytesEqual(0, body.data(), 0));
+    GlobalBlock block(staging.finish(70));
+    EXPECT_EQ(recordsOf(block.bytes()).size(), 70u);
+}
+
 #ifndef _WIN32
+// Stages count records of 1000 bytes with the list's size expected up front,
+// and counts the block's allocations and reallocations until it is handed over.
+struct BlockHistory {
+    std::uint64_t allocations;
+    std::uint64_t reallocations;
+    std::vector<std::uint8_t> bytes;
+};
+
+BlockHistory stageExpecting(std::size_t expected, int count) {
+    emulation::clearAllFaults();
+    emulation::countOperations(Operation::GlobalAlloc);
+    emulation::countOperations(Operation::GlobalReAlloc);
+    RecordStagingBuffer staging;
+    staging.expectListBytes(expected);
+    for (int i = 0; i < count; ++i)
+        stageRecord(staging, 1000, static_cast<std::uint8_t>(i % 250 + 1));
+    GlobalBlock block(staging.finish(static_cast<std::uint32_t>(count)));
+    BlockHistory history{emulation::operationCount(Operation::GlobalAlloc),
+                         emulation::operationCount(Operation::GlobalReAlloc), block.bytes()};
+    emulation::clearAllFaults();
+    return history;
+}
+
+TEST(RecordStagingBuffer, AnExpectedListSizeMakesTheBlockOnceAndTheHostGetsTheListsSize) {
+    const int count = 1000;
+    const std::size_t list = 16 + 1000u * count;
+    struct Case {
+        const char *what;
+        std::size_t expected;
+        std::uint64_t reallocations; // a cut at the end, and growth when the expectation was short
+    };
+    const Case cases[] = {
+        {"exactly the list", list, 0},
+        {"more than the list", list + 12345, 1},
+        {"less than the list", list / 2, 3},
+        {"nothing expected", 0, 9},
+    };
+    std::vector<std::uint8_t> unexpected;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BlockHistory history = stageExpecting(c.expected, count);
+        EXPECT_EQ(history.allocations, 1u);
+        if (c.expected != 0)
+            EXPECT_EQ(history.reallocations, c.reallocations);
+        else
+            EXPECT_GE(history.reallocations, 2u);
+        ASSERT_EQ(history.bytes.size(), list);
+        EXPECT_EQ(listHeader(history.bytes).usedSize, list);
+        EXPECT_EQ(recordsOf(history.bytes).size(), static_cast<std::size_t>(count));
+        if (unexpected.empty())
+            unexpected = history.bytes;
+        EXPECT_EQ(history.bytes, unexpected); // the same list however the block was made
+    }
+}
+
+TEST(RecordStagingBuffer, RecordsThatFitTheStagingAreMovedOnceIntoABlockOfTheirSize) {
+    BlockHistory history = stageExpecting(1000000, 10);
+    EXPECT_EQ(history.allocations, 1u);
+    EXPECT_EQ(history.reallocations, 0u);
+    EXPECT_EQ(history.bytes.size(), 16u + 10000u);
+}
+
 // Every global allocation, reallocation or lock on the way to the finished
 // block can fail; each failure is 3 and the buffer's blocks go with it.
 TEST(RecordStagingBuffer, EveryGlobalMemoryFailureIsOutOfMemoryAndLeavesNothing) {
-    auto run = [] {
-        RecordStagingBuffer staging;
-        for (int i = 0; i < 200; ++i)
-            stageRecord(staging, 1000, 1);
-        GlobalBlock block(staging.finish(200));
-    };
     test::HandleCensus census;
-    for (Operation op : {Operation::GlobalAlloc, Operation::GlobalReAlloc, Operation::GlobalLock}) {
-        emulation::clearAllFaults();
-        emulation::countOperations(op);
-        run();
-        std::uint64_t count = emulation::operationCount(op);
-        EXPECT_GE(count, 1u);
-        for (std::uint64_t k = 1; k <= count; ++k) {
-            test::FaultGuard guard(op, k);
-            EXPECT_EQ(thrownBy(run), FilterError::OutOfMemory) << static_cast<int>(op) << " #" << k;
+    // Grown batch by batch, made at once for the list, and made too small for it.
+    for (std::size_t expected : {std::size_t{0}, std::size_t{16 + 200000 + 999}, std::size_t{100000}}) {
+        auto run = [expected] {
+            RecordStagingBuffer staging;
+            staging.expectListBytes(expected);
+            for (int i = 0; i < 200; ++i)
+                stageRecord(staging, 1000, 1);
+            GlobalBlock block(staging.finish(200));
+        };
+        for (Operation op : {Operation::GlobalAlloc, Operation::GlobalReAlloc, Operation::GlobalLock}) {
+            emulation::clearAllFaults();
+            emulation::countOperations(op);
+            run();
+            std::uint64_t count = emulation::operationCount(op);
+            EXPECT_GE(count, 1u);
+            for (std::uint64_t k = 1; k <= count; ++k) {
+                test::FaultGuard guard(op, k);
+                EXPECT_EQ(thrownBy(run), FilterError::OutOfMemory)
+                    << expected << " expected, operation " << static_cast<int>(op) << " #" << k;
+            }
         }
     }
     census.expectUnchanged();

@@ -1,0 +1,63 @@
+// The bound of a list's size reckoned before the import: never below the
+// list the import makes, and exact where every declaration gives a record.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "import/list_size_bound.h"
+#include "import_run.h"
+#include "model/stylesheet.h"
+#include "parser/parser.h"
+
+namespace {
+
+using namespace orvo;
+
+std::uint64_t boundOf(const std::string &css)
+{
+    Stylesheet sheet;
+    parseStyleSheet(css, sheet);
+    return listSizeBound(sheet);
+}
+
+std::uint64_t listSizeOf(const std::string &css)
+{
+    const test::ImportResult result = test::importCss(css);
+    EXPECT_EQ(result.code, 0) << css;
+    return result.list.header.usedSize;
+}
+
+// Every attribute record that a name without "display" can have, once.
+const std::string everyRecord = "p { margin-left: 1pt; margin-top: 2pt; margin-right: 3pt; margin-bottom: 4pt;"
+                                " width: 5pt; height: 6pt; position: relative; top: 1pt; right: 2pt;"
+                                " bottom: 3pt; left: 4pt; float: left; white-space: pre; text-indent: 2em;"
+                                " font-size: 50%; page-break-before: always; page-break-after: always }";
+
+TEST(ListSizeBound, IsExactWhenEveryDeclarationGivesItsRecord)
+{
+    EXPECT_EQ(boundOf(everyRecord), listSizeOf(everyRecord));
+    EXPECT_EQ(boundOf("a, bb { color: red }"), listSizeOf("a, bb { color: red }"));
+}
+
+TEST(ListSizeBound, IsNeverBelowTheList)
+{
+    const std::string longName(40000, 'n'); // a name too long for nameSize gives no record
+    const char *const sheets[] = {
+        "td { display: table-cell; margin: 1pt; width: 1in; vertical-align: middle }",
+        "td { border-top-style: solid; margin-left: 1pt; margin-top: 2pt; padding: 3pt }",
+        "div { display: table } div { margin: 1pt 2pt } div { top: 1pt } div { float: right }",
+        "li { display: list-item; list-style: square; margin-left: 2em }",
+        "span { display: inline; font-size: 2em; white-space: nowrap }",
+        "x { display: none; margin: 1pt } y { display: run-in } z { }",
+        "p { margin: auto; width: auto; height: auto; top: -1pt; font-size: 12pt; text-indent: 1cm }",
+        "p, p, p { margin-left: 1pt } p { margin-left: 2pt; margin-left: 3pt }",
+    };
+    for (const char *css : sheets)
+        EXPECT_GE(boundOf(css), listSizeOf(css)) << css;
+    EXPECT_GE(boundOf(everyRecord + " td, th { display: table-row; padding-top: 1pt }"),
+              listSizeOf(everyRecord + " td, th { display: table-row; padding-top: 1pt }"));
+    const std::string withLongName = "p { color: red } " + longName + " { margin-left: 1pt }";
+    EXPECT_GE(boundOf(withLongName), listSizeOf(withLongName));
+}
+
+} // namespace
