@@ -168,6 +168,27 @@ TEST(WaitCursor, ShowsTheWaitCursorAndRestoresThePreviousOne) {
     EXPECT_EQ(GetCursor(), before);
 }
 
+// A cut keeps the bytes before the cut, and growing again with
+// GMEM_ZEROINIT gives zeros, never the bytes the cut took away.
+TEST(GlobalMemory, ACutBlockKeepsItsStartAndGrowsBackZeroed) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 64);
+    ASSERT_NE(block, nullptr);
+    std::memset(GlobalLock(block), 0x5A, 64);
+    GlobalUnlock(block);
+    HGLOBAL cut = GlobalReAlloc(block, 16, GMEM_MOVEABLE);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(GlobalSize(cut), 16u);
+    HGLOBAL grown = GlobalReAlloc(cut, 64, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    ASSERT_NE(grown, nullptr);
+    ASSERT_GE(GlobalSize(grown), 64u);
+    const auto *bytes = static_cast<const unsigned char *>(GlobalLock(grown));
+    ASSERT_NE(bytes, nullptr);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(bytes[i], i < 16 ? 0x5A : 0) << "byte " << i;
+    GlobalUnlock(grown);
+    EXPECT_EQ(GlobalFree(grown), nullptr);
+}
+
 #ifndef _WIN32
 // The emulation is stricter than Windows where that exposes a caller's mistake.
 TEST(Emulation, ReallocationGivesANewHandleAndLockedBlocksCannotMoveOrGo) {

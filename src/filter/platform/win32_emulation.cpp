@@ -25,6 +25,16 @@
 #include <string>
 #include <unordered_map>
 
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace {
 
 using orvo::emulation::FaultMode;
@@ -86,6 +96,9 @@ struct GlobalBlock {
     unsigned char *data;
     std::size_t size;
     unsigned locks;
+    // What the C heap gave: a block cut by GlobalReAlloc keeps its memory,
+    // and the bytes past size are out of bounds (poisoned under ASan).
+    std::size_t capacity;
 };
 
 // Handles live in the non-canonical part of the address space: using one as
@@ -104,7 +117,7 @@ struct GlobalTable {
 
     HGLOBAL add(unsigned char *data, std::size_t size) {
         std::uintptr_t id = nextId++;
-        blocks.emplace(id, GlobalBlock{data, size, 0});
+        blocks.emplace(id, GlobalBlock{data, size, 0, size});
         return reinterpret_cast<HGLOBAL>(globalTag | (id << 4));
     }
     GlobalBlock *find(HGLOBAL handle, std::uintptr_t *idOut = nullptr) {
@@ -131,10 +144,20 @@ GlobalTable &globalTable() {
 constexpr unsigned char uninitialisedFill = 0xCD;
 
 unsigned char *newBlockData(std::size_t size, bool zero) {
+    // Zeroed memory comes from calloc, which need not write the fresh pages
+    // of a large block: like the system's, they are zero until touched.
+    if (zero)
+        return static_cast<unsigned char *>(std::calloc(size ? size : 1, 1));
     auto *data = static_cast<unsigned char *>(std::malloc(size ? size : 1));
     if (data)
-        std::memset(data, zero ? 0 : uninitialisedFill, size);
+        std::memset(data, uninitialisedFill, size);
     return data;
+}
+
+// Gives the C heap back the whole of a block's memory, cut part included.
+void releaseBlockData(const GlobalBlock &block) {
+    ASAN_UNPOISON_MEMORY_REGION(block.data, block.capacity);
+    std::free(block.data);
 }
 
 // ---------------------------------------------------------------------------
@@ -513,18 +536,39 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) {
     GlobalBlock *block = unlockedBlock(table, handle, id);
     if (!block)
         return nullptr;
-    // Grown or shrunk where it lies when the C heap can do that, as Windows
-    // does: a block that grows by a piece at a time is then not copied each
-    // time. The handle is new all the same.
-    auto *data = static_cast<unsigned char *>(std::realloc(block->data, bytes ? bytes : 1));
-    if (!data) {
-        lastError = ERROR_NOT_ENOUGH_MEMORY;
-        return nullptr;
+    // The handle is new whatever happens to the memory.
+    const unsigned char fill = (flags & GMEM_ZEROINIT) != 0 ? 0 : uninitialisedFill;
+    GlobalBlock moved = *block;
+    if (bytes <= block->capacity) {
+        // A cut, or growth back into memory a cut left, stays where it lies,
+        // as the system heap keeps a shrunk block in place: the C heap would
+        // otherwise hand a large block's pages back at once and give fresh
+        // ones (page faults) to the next large allocation.
+        if (bytes < block->size) {
+            ASAN_POISON_MEMORY_REGION(block->data + bytes, block->size - bytes);
+        } else {
+            ASAN_UNPOISON_MEMORY_REGION(block->data + block->size, bytes - block->size);
+            std::memset(block->data + block->size, fill, bytes - block->size);
+        }
+    } else {
+        // Grown where it lies when the C heap can do that, as Windows does: a
+        // block that grows by a piece at a time is then not copied each time.
+        ASAN_UNPOISON_MEMORY_REGION(block->data, block->capacity);
+        auto *data = static_cast<unsigned char *>(std::realloc(block->data, bytes));
+        if (!data) {
+            ASAN_POISON_MEMORY_REGION(block->data + block->size, block->capacity - block->size);
+            lastError = ERROR_NOT_ENOUGH_MEMORY;
+            return nullptr;
+        }
+        std::memset(data + block->size, fill, bytes - block->size);
+        moved.data = data;
+        moved.capacity = bytes;
     }
-    if (bytes > block->size)
-        std::memset(data + block->size, (flags & GMEM_ZEROINIT) != 0 ? 0 : uninitialisedFill, bytes - block->size);
+    moved.size = bytes;
     table.blocks.erase(id);
-    return table.add(data, bytes);
+    HGLOBAL result = table.add(moved.data, bytes);
+    table.find(result)->capacity = moved.capacity;
+    return result;
 }
 
 LPVOID WINAPI GlobalLock(HGLOBAL handle) {
@@ -589,7 +633,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL handle) {
     GlobalBlock *block = unlockedBlock(table, handle, id);
     if (!block)
         return handle;
-    std::free(block->data);
+    releaseBlockData(*block);
     table.blocks.erase(id);
     return nullptr;
 }
