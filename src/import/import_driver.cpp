@@ -4,6 +4,7 @@
 #include "import/import_driver.h"
 
 #include <limits>
+#include <vector>
 
 #include "filter/filter_error.h"
 #include "filter/platform/platform.h"
@@ -33,6 +34,7 @@ bool convertName(MappingContext &context, const std::string &text)
         units = 0;
     context.wideName.resize(static_cast<std::size_t>(units));
     context.wideNameSize = static_cast<std::uint32_t>(units) * 2;
+    context.wideNameHash = WrittenNames::hashOf(context.wideName);
     return context.wideNameSize <= largestNameSize;
 }
 
@@ -45,7 +47,7 @@ struct DisplayChoice {
 
 // The properties whose presence, without a display keyword, makes a style a
 // table cell.
-constexpr PropertyId cellProperties[] = {
+constexpr PropertySet cellProperties{
     PropertyId::BorderTopColor,    PropertyId::BorderTopStyle,    PropertyId::BorderTopWidth,
     PropertyId::BorderRightColor,  PropertyId::BorderRightStyle,  PropertyId::BorderRightWidth,
     PropertyId::BorderBottomColor, PropertyId::BorderBottomStyle, PropertyId::BorderBottomWidth,
@@ -76,9 +78,8 @@ DisplayChoice chooseDisplay(const MappingContext &context)
     default:
         // No display keyword (absent, or not written in lower case; the
         // parser accepts no other keyword): cell properties make a cell.
-        for (PropertyId property : cellProperties)
-            if (!context.value(property).empty())
-                return {ORVO_CODE_TABLE_CELL, true, paragraph, true};
+        if (context.anyGiven(cellProperties))
+            return {ORVO_CODE_TABLE_CELL, true, paragraph, true};
         return {0, false, paragraph, true};
     }
 }
@@ -89,20 +90,20 @@ bool styleExists(MappingContext &context)
 {
     if (context.recordCount == 0)
         return false;
-    return context.written.contains(context.wideName);
+    return context.written.contains(context.wideName, context.wideNameHash);
 }
 
 void beginStyle(MappingContext &context)
 {
     ++context.recordCount;
     context.record.begin(context.wideName.data(), static_cast<std::uint16_t>(context.wideNameSize));
-    context.written.insert(context.wideName);
+    context.written.add(context.wideName, context.wideNameHash);
 }
 
 void mapStyle(MappingContext &context)
 {
     context.tableLike = false;
-    context.sheet.resolveInto(context.name, context.resolved);
+    context.sheet.resolveInto(context.text, context.resolved);
     context.style = &context.resolved;
     if (context.style->empty())
         return;
@@ -131,14 +132,14 @@ void mapStyle(MappingContext &context)
     }
 }
 
-void importSelector(MappingContext &context, const Selector *selector)
+void importSelector(MappingContext &context, const Selector *selector, SelectorIndex::TextId text)
 {
     if (!selector)
         return;
-    const std::string &text = selector->text();
-    context.setCurrentName(text);
+    const std::string &name = selector->text();
+    context.setCurrentName(name, text);
     // A name too long for nameSize cannot be stored truthfully: no record.
-    if (!convertName(context, text))
+    if (!convertName(context, name))
         return;
     if (styleExists(context))
         return;
@@ -150,13 +151,24 @@ void importSelector(MappingContext &context, const Selector *selector)
 std::uint32_t importStyles(Stylesheet &sheet, RecordStagingBuffer &staging)
 {
     MappingContext context(sheet, staging);
-    std::size_t selectors = 0;
-    for (const auto &rule : sheet.rules())
-        selectors += rule->selectors().size();
-    context.written.reserve(selectors); // at most one name per selector: no rehashing
-    for (const auto &rule : sheet.rules())
-        for (const auto &selector : rule->selectors())
-            importSelector(context, selector.get());
+    const SelectorIndex &index = sheet.selectorIndex();
+    context.written.reserve(index.textCount()); // at most one name per text: no rehashing
+    // Equal texts convert to equal wide names, so a text met before is a name
+    // already written (or one that could not be): only the first selector of
+    // each text needs converting and looking for. Different texts may still
+    // convert to the same name, which styleExists finds.
+    std::vector<bool> met(index.textCount());
+    const auto texts = index.selectorTexts();
+    std::size_t next = 0;
+    for (const auto &rule : sheet.rules()) {
+        for (const auto &selector : rule->selectors()) {
+            const SelectorIndex::TextId text = texts[next++];
+            if (met[text])
+                continue;
+            met[text] = true;
+            importSelector(context, selector.get(), text);
+        }
+    }
     return context.recordCount;
 }
 

@@ -2,53 +2,16 @@
 // The state of one import while it writes style records: the style being
 // written (its name, resolved values and declarations), the record under
 // construction and the names already written.
-#include <algorithm>
 #include <cstdint>
-#include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
-#include <unordered_set>
-#include <vector>
 
 #include "import/record_builder.h"
+#include "import/written_names.h"
 #include "model/keywords.h"
-#include "model/model_memory.h"
 #include "model/stylesheet.h"
 
 namespace orvo {
-
-// The wide names already written. The names are kept back to back in chunks
-// that never move, and the set holds views of them, its nodes in an arena of
-// its own: one allocation per chunk of names or nodes rather than one (or
-// two) per record.
-class WrittenNames {
-public:
-    WrittenNames() : set_(&nodes_) {}
-
-    void reserve(std::size_t names) { set_.reserve(names); }
-    bool contains(std::u16string_view name) const { return set_.count(name) != 0; }
-    void insert(std::u16string_view name)
-    {
-        if (name.size() > capacity_ - used_) {
-            capacity_ = std::max(chunkUnits, name.size());
-            chunks_.push_back(std::make_unique_for_overwrite<char16_t[]>(capacity_));
-            used_ = 0;
-        }
-        char16_t *kept = chunks_.back().get() + used_;
-        std::copy(name.begin(), name.end(), kept);
-        used_ += name.size();
-        set_.insert(std::u16string_view(kept, name.size()));
-    }
-
-private:
-    static constexpr std::size_t chunkUnits = 16384;
-    std::vector<std::unique_ptr<char16_t[]>> chunks_;
-    std::size_t used_ = 0;
-    std::size_t capacity_ = 0;
-    ModelArena nodes_; // before the set, which lives in it
-    std::pmr::unordered_set<std::u16string_view> set_;
-};
 
 struct MappingContext {
     MappingContext(Stylesheet &sheet, RecordStagingBuffer &staging) : sheet(sheet), record(staging) {}
@@ -59,8 +22,10 @@ struct MappingContext {
     // The selector text of the style being written, and the same text in
     // UTF-16 with its terminator: the record's name.
     std::string_view name;
+    SelectorIndex::TextId text = SelectorIndex::noText; // the name's number in the sheet's index
     std::u16string wideName;
     std::uint32_t wideNameSize = 0; // bytes, terminator included
+    std::uint32_t wideNameHash = 0; // WrittenNames::hashOf(wideName)
 
     const ResolvedStyle *style = nullptr;
     // The values of the style being written. Every name is resolved once, so
@@ -77,20 +42,22 @@ struct MappingContext {
     OrvoStyleRecordHeader &header() { return record.header(); }
 
     std::string_view value(PropertyId id) const { return style->value(id); }
+    bool anyGiven(const PropertySet &properties) const { return style->anyGiven(properties); }
     ValueId keyword(PropertyId id) const { return valueIdOf(style->value(id)); }
 
     // The current name's declarations in source order, fetched once per style.
     const DeclarationRefs &declarations()
     {
         if (!declarationsFetched_) {
-            sheet.declarationsInto(name, declarations_); // the list keeps its room from style to style
+            sheet.declarationsInto(text, declarations_); // the list keeps its room from style to style
             declarationsFetched_ = true;
         }
         return declarations_;
     }
-    void setCurrentName(std::string_view styleName)
+    void setCurrentName(std::string_view styleName, SelectorIndex::TextId styleText)
     {
         name = styleName;
+        text = styleText;
         style = nullptr;
         tableLike = false;
         declarationsFetched_ = false;
