@@ -34,10 +34,15 @@ inline std::uint64_t hashBytes(const void *data, std::size_t size)
         std::memcpy(&word, p, 8);
         mix(word);
     }
-    if (size > 0) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, size);
-        mix(word);
+    // The last one to seven bytes as fixed-size loads (two that may overlap,
+    // or three single bytes): the size, in the seed, tells the cases apart.
+    if (size >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + size - 4, 4);
+        mix(first | static_cast<std::uint64_t>(last) << 32);
+    } else if (size > 0) {
+        mix(p[0] | static_cast<std::uint64_t>(p[size / 2]) << 8 | static_cast<std::uint64_t>(p[size - 1]) << 16);
     }
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
@@ -88,7 +93,7 @@ public:
     {
         if (texts_.size() >= std::numeric_limits<Id>::max() - 1)
             throw std::length_error("too many texts");
-        if (slotsFor(texts_.size() + 1) > slots_.size())
+        if (texts_.size() >= room_)
             rehash(slotsFor(2 * (texts_.size() + 1)));
         texts_.push_back(text); // first: a failure here leaves the slots as they were
         const Id id = static_cast<Id>(texts_.size() - 1);
@@ -126,10 +131,12 @@ private:
         }
         slots_.swap(slots);
         mask_ = mask;
+        room_ = count * 2 / 3;
     }
 
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
+    std::size_t room_ = 0; // texts that fit before the table grows
     std::vector<Text> texts_;
 };
 
