@@ -42,10 +42,17 @@ struct MappingContext {
     OrvoStyleRecordHeader &header() { return record.header(); }
 
     std::string_view value(PropertyId id) const { return style->value(id); }
+    // Whether a declaration set the property: the last one's value is value(id).
+    bool has(PropertyId id) const { return style->has(id); }
     bool anyGiven(const PropertySet &properties) const { return style->anyGiven(properties); }
-    ValueId keyword(PropertyId id) const { return valueIdOf(style->value(id)); }
+    ValueId keyword(PropertyId id) const
+    {
+        const std::string_view text = style->value(id);
+        return text.empty() ? ValueId::None : valueIdOf(text); // most properties are not set
+    }
 
-    // The current name's declarations in source order, fetched once per style.
+    // The current name's declarations in source order, fetched once per style
+    // (for the few questions that the last value of a property does not answer).
     const DeclarationRefs &declarations()
     {
         if (!declarationsFetched_) {

@@ -124,6 +124,12 @@ public:
             return {};
         return values_[slot_[n] - 1];
     }
+    // Whether a declaration set the property (its value may be empty).
+    bool has(PropertyId id) const
+    {
+        const auto n = static_cast<unsigned>(id);
+        return n <= propertyCount && slot_[n] != 0;
+    }
     // Whether one of these properties has a value that is not empty.
     bool anyGiven(const PropertySet &properties) const { return given_.intersects(properties); }
     // A new plain declaration (id, value), or (None, "") when unset.
