@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "filter/filter_error.h"
-#include "filter/platform/platform.h"
+#include "import/ansi_text.h"
 #include "import/box_mapping.h"
 #include "import/character_mapping.h"
 #include "import/mapping_context.h"
@@ -29,7 +29,7 @@ bool convertName(MappingContext &context, const std::string &text)
         return false;
     const int capacity = static_cast<int>(2 * text.size() + 2);
     context.wideName.resize(static_cast<std::size_t>(capacity));
-    int units = platform::ansiToWide(text.c_str(), -1, context.wideName.data(), capacity);
+    int units = ansiToWideTerminated(text.c_str(), text.size(), context.wideName.data(), capacity);
     if (units < 0)
         units = 0;
     context.wideName.resize(static_cast<std::size_t>(units));
