@@ -8,8 +8,9 @@
 
 namespace orvo {
 
-int ansiToWideTerminated(const char *text, std::size_t length, char16_t *out, int outUnits)
+int ansiToWideTerminated(const char *text, std::size_t length, char16_t *out, int outUnits, bool &asciiOnly)
 {
+    asciiOnly = false;
     if (outUnits < 1 || length > static_cast<std::size_t>(outUnits) - 1)
         return platform::ansiToWide(text, -1, out, outUnits);
     std::size_t i = 0;
@@ -30,8 +31,10 @@ int ansiToWideTerminated(const char *text, std::size_t length, char16_t *out, in
         if (byte >= 0x80)
             break; // not ASCII: the code page decides
         out[i] = byte;
-        if (byte == 0)
+        if (byte == 0) {
+            asciiOnly = i == length;
             return static_cast<int>(i + 1);
+        }
     }
     // A byte beyond ASCII: what was written is rewritten (or, on failure,
     // not counted) by the system's answer.

@@ -29,12 +29,11 @@ bool convertName(MappingContext &context, const std::string &text)
         return false;
     const int capacity = static_cast<int>(2 * text.size() + 2);
     context.wideName.resize(static_cast<std::size_t>(capacity));
-    int units = ansiToWideTerminated(text.c_str(), text.size(), context.wideName.data(), capacity);
+    int units = ansiToWideTerminated(text.c_str(), text.size(), context.wideName.data(), capacity, context.asciiName);
     if (units < 0)
         units = 0;
     context.wideName.resize(static_cast<std::size_t>(units));
     context.wideNameSize = static_cast<std::uint32_t>(units) * 2;
-    context.wideNameHash = WrittenNames::hashOf(context.wideName);
     return context.wideNameSize <= largestNameSize;
 }
 
@@ -84,20 +83,47 @@ DisplayChoice chooseDisplay(const MappingContext &context)
     }
 }
 
+// The wide name as ASCII text, if it is a name that an ASCII text gives:
+// every unit but the last below 0x80 and not zero, the last the terminator.
+bool asAsciiText(std::u16string_view wide, std::string &text)
+{
+    if (wide.empty() || wide.back() != 0)
+        return false;
+    text.resize(wide.size() - 1);
+    for (std::size_t i = 0; i + 1 < wide.size(); ++i) {
+        if (wide[i] == 0 || wide[i] >= 0x80)
+            return false;
+        text[i] = static_cast<char>(wide[i]);
+    }
+    return true;
+}
+
 } // namespace
 
 bool styleExists(MappingContext &context)
 {
     if (context.recordCount == 0)
         return false;
-    return context.written.contains(context.wideName, context.wideNameHash);
+    // A name that an ASCII text gives was written if that text (the only
+    // one that gives it) was met before: it either wrote the record or
+    // found the name written.
+    if (context.asciiName) {
+        // The current text is that text, and it has not been met.
+    } else if (asAsciiText(context.wideName, context.asciiText)) {
+        const SelectorIndex::TextId text = context.index.find(context.asciiText);
+        if (text != SelectorIndex::noText && context.met[text])
+            return true;
+    }
+    return !context.written.empty() &&
+           context.written.contains(context.wideName, WrittenNames::hashOf(context.wideName));
 }
 
 void beginStyle(MappingContext &context)
 {
     ++context.recordCount;
     context.record.begin(context.wideName.data(), static_cast<std::uint16_t>(context.wideNameSize));
-    context.written.add(context.wideName, context.wideNameHash);
+    if (!context.asciiName)
+        context.written.add(context.wideName, WrittenNames::hashOf(context.wideName));
 }
 
 void mapStyle(MappingContext &context)
@@ -151,22 +177,19 @@ void importSelector(MappingContext &context, const Selector *selector, SelectorI
 std::uint32_t importStyles(Stylesheet &sheet, RecordStagingBuffer &staging)
 {
     MappingContext context(sheet, staging);
-    const SelectorIndex &index = sheet.selectorIndex();
-    context.written.reserve(index.textCount()); // at most one name per text: no rehashing
     // Equal texts convert to equal wide names, so a text met before is a name
     // already written (or one that could not be): only the first selector of
     // each text needs converting and looking for. Different texts may still
     // convert to the same name, which styleExists finds.
-    std::vector<bool> met(index.textCount());
-    const auto texts = index.selectorTexts();
+    const auto texts = context.index.selectorTexts();
     std::size_t next = 0;
     for (const auto &rule : sheet.rules()) {
         for (const auto &selector : rule->selectors()) {
             const SelectorIndex::TextId text = texts[next++];
-            if (met[text])
+            if (context.met[text])
                 continue;
-            met[text] = true;
             importSelector(context, selector.get(), text);
+            context.met[text] = true;
         }
     }
     return context.recordCount;

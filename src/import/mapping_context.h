@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/record_builder.h"
 #include "import/written_names.h"
@@ -14,9 +15,15 @@
 namespace orvo {
 
 struct MappingContext {
-    MappingContext(Stylesheet &sheet, RecordStagingBuffer &staging) : sheet(sheet), record(staging) {}
+    MappingContext(Stylesheet &sheet, RecordStagingBuffer &staging)
+        : sheet(sheet), index(sheet.selectorIndex()), met(index.textCount()), record(staging)
+    {
+    }
 
     Stylesheet &sheet;
+    const SelectorIndex &index;
+    // met[n]: text n of the index has been taken as a style name before.
+    std::vector<bool> met;
     RecordBuilder record;
 
     // The selector text of the style being written, and the same text in
@@ -25,7 +32,10 @@ struct MappingContext {
     SelectorIndex::TextId text = SelectorIndex::noText; // the name's number in the sheet's index
     std::u16string wideName;
     std::uint32_t wideNameSize = 0; // bytes, terminator included
-    std::uint32_t wideNameHash = 0; // WrittenNames::hashOf(wideName)
+    // The name held ASCII characters alone (none zero): the wide name is the
+    // text widened unit for unit.
+    bool asciiName = false;
+    std::string asciiText; // room for styleExists
 
     const ResolvedStyle *style = nullptr;
     // The values of the style being written. Every name is resolved once, so
@@ -35,8 +45,10 @@ struct MappingContext {
     bool tableLike = false;
     std::uint32_t recordCount = 0;
 
-    // Every wide name already written. Keyed by the wide name because that is
-    // what a record holds and what tells two records apart.
+    // The wide names already written whose texts were not ASCII alone. Two
+    // different ASCII texts cannot have the same wide name, so those names
+    // need no keeping: an ASCII wide name that another text gives belongs to
+    // the ASCII text that the index holds.
     WrittenNames written;
 
     OrvoStyleRecordHeader &header() { return record.header(); }

@@ -16,8 +16,7 @@ class WrittenNames {
 public:
     static std::uint32_t hashOf(std::u16string_view name) { return TextTable<char16_t>::hashOf(name); }
 
-    // Room for this many names without growing the table.
-    void reserve(std::size_t names) { table_.reserve(names); }
+    bool empty() const { return table_.size() == 0; }
     // hash: hashOf(name).
     bool contains(std::u16string_view name, std::uint32_t hash) const
     {

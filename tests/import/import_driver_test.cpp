@@ -137,23 +137,44 @@ TEST(ImportDriver, ANameTooLongForNameSizeGivesNoRecord)
 TEST(ImportDriver, DuplicatesAreJudgedByTheUtf16NameARecordHolds)
 {
     // The conversion stops at a zero byte, so a selector text with one inside
-    // names the same record as the text before the zero.
-    Stylesheet sheet;
+    // names the same record as the text before the zero, in either order and
+    // between two such texts; other bytes beyond ASCII give names of their own.
+    struct Case {
+        std::vector<std::string> texts; // one rule each, in order; rule i sets the colour i + 1
+        std::vector<std::u16string> names;
+        std::vector<std::uint32_t> colours;
+    };
+    const Case cases[] = {
+        {{std::string("a\0b", 3), "a"}, {u"a"}, {1}},
+        {{"a", std::string("a\0b", 3)}, {u"a"}, {1}},
+        {{std::string("a\0b", 3), std::string("a\0c", 3), "b"}, {u"a", u"b"}, {1, 3}},
+        {{"x", std::string("a\0b", 3), "a", std::string("x\0", 2)}, {u"x", u"a"}, {1, 2}},
+        {{"caf\xE9", "cafe", "caf\xE9"}, {u"caf\u00E9", u"cafe"}, {3, 2}},
+        {{"\x80", std::string("\x80\0z", 3), "\x81"}, {u"\u20AC", u"\u0081"}, {1, 3}},
+    };
     const ModelFactory &factory = ModelFactory::instance();
-    for (const std::string &name : {std::string("a\0b", 3), std::string("a")}) {
-        SelectorList selectors;
-        selectors.push_back(factory.makeSimpleSelector(name));
-        DeclarationList declarations;
-        declarations.push_back(factory.makeDeclaration(PropertyId::Color, name.size() == 3 ? "red" : "blue"));
-        sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations)));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.texts.size());
+        Stylesheet sheet;
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            SelectorList selectors;
+            selectors.push_back(factory.makeSimpleSelector(c.texts[i]));
+            DeclarationList declarations;
+            declarations.push_back(factory.makeDeclaration(PropertyId::Color, "#00000" + std::to_string(i + 1)));
+            sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations)));
+        }
+        RecordStagingBuffer staging;
+        const std::uint32_t records = importStyles(sheet, staging);
+        EXPECT_EQ(c.names.size(), records);
+        GlobalBlock block(static_cast<HGLOBAL>(staging.finish(records)));
+        const host::StyleList list = host::StyleListReader::parse(block.get());
+        ASSERT_EQ(c.names.size(), list.styles.size());
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(c.names[i], list.styles[i].name) << i;
+            // Resolved for the text of the record's first selector.
+            EXPECT_EQ(c.colours[i] << 16, +list.styles[i].header.textColor) << i;
+        }
     }
-    RecordStagingBuffer staging;
-    EXPECT_EQ(1u, importStyles(sheet, staging));
-    GlobalBlock block(static_cast<HGLOBAL>(staging.finish(1)));
-    const host::StyleList list = host::StyleListReader::parse(block.get());
-    ASSERT_EQ(1u, list.styles.size());
-    EXPECT_EQ(u"a", list.styles[0].name);
-    EXPECT_EQ(0xFFu, +list.styles[0].header.textColor); // resolved for the first text
 }
 
 // A style sheet of the size and mixture that real sites ship: groups,
