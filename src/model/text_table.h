@@ -13,6 +13,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvo {
@@ -91,17 +92,26 @@ public:
     // Adds a text that find() has just not found; its view is kept.
     Id add(Text text, std::uint32_t hash)
     {
-        if (texts_.size() >= std::numeric_limits<Id>::max() - 1)
-            throw std::length_error("too many texts");
-        if (texts_.size() >= room_)
-            rehash(slotsFor(2 * (texts_.size() + 1)));
-        texts_.push_back(text); // first: a failure here leaves the slots as they were
-        const Id id = static_cast<Id>(texts_.size() - 1);
+        makeRoom();
         std::size_t i = hash & mask_;
         while (slots_[i].id != none)
             i = (i + 1) & mask_;
-        slots_[i] = Slot{hash, id};
-        return id;
+        return place(i, text, hash);
+    }
+
+    // The number of text, which joins (its view kept) when it is new: the
+    // number, and whether it is new.
+    std::pair<Id, bool> insert(Text text, std::uint32_t hash)
+    {
+        makeRoom();
+        std::size_t i = hash & mask_;
+        for (;; i = (i + 1) & mask_) {
+            const Slot &slot = slots_[i];
+            if (slot.id == none)
+                return {place(i, text, hash), true};
+            if (slot.hash == hash && texts_[slot.id] == text)
+                return {slot.id, false};
+        }
     }
 
 private:
@@ -109,6 +119,23 @@ private:
         std::uint32_t hash = 0;
         Id id = none;
     };
+
+    // Room for one more text.
+    void makeRoom()
+    {
+        if (texts_.size() >= std::numeric_limits<Id>::max() - 1)
+            throw std::length_error("too many texts");
+        if (texts_.size() >= room_)
+            rehash(slotsFor(2 * (texts_.size() + 1)));
+    }
+
+    Id place(std::size_t slot, Text text, std::uint32_t hash)
+    {
+        texts_.push_back(text); // first: a failure here leaves the slots as they were
+        const Id id = static_cast<Id>(texts_.size() - 1);
+        slots_[slot] = Slot{hash, id};
+        return id;
+    }
 
     // A power of two at least 1.5 times the texts (half to two thirds full
     // at most), never fewer than 16.
