@@ -276,8 +276,7 @@ TEST(ImportDriver, AllocationsDoNotGrowWithTheDeclarations)
     const std::uint64_t many = importAllocations(sheetOf(64));
     // 62 more declarations in each of 200 styles: one allocation for each
     // would be 12,400 more. The declaration list is reused from style to
-    // style; the index lives in the sheet's arena, whose blocks may fall so
-    // that the larger sheet needs fewer of them here.
+    // style; the index is a few flat arrays whatever the sheet holds.
     EXPECT_LT(many, few + 200u * 6);
 }
 
