@@ -67,6 +67,8 @@ std::unique_ptr<Declaration> ResolvedStyle::declaration(PropertyId id) const
 void ResolvedStyle::reset(std::string_view name)
 {
     name_.assign(name);
+    if (values_.empty())
+        return; // nothing stored, nothing to clear (most styles of a sheet set nothing known)
     slot_.fill(0);
     values_.clear();
     given_ = PropertySet();
