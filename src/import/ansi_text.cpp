@@ -17,14 +17,21 @@ int ansiToWideTerminated(const char *text, std::size_t length, char16_t *out, in
 #if defined(__SSE2__)
     // Sixteen bytes at a time while they hold neither a zero byte nor one
     // beyond ASCII.
+    // The last, partial block is taken as the sixteen bytes that end the
+    // text, overlapping the block before.
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= length; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+    const auto widenBlock = [&](std::size_t at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
         if (_mm_movemask_epi8(bytes) != 0 || _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)) != 0)
-            break;
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
-    }
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + at), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + at + 8), _mm_unpackhi_epi8(bytes, zero));
+        return true;
+    };
+    while (i + 16 <= length && widenBlock(i))
+        i += 16;
+    if (i < length && length >= 16 && i + 16 > length && widenBlock(length - 16))
+        i = length;
 #endif
     for (; i <= length; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
