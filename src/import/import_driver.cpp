@@ -3,6 +3,7 @@
 // "display" value decides which attribute groups run.
 #include "import/import_driver.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -27,12 +28,14 @@ bool convertName(MappingContext &context, const std::string &text)
     // unit, so a text this long cannot fit and need not be converted.
     if (text.size() > 4 * (largestNameSize / 2))
         return false;
-    const int capacity = static_cast<int>(2 * text.size() + 2);
-    context.wideName.resize(static_cast<std::size_t>(capacity));
-    int units = ansiToWideTerminated(text.c_str(), text.size(), context.wideName.data(), capacity, context.asciiName);
+    const std::size_t capacity = 2 * text.size() + 2;
+    if (context.wideBuffer.size() < capacity) // grows to the longest name, never cleared
+        context.wideBuffer.resize(std::max(capacity, 2 * context.wideBuffer.size()));
+    int units = ansiToWideTerminated(text.c_str(), text.size(), context.wideBuffer.data(), static_cast<int>(capacity),
+                                     context.asciiName);
     if (units < 0)
         units = 0;
-    context.wideName.resize(static_cast<std::size_t>(units));
+    context.wideName = std::u16string_view(context.wideBuffer.data(), static_cast<std::size_t>(units));
     context.wideNameSize = static_cast<std::uint32_t>(units) * 2;
     return context.wideNameSize <= largestNameSize;
 }

@@ -30,7 +30,8 @@ struct MappingContext {
     // UTF-16 with its terminator: the record's name.
     std::string_view name;
     SelectorIndex::TextId text = SelectorIndex::noText; // the name's number in the sheet's index
-    std::u16string wideName;
+    std::u16string_view wideName; // in wideBuffer
+    std::vector<char16_t> wideBuffer;
     std::uint32_t wideNameSize = 0; // bytes, terminator included
     // The name held ASCII characters alone (none zero): the wide name is the
     // text widened unit for unit.

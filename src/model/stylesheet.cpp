@@ -125,15 +125,8 @@ void Stylesheet::resolveInto(SelectorIndex::TextId text, ResolvedStyle &style) c
 {
     const SelectorIndex &index = selectorIndex();
     style.reset(index.text(text));
-    const auto positions = index.rulesOf(text);
-    // Room for every declaration (capped at the number of properties), so
-    // that the values are stored without growing step by step.
-    std::size_t count = 0;
-    for (std::uint32_t position : positions)
-        count += rules_[position]->declarations().size();
-    style.reserve(std::min<std::size_t>(count, propertyCount + 1));
     // Source order: later declarations overwrite earlier ones.
-    for (std::uint32_t position : positions)
+    for (std::uint32_t position : index.rulesOf(text))
         for (const auto &declaration : rules_[position]->declarations())
             style.store(declaration->property(), declaration->value());
 }
@@ -180,7 +173,15 @@ const ResolvedStyle &Stylesheet::resolve(std::string_view name)
         return *cached->second;
 
     auto style = std::make_unique<ResolvedStyle>(std::string(name));
-    resolveInto(name, *style);
+    if (const SelectorIndex::TextId text = selectorIndex().find(name); text != SelectorIndex::noText) {
+        // Room for every declaration (capped at the number of properties),
+        // so that the values are stored without growing step by step.
+        std::size_t count = 0;
+        for (std::uint32_t position : index_.rulesOf(text))
+            count += rules_[position]->declarations().size();
+        style->reserve(std::min<std::size_t>(count, propertyCount + 1));
+        resolveInto(text, *style);
+    }
     if (resolved_.empty())
         resolved_.reserve(index_.textCount()); // one style per selector text at most: no rehashing
     const ResolvedStyle &made = *style;

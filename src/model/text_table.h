@@ -26,10 +26,8 @@ inline std::uint64_t hashBytes(const void *data, std::size_t size)
     constexpr std::uint64_t k2 = 0x4CF5AD432745937Full;
     const auto *p = static_cast<const unsigned char *>(data);
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(size) * k2);
-    const auto mix = [&](std::uint64_t word) {
-        h ^= std::rotl(word * k1, 31) * k2;
-        h = std::rotl(h, 27) * 5 + 0x52DCE729;
-    };
+    // Light per word; the final avalanche spreads it over every bit.
+    const auto mix = [&](std::uint64_t word) { h = std::rotl((h ^ word) * k1, 29); };
     for (; size >= 8; size -= 8, p += 8) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);
