@@ -88,6 +88,20 @@ TEST(ImportDriver, RecordsBeyondOneStagingMemoryAreThoseOfSmallSheets)
     expectSameAsSmallSheets(sheet, big);
 }
 
+TEST(ImportDriver, ASheetOfManyRulesGivesTheRecordsOfSmallOnes)
+{
+    // Enough rules for the walks that fetch rules ahead, with names met
+    // again near the end.
+    SheetText sheet;
+    for (int i = 0; i < 5000; ++i)
+        sheet.add(i % 5 == 0 ? "p.c" + std::to_string(i / 5) : "#n" + std::to_string(i),
+                  declarationPool[i % std::size(declarationPool)]);
+    for (int i = 0; i < 5000; i += 11)
+        sheet.add("#n" + std::to_string(i), "font-weight: bold");
+    const ImportResult big = importCss(sheet.css);
+    expectSameAsSmallSheets(sheet, big);
+}
+
 TEST(ImportDriver, ARecordLargerThanTheStagingMemoryIsWrittenWhole)
 {
     SheetText sheet;
