@@ -136,14 +136,14 @@ bool styleExists(MappingContext &context)
         return false;
     // A name that an ASCII text gives was written if that text (the only
     // one that gives it) was met before: it either wrote the record or
-    // found the name written.
-    if (context.asciiName) {
-        // The current text is that text, and it has not been met.
-    } else if (asAsciiText(context.wideName, context.asciiText)) {
+    // found the name written. When the current text is ASCII, it is that
+    // text, and it has not been met.
+    if (!context.asciiName && asAsciiText(context.wideName, context.asciiText)) {
         const SelectorIndex::TextId text = context.index.find(context.asciiText);
         if (text != SelectorIndex::noText && context.met[text])
             return true;
     }
+    // Other names are kept as they are written.
     return !context.written.empty() &&
            context.written.contains(context.wideName, WrittenNames::hashOf(context.wideName));
 }
