@@ -121,23 +121,6 @@ void RecordStagingBuffer::reserveOutput(std::size_t needed, bool lastMove) {
     outputCapacity_ = capacity;
 }
 
-bool RecordStagingBuffer::bytesEqual(std::uint64_t listOffset, const void *bytes, std::uint32_t count) const {
-    const auto *wanted = static_cast<const std::uint8_t *>(bytes);
-    if (listOffset < ORVO_LIST_HEADER_SIZE || listOffset + count > std::uint64_t{usedSize_} + stagedBytes_)
-        return false;
-    if (listOffset < usedSize_) {
-        // Moved out, at least in part: the records moved are in the block.
-        const auto inBlock = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, usedSize_ - listOffset));
-        BlockLock lockedOutput(output_);
-        if (std::memcmp(lockedOutput.bytes() + listOffset, wanted, inBlock) != 0)
-            return false;
-        wanted += inBlock;
-        count -= inBlock;
-        listOffset = usedSize_;
-    }
-    return std::memcmp(staging_.get() + (listOffset - usedSize_), wanted, count) == 0;
-}
-
 platform::GlobalHandle RecordStagingBuffer::finish(std::uint32_t recordCount) {
     if (!output_ && stagedBytes_ == 0) {
         output_ = platform::globalAlloc(ORVO_LIST_HEADER_SIZE);

@@ -33,14 +33,6 @@ public:
     // Rewrites bytes of the record being built (its finished header).
     void overwrite(std::uint32_t offsetInRecord, const void *bytes, std::uint32_t count);
 
-    // Where the record being built lies in the finished list block. It stays
-    // there whatever moves and growths follow, so an offset names a record
-    // for the rest of the call.
-    std::uint32_t recordOffset() const { return usedSize_ + recordStart_; }
-    // Whether the list bytes at listOffset, moved out or still staged, equal
-    // the given bytes; false for a range past what was appended.
-    bool bytesEqual(std::uint64_t listOffset, const void *bytes, std::uint32_t count) const;
-
     // About how many bytes the finished list (header included) will need:
     // the block that the first move makes has room for that many, so that
     // it need not grow batch by batch, and is cut to the list's size at the

@@ -47,18 +47,14 @@ void mapMargins(MappingContext &context)
 {
     std::array<LengthValue, 4> sides; // left, top, right, bottom
     sides.fill(LengthValue{-1, LengthUnit::None});
-    const DeclarationRefs &declarations = context.declarations();
-    if (declarations.empty())
+    // The last declaration of each side counts, whatever its value.
+    static constexpr PropertyId sideProperties[4] = {PropertyId::MarginLeft, PropertyId::MarginTop,
+                                                     PropertyId::MarginRight, PropertyId::MarginBottom};
+    if (context.style->empty())
         return;
-    for (const Declaration *declaration : declarations) {
-        switch (declaration->property()) {
-        case PropertyId::MarginLeft: sides[SideLeft] = parseLength(declaration->value()); break;
-        case PropertyId::MarginTop: sides[SideTop] = parseLength(declaration->value()); break;
-        case PropertyId::MarginRight: sides[SideRight] = parseLength(declaration->value()); break;
-        case PropertyId::MarginBottom: sides[SideBottom] = parseLength(declaration->value()); break;
-        default: break;
-        }
-    }
+    for (int side = SideLeft; side <= SideBottom; ++side)
+        if (context.has(sideProperties[side]))
+            sides[side] = parseLength(context.value(sideProperties[side]));
 
     bool agree = true;
     for (int side = SideTop; side <= SideBottom; ++side)

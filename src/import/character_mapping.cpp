@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "filter/platform/platform.h"
+#include "import/ansi_text.h"
 #include "import/lengths.h"
 #include "tables/colours.h"
 #include "tables/font_tables.h"
@@ -136,7 +136,8 @@ void setFontName(MappingContext &context, std::string_view face)
     std::memcpy(prefix, face.data(), taken);
     prefix[taken] = '\0';
     char16_t wide[2 * prefixBytes + 2];
-    int units = platform::ansiToWide(prefix, -1, wide, static_cast<int>(std::size(wide)));
+    bool asciiOnly;
+    int units = ansiToWideTerminated(prefix, taken, wide, static_cast<int>(std::size(wide)), asciiOnly);
     if (units < 0)
         units = 0;
     std::memset(header.fontNameWide, 0, sizeof header.fontNameWide);

@@ -3,14 +3,17 @@
 // "display" value decides which attribute groups run.
 #include "import/import_driver.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "filter/filter_error.h"
-#include "filter/platform/platform.h"
+#include "import/ansi_text.h"
 #include "import/box_mapping.h"
 #include "import/character_mapping.h"
 #include "import/mapping_context.h"
 #include "import/paragraph_mapping.h"
+#include "model/prefetch.h"
 
 namespace orvo {
 namespace {
@@ -26,12 +29,14 @@ bool convertName(MappingContext &context, const std::string &text)
     // unit, so a text this long cannot fit and need not be converted.
     if (text.size() > 4 * (largestNameSize / 2))
         return false;
-    const int capacity = static_cast<int>(2 * text.size() + 2);
-    context.wideName.resize(static_cast<std::size_t>(capacity));
-    int units = platform::ansiToWide(text.c_str(), -1, context.wideName.data(), capacity);
+    const std::size_t capacity = 2 * text.size() + 2;
+    if (context.wideBuffer.size() < capacity) // grows to the longest name, never cleared
+        context.wideBuffer.resize(std::max(capacity, 2 * context.wideBuffer.size()));
+    int units = ansiToWideTerminated(text.c_str(), text.size(), context.wideBuffer.data(), static_cast<int>(capacity),
+                                     context.asciiName);
     if (units < 0)
         units = 0;
-    context.wideName.resize(static_cast<std::size_t>(units));
+    context.wideName = std::u16string_view(context.wideBuffer.data(), static_cast<std::size_t>(units));
     context.wideNameSize = static_cast<std::uint32_t>(units) * 2;
     return context.wideNameSize <= largestNameSize;
 }
@@ -45,7 +50,7 @@ struct DisplayChoice {
 
 // The properties whose presence, without a display keyword, makes a style a
 // table cell.
-constexpr PropertyId cellProperties[] = {
+constexpr PropertySet cellProperties{
     PropertyId::BorderTopColor,    PropertyId::BorderTopStyle,    PropertyId::BorderTopWidth,
     PropertyId::BorderRightColor,  PropertyId::BorderRightStyle,  PropertyId::BorderRightWidth,
     PropertyId::BorderBottomColor, PropertyId::BorderBottomStyle, PropertyId::BorderBottomWidth,
@@ -76,10 +81,50 @@ DisplayChoice chooseDisplay(const MappingContext &context)
     default:
         // No display keyword (absent, or not written in lower case; the
         // parser accepts no other keyword): cell properties make a cell.
-        for (PropertyId property : cellProperties)
-            if (!context.value(property).empty())
-                return {ORVO_CODE_TABLE_CELL, true, paragraph, true};
+        if (context.anyGiven(cellProperties))
+            return {ORVO_CODE_TABLE_CELL, true, paragraph, true};
         return {0, false, paragraph, true};
+    }
+}
+
+// The wide name as ASCII text, if it is a name that an ASCII text gives:
+// every unit but the last below 0x80 and not zero, the last the terminator.
+bool asAsciiText(std::u16string_view wide, std::string &text)
+{
+    if (wide.empty() || wide.back() != 0)
+        return false;
+    text.resize(wide.size() - 1);
+    for (std::size_t i = 0; i + 1 < wide.size(); ++i) {
+        if (wide[i] == 0 || wide[i] >= 0x80)
+            return false;
+        text[i] = static_cast<char>(wide[i]);
+    }
+    return true;
+}
+
+// A style is mostly made from the rule of its first selector: its
+// selectors' texts and its declarations, each a few loads from the list of
+// rules and in a large sheet long out of cache. The rules some way ahead are
+// fetched a level at a time, each level from what was fetched for it earlier.
+void prefetchAhead(const std::vector<Owned<Rule>> &rules, std::size_t n)
+{
+    if (n + 12 < rules.size())
+        prefetch(rules[n + 12].get());
+    if (n + 8 < rules.size()) {
+        prefetch(rules[n + 8]->selectors().data());
+        prefetch(rules[n + 8]->declarations().data());
+    }
+    if (n + 4 < rules.size()) {
+        for (const auto &selector : rules[n + 4]->selectors())
+            prefetch(selector.get());
+        for (const auto &declaration : rules[n + 4]->declarations())
+            prefetch(declaration.get());
+    }
+    if (n + 2 < rules.size()) {
+        for (const auto &selector : rules[n + 2]->selectors())
+            prefetch(selector->text().data());
+        for (const auto &declaration : rules[n + 2]->declarations())
+            prefetch(declaration->value().data());
     }
 }
 
@@ -89,20 +134,32 @@ bool styleExists(MappingContext &context)
 {
     if (context.recordCount == 0)
         return false;
-    return context.written.contains(context.wideName);
+    // A name that an ASCII text gives was written if that text (the only
+    // one that gives it) was met before: it either wrote the record or
+    // found the name written. When the current text is ASCII, it is that
+    // text, and it has not been met.
+    if (!context.asciiName && asAsciiText(context.wideName, context.asciiText)) {
+        const SelectorIndex::TextId text = context.index.find(context.asciiText);
+        if (text != SelectorIndex::noText && context.met[text])
+            return true;
+    }
+    // Other names are kept as they are written.
+    return !context.written.empty() &&
+           context.written.contains(context.wideName, WrittenNames::hashOf(context.wideName));
 }
 
 void beginStyle(MappingContext &context)
 {
     ++context.recordCount;
     context.record.begin(context.wideName.data(), static_cast<std::uint16_t>(context.wideNameSize));
-    context.written.insert(context.wideName);
+    if (!context.asciiName)
+        context.written.add(context.wideName, WrittenNames::hashOf(context.wideName));
 }
 
 void mapStyle(MappingContext &context)
 {
     context.tableLike = false;
-    context.sheet.resolveInto(context.name, context.resolved);
+    context.sheet.resolveInto(context.text, context.resolved);
     context.style = &context.resolved;
     if (context.style->empty())
         return;
@@ -131,14 +188,14 @@ void mapStyle(MappingContext &context)
     }
 }
 
-void importSelector(MappingContext &context, const Selector *selector)
+void importSelector(MappingContext &context, const Selector *selector, SelectorIndex::TextId text)
 {
     if (!selector)
         return;
-    const std::string &text = selector->text();
-    context.setCurrentName(text);
+    const std::string &name = selector->text();
+    context.setCurrentName(name, text);
     // A name too long for nameSize cannot be stored truthfully: no record.
-    if (!convertName(context, text))
+    if (!convertName(context, name))
         return;
     if (styleExists(context))
         return;
@@ -150,13 +207,27 @@ void importSelector(MappingContext &context, const Selector *selector)
 std::uint32_t importStyles(Stylesheet &sheet, RecordStagingBuffer &staging)
 {
     MappingContext context(sheet, staging);
-    std::size_t selectors = 0;
-    for (const auto &rule : sheet.rules())
-        selectors += rule->selectors().size();
-    context.written.reserve(selectors); // at most one name per selector: no rehashing
-    for (const auto &rule : sheet.rules())
-        for (const auto &selector : rule->selectors())
-            importSelector(context, selector.get());
+    // Equal texts convert to equal wide names, so a text met before is a name
+    // already written (or one that could not be): only the first selector of
+    // each text needs converting and looking for. Different texts may still
+    // convert to the same name, which styleExists finds.
+    const auto texts = context.index.selectorTexts();
+    const auto &rules = sheet.rules();
+    std::size_t next = 0;
+    // Below this many rules what the parser made is still mostly in cache.
+    constexpr std::size_t largeSheetRules = 4096;
+    const bool large = rules.size() >= largeSheetRules;
+    for (std::size_t position = 0; position < rules.size(); ++position) {
+        if (large)
+            prefetchAhead(rules, position);
+        for (const auto &selector : rules[position]->selectors()) {
+            const SelectorIndex::TextId text = texts[next++];
+            if (context.met[text])
+                continue;
+            importSelector(context, selector.get(), text);
+            context.met[text] = true;
+        }
+    }
     return context.recordCount;
 }
 

@@ -12,9 +12,10 @@ std::uint32_t importStyles(Stylesheet &sheet, RecordStagingBuffer &staging);
 
 // The steps of importStyles, on the state of one import.
 struct MappingContext;
-// Writes the record of one selector unless its text was written before (or
-// is too long for a record's 16-bit nameSize); null is skipped.
-void importSelector(MappingContext &context, const Selector *selector);
+// Writes the record of one selector, whose text has the number text in the
+// sheet's selector index, unless its wide name was written before (or is too
+// long for a record's 16-bit nameSize); null is skipped.
+void importSelector(MappingContext &context, const Selector *selector, SelectorIndex::TextId text);
 // Whether a record with the current wide name was already written.
 bool styleExists(MappingContext &context);
 // Starts the record of the current name: header and UTF-16 name.

@@ -180,22 +180,18 @@ BorderSummary analyseBorders(MappingContext &context)
 {
     BorderSummary summary;
     std::array<int, 4> styles{noLine, noLine, noLine, noLine};
-    const DeclarationRefs &declarations = context.declarations();
-    if (declarations.empty())
+    if (context.style->empty())
         return summary;
-
-    for (const Declaration *declaration : declarations) {
-        switch (declaration->property()) {
-        case PropertyId::BorderLeftStyle: styles[SideLeft] = lineStyleOf(declaration->value()); break;
-        case PropertyId::BorderTopStyle: styles[SideTop] = lineStyleOf(declaration->value()); break;
-        case PropertyId::BorderRightStyle: styles[SideRight] = lineStyleOf(declaration->value()); break;
-        case PropertyId::BorderBottomStyle: styles[SideBottom] = lineStyleOf(declaration->value()); break;
-        case PropertyId::BorderLeftWidth: summary.widths[SideLeft] = borderWidthOf(declaration->value()); break;
-        case PropertyId::BorderTopWidth: summary.widths[SideTop] = borderWidthOf(declaration->value()); break;
-        case PropertyId::BorderRightWidth: summary.widths[SideRight] = borderWidthOf(declaration->value()); break;
-        case PropertyId::BorderBottomWidth: summary.widths[SideBottom] = borderWidthOf(declaration->value()); break;
-        default: break;
-        }
+    // The last declaration of each property counts, whatever its value.
+    static constexpr PropertyId styleProperties[4] = {PropertyId::BorderLeftStyle, PropertyId::BorderTopStyle,
+                                                      PropertyId::BorderRightStyle, PropertyId::BorderBottomStyle};
+    static constexpr PropertyId widthProperties[4] = {PropertyId::BorderLeftWidth, PropertyId::BorderTopWidth,
+                                                      PropertyId::BorderRightWidth, PropertyId::BorderBottomWidth};
+    for (int side = SideLeft; side <= SideBottom; ++side) {
+        if (context.has(styleProperties[side]))
+            styles[side] = lineStyleOf(context.value(styleProperties[side]));
+        if (context.has(widthProperties[side]))
+            summary.widths[side] = borderWidthOf(context.value(widthProperties[side]));
     }
 
     static constexpr std::uint32_t sideBits[4] = {ORVO_BORDER_LEFT, ORVO_BORDER_TOP, ORVO_BORDER_RIGHT,

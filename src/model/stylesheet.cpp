@@ -1,7 +1,6 @@
 #include "model/stylesheet.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "filter/filter_error.h"
 
@@ -57,14 +56,6 @@ Rule::~Rule()
 
 static_assert(propertyCount + 1 <= 255, "a ResolvedStyle slot is one byte");
 
-std::string_view ResolvedStyle::value(PropertyId id) const
-{
-    const int n = static_cast<int>(id);
-    if (n < 0 || n > propertyCount || slot_[n] == 0)
-        return {};
-    return values_[slot_[n] - 1];
-}
-
 std::unique_ptr<Declaration> ResolvedStyle::declaration(PropertyId id) const
 {
     const int n = static_cast<int>(id);
@@ -76,16 +67,20 @@ std::unique_ptr<Declaration> ResolvedStyle::declaration(PropertyId id) const
 void ResolvedStyle::reset(std::string_view name)
 {
     name_.assign(name);
+    if (values_.empty())
+        return; // nothing stored, nothing to clear (most styles of a sheet set nothing known)
     slot_.fill(0);
     values_.clear();
+    given_ = PropertySet();
 }
 
 void ResolvedStyle::store(PropertyId id, std::string_view value)
 {
     // Only known ids (and None) have a slot; no declaration carries another.
-    const int n = static_cast<int>(id);
-    if (n < 0 || n > propertyCount)
+    const auto n = static_cast<unsigned>(id);
+    if (n > propertyCount)
         return;
+    given_.assign(id, !value.empty());
     if (slot_[n] != 0) {
         values_[slot_[n] - 1] = value;
         return;
@@ -96,13 +91,12 @@ void ResolvedStyle::store(PropertyId id, std::string_view value)
 
 // --- Stylesheet ----------------------------------------------------------
 
-Stylesheet::Stylesheet() : index_(&arena_) {}
+Stylesheet::Stylesheet() = default;
 
 Stylesheet::~Stylesheet()
 {
     while (!rules_.empty())
         rules_.pop_back();
-    index_.clear();
     resolved_.clear();
 }
 
@@ -112,61 +106,50 @@ void Stylesheet::addRule(Owned<Rule> rule)
         return;
     rules_.push_back(std::move(rule));
     // Rules are meant to be complete before the first query; one added later
-    // still joins the index so that later queries see it.
-    if (indexed_)
-        indexRule(static_cast<std::uint32_t>(rules_.size() - 1));
+    // makes the next query index the rules anew, so that it sees this one.
+    indexed_ = false;
 }
 
-void Stylesheet::indexRule(std::uint32_t position) const
-{
-    for (const auto &selector : rules_[position]->selectors()) {
-        // The key views the selector's own text, which lives (unchanged, at
-        // the same address) as long as the rule does.
-        auto &positions = index_[std::string_view(selector->text())];
-        // A rule that names the same text twice still applies once.
-        if (positions.empty() || positions.last() != position)
-            positions.add(position);
-    }
-}
-
-const Stylesheet::RulePositions *Stylesheet::rulesNamed(std::string_view name) const
+const SelectorIndex &Stylesheet::selectorIndex() const
 {
     if (!indexed_) {
-        if (rules_.size() > std::numeric_limits<std::uint32_t>::max())
-            fail(FilterError::Failure);
-        // Built aside and swapped in, so that running out of memory halfway
-        // leaves no partial index behind.
-        Index built(&arena_);
-        built.reserve(rules_.size());
-        built.swap(index_);
-        try {
-            for (std::uint32_t i = 0; i < rules_.size(); ++i)
-                indexRule(i);
-        } catch (...) {
-            index_.clear();
-            throw;
-        }
+        // Made aside and moved in: running out of memory halfway leaves the
+        // old index (of fewer rules, still valid) and the flag as they were.
+        index_ = SelectorIndex(rules_);
         indexed_ = true;
     }
-    const auto found = index_.find(name);
-    return found == index_.end() ? nullptr : &found->second;
+    return index_;
+}
+
+void Stylesheet::resolveInto(SelectorIndex::TextId text, ResolvedStyle &style) const
+{
+    const SelectorIndex &index = selectorIndex();
+    style.reset(index.text(text));
+    // Source order: later declarations overwrite earlier ones.
+    for (std::uint32_t position : index.rulesOf(text))
+        for (const auto &declaration : rules_[position]->declarations())
+            style.store(declaration->property(), declaration->value());
+}
+
+void Stylesheet::declarationsInto(SelectorIndex::TextId text, DeclarationRefs &result) const
+{
+    result.clear();
+    const auto positions = selectorIndex().rulesOf(text);
+    std::size_t count = 0;
+    for (std::uint32_t position : positions)
+        count += rules_[position]->declarations().size();
+    result.reserve(count);
+    for (std::uint32_t position : positions)
+        for (const auto &declaration : rules_[position]->declarations())
+            result.push_back(declaration.get());
 }
 
 void Stylesheet::resolveInto(std::string_view name, ResolvedStyle &style) const
 {
-    style.reset(name);
-    if (const auto *positions = rulesNamed(name)) {
-        // Room for every declaration (capped at the number of properties),
-        // so that the values are stored without growing step by step.
-        std::size_t count = 0;
-        positions->forEach([&](std::uint32_t position) { count += rules_[position]->declarations().size(); });
-        style.reserve(std::min<std::size_t>(count, propertyCount + 1));
-        // Source order: later declarations overwrite earlier ones.
-        positions->forEach([&](std::uint32_t position) {
-            for (const auto &declaration : rules_[position]->declarations())
-                style.store(declaration->property(), declaration->value());
-        });
-    }
+    if (const SelectorIndex::TextId text = selectorIndex().find(name); text != SelectorIndex::noText)
+        resolveInto(text, style);
+    else
+        style.reset(name);
 }
 
 DeclarationRefs Stylesheet::declarationsFor(std::string_view name) const
@@ -178,16 +161,10 @@ DeclarationRefs Stylesheet::declarationsFor(std::string_view name) const
 
 void Stylesheet::declarationsInto(std::string_view name, DeclarationRefs &result) const
 {
-    result.clear();
-    if (const auto *positions = rulesNamed(name)) {
-        std::size_t count = 0;
-        positions->forEach([&](std::uint32_t position) { count += rules_[position]->declarations().size(); });
-        result.reserve(count);
-        positions->forEach([&](std::uint32_t position) {
-            for (const auto &declaration : rules_[position]->declarations())
-                result.push_back(declaration.get());
-        });
-    }
+    if (const SelectorIndex::TextId text = selectorIndex().find(name); text != SelectorIndex::noText)
+        declarationsInto(text, result);
+    else
+        result.clear();
 }
 
 const ResolvedStyle &Stylesheet::resolve(std::string_view name)
@@ -196,9 +173,17 @@ const ResolvedStyle &Stylesheet::resolve(std::string_view name)
         return *cached->second;
 
     auto style = std::make_unique<ResolvedStyle>(std::string(name));
-    resolveInto(name, *style);
+    if (const SelectorIndex::TextId text = selectorIndex().find(name); text != SelectorIndex::noText) {
+        // Room for every declaration (capped at the number of properties),
+        // so that the values are stored without growing step by step.
+        std::size_t count = 0;
+        for (std::uint32_t position : index_.rulesOf(text))
+            count += rules_[position]->declarations().size();
+        style->reserve(std::min<std::size_t>(count, propertyCount + 1));
+        resolveInto(text, *style);
+    }
     if (resolved_.empty())
-        resolved_.reserve(index_.size()); // one style per selector text at most: no rehashing
+        resolved_.reserve(index_.textCount()); // one style per selector text at most: no rehashing
     const ResolvedStyle &made = *style;
     // Keyed by a view of the style's own name, which never moves.
     resolved_.emplace(std::string_view(made.name()), std::move(style));

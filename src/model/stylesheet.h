@@ -10,10 +10,11 @@
 // the sheet goes, after everything in it has been destroyed.
 //
 // All rules are added before the first query. The first query builds an index
-// from selector text to the rules that hold it, so a query costs time in
-// proportion to the rules that match, not to all rules.
+// from selector text to the rules that hold it (model/selector_index.h), so a
+// query costs time in proportion to the rules that match, not to all rules.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <memory_resource>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "model/keywords.h"
 #include "model/model_memory.h"
+#include "model/selector_index.h"
 #include "model/selectors.h"
 
 namespace orvo {
@@ -80,6 +82,34 @@ private:
     DeclarationList declarations_;
 };
 
+// A set of properties, one bit per id.
+class PropertySet {
+public:
+    constexpr PropertySet() = default;
+    constexpr PropertySet(std::initializer_list<PropertyId> ids)
+    {
+        for (PropertyId id : ids)
+            assign(id, true);
+    }
+    // id must be at most propertyCount.
+    constexpr void assign(PropertyId id, bool in)
+    {
+        const auto n = static_cast<unsigned>(id);
+        const std::uint64_t bit = std::uint64_t{1} << (n % 64);
+        words_[n / 64] = in ? words_[n / 64] | bit : words_[n / 64] & ~bit;
+    }
+    constexpr bool intersects(const PropertySet &other) const
+    {
+        for (std::size_t i = 0; i < words_.size(); ++i)
+            if ((words_[i] & other.words_[i]) != 0)
+                return true;
+        return false;
+    }
+
+private:
+    std::array<std::uint64_t, propertyCount / 64 + 1> words_{};
+};
+
 // What applies to one style name: at most one value per property.
 class ResolvedStyle {
 public:
@@ -87,7 +117,21 @@ public:
     const std::string &name() const { return name_; }
     // The value text, empty when nothing set the property. Borrowed from the
     // winning declaration: valid while the Stylesheet lives.
-    std::string_view value(PropertyId id) const;
+    std::string_view value(PropertyId id) const
+    {
+        const auto n = static_cast<unsigned>(id);
+        if (n > propertyCount || slot_[n] == 0)
+            return {};
+        return values_[slot_[n] - 1];
+    }
+    // Whether a declaration set the property (its value may be empty).
+    bool has(PropertyId id) const
+    {
+        const auto n = static_cast<unsigned>(id);
+        return n <= propertyCount && slot_[n] != 0;
+    }
+    // Whether one of these properties has a value that is not empty.
+    bool anyGiven(const PropertySet &properties) const { return given_.intersects(properties); }
     // A new plain declaration (id, value), or (None, "") when unset.
     std::unique_ptr<Declaration> declaration(PropertyId id) const;
     bool empty() const { return values_.empty(); }
@@ -105,6 +149,7 @@ private:
     // pointer per property, which counts with one style per selector text.
     std::array<std::uint8_t, propertyCount + 1> slot_{};
     std::vector<std::string_view> values_;
+    PropertySet given_; // the properties whose value is not empty
 };
 
 class Stylesheet {
@@ -130,49 +175,20 @@ public:
     // is cached. For a caller that resolves every name once (the import).
     void resolveInto(std::string_view name, ResolvedStyle &style) const;
 
+    // The selector texts and the rules that hold each, made on the first
+    // query (or the first call of this) and again after a rule is added.
+    const SelectorIndex &selectorIndex() const;
+    // As the queries by name above, for a text of selectorIndex().
+    void resolveInto(SelectorIndex::TextId text, ResolvedStyle &style) const;
+    void declarationsInto(SelectorIndex::TextId text, DeclarationRefs &out) const;
+
 private:
-    // Positions of the rules that hold one selector text, ascending. Most
-    // texts stand in one rule only: the first position is kept in place, so
-    // indexing such a text allocates nothing beyond its map entry.
-    class RulePositions {
-    public:
-        void add(std::uint32_t position)
-        {
-            if (count_ == 0)
-                first_ = position;
-            else
-                more_.push_back(position);
-            ++count_;
-        }
-        std::uint32_t last() const { return count_ > 1 ? more_.back() : first_; }
-        bool empty() const { return count_ == 0; }
-        template <class Visit> void forEach(Visit &&visit) const
-        {
-            if (count_ == 0)
-                return;
-            visit(first_);
-            for (std::uint32_t position : more_)
-                visit(position);
-        }
-
-    private:
-        std::uint32_t first_ = 0;
-        std::uint32_t count_ = 0;
-        std::vector<std::uint32_t> more_;
-    };
-
-    const RulePositions *rulesNamed(std::string_view name) const;
-    void indexRule(std::uint32_t position) const;
-
-    using Index = std::pmr::unordered_map<std::string_view, RulePositions>;
-
-    // First, so that it goes last: everything below may live in it. Mutable
-    // because the index, built on the first query, lives in it as well.
-    mutable ModelArena arena_;
+    // First, so that it goes last: everything below may live in it.
+    ModelArena arena_;
     std::vector<Owned<Rule>> rules_;
-    // Selector text -> positions of the rules holding it, ascending. The keys
-    // view texts owned by the rules' selectors; the nodes are in the arena.
-    mutable Index index_;
+    // Views the texts of the rules' selectors. Mutable because it is made by
+    // the first query.
+    mutable SelectorIndex index_;
     mutable bool indexed_ = false;
     // Keyed by a view of each style's own name.
     std::unordered_map<std::string_view, std::unique_ptr<ResolvedStyle>> resolved_;

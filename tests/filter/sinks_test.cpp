@@ -380,48 +380,6 @@ TEST(RecordStagingBuffer, TheRecordBeingBuiltCanBeRewrittenAfterAMove) {
     EXPECT_EQ(recordsOf(block.bytes()), (std::vector<std::pair<std::uint32_t, int>>{{63900, 1}, {300, 3}}));
 }
 
-TEST(RecordStagingBuffer, RecordsAreFoundByTheirOffsetInTheList) {
-    RecordStagingBuffer staging;
-    std::vector<std::uint32_t> offsets;
-    for (int i = 0; i < 70; ++i) { // the first 64 are moved out when the 65th begins
-        staging.beginRecord();
-        offsets.push_back(staging.recordOffset());
-        OrvoStyleRecordHeader header;
-        std::memset(&header, 0, sizeof header);
-        header.styleKind = static_cast<std::uint16_t>(i + 1);
-        staging.append(&header, sizeof header);
-        std::vector<std::uint8_t> body(1000 - sizeof header, static_cast<std::uint8_t>(i + 1));
-        staging.append(body.data(), static_cast<std::uint32_t>(body.size()));
-        std::uint32_t recordSize = staging.recordLength();
-        staging.overwrite(0, &recordSize, sizeof recordSize);
-        EXPECT_EQ(staging.recordOffset(), offsets.back()); // whatever moved meanwhile
-    }
-    ASSERT_GT(staging.usedSize(), 16u);
-    const std::vector<std::uint8_t> body(1000 - ORVO_RECORD_HEADER_SIZE, 65);
-    const std::uint32_t body65 = offsets[64] + ORVO_RECORD_HEADER_SIZE;
-    EXPECT_TRUE(staging.bytesEqual(body65, body.data(), static_cast<std::uint32_t>(body.size())));
-    EXPECT_FALSE(staging.bytesEqual(body65 - 1, body.data(), static_cast<std::uint32_t>(body.size())));
-    for (std::uint32_t at : {offsets[0], offsets[63], offsets[64], offsets[69]}) { // moved and staged
-        const auto record = static_cast<std::uint8_t>((at - 16) / 1000 + 1);
-        const std::vector<std::uint8_t> bytes(100, record);
-        EXPECT_TRUE(staging.bytesEqual(at + ORVO_RECORD_HEADER_SIZE, bytes.data(), 100)) << at;
-    }
-    // Across the end of the moved records into the staged ones: the last
-    // bytes of the 64th record, then the recordSize of the 65th.
-    std::vector<std::uint8_t> seam(14, 64);
-    const std::uint32_t size65 = 1000;
-    std::memcpy(seam.data() + 10, &size65, sizeof size65);
-    EXPECT_TRUE(staging.bytesEqual(staging.usedSize() - 10, seam.data(), 14));
-    seam.back() = 1;
-    EXPECT_FALSE(staging.bytesEqual(staging.usedSize() - 10, seam.data(), 14));
-    // Nothing past what was appended, and the list header is not a record.
-    const std::uint32_t end = staging.usedSize() + staging.stagedBytes();
-    EXPECT_FALSE(staging.bytesEqual(end - 5, body.data(), 6));
-    EXPECT_FALSE(staging.bytesEqual(0, body.data(), 0));
-    GlobalBlock block(staging.finish(70));
-    EXPECT_EQ(recordsOf(block.bytes()).size(), 70u);
-}
-
 #ifndef _WIN32
 // Stages count records of 1000 bytes with the list's size expected up front,
 // and counts the block's allocations and reallocations until it is handed over.

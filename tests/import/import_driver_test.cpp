@@ -88,6 +88,20 @@ TEST(ImportDriver, RecordsBeyondOneStagingMemoryAreThoseOfSmallSheets)
     expectSameAsSmallSheets(sheet, big);
 }
 
+TEST(ImportDriver, ASheetOfManyRulesGivesTheRecordsOfSmallOnes)
+{
+    // Enough rules for the walks that fetch rules ahead, with names met
+    // again near the end.
+    SheetText sheet;
+    for (int i = 0; i < 5000; ++i)
+        sheet.add(i % 5 == 0 ? "p.c" + std::to_string(i / 5) : "#n" + std::to_string(i),
+                  declarationPool[i % std::size(declarationPool)]);
+    for (int i = 0; i < 5000; i += 11)
+        sheet.add("#n" + std::to_string(i), "font-weight: bold");
+    const ImportResult big = importCss(sheet.css);
+    expectSameAsSmallSheets(sheet, big);
+}
+
 TEST(ImportDriver, ARecordLargerThanTheStagingMemoryIsWrittenWhole)
 {
     SheetText sheet;
@@ -137,23 +151,44 @@ TEST(ImportDriver, ANameTooLongForNameSizeGivesNoRecord)
 TEST(ImportDriver, DuplicatesAreJudgedByTheUtf16NameARecordHolds)
 {
     // The conversion stops at a zero byte, so a selector text with one inside
-    // names the same record as the text before the zero.
-    Stylesheet sheet;
+    // names the same record as the text before the zero, in either order and
+    // between two such texts; other bytes beyond ASCII give names of their own.
+    struct Case {
+        std::vector<std::string> texts; // one rule each, in order; rule i sets the colour i + 1
+        std::vector<std::u16string> names;
+        std::vector<std::uint32_t> colours;
+    };
+    const Case cases[] = {
+        {{std::string("a\0b", 3), "a"}, {u"a"}, {1}},
+        {{"a", std::string("a\0b", 3)}, {u"a"}, {1}},
+        {{std::string("a\0b", 3), std::string("a\0c", 3), "b"}, {u"a", u"b"}, {1, 3}},
+        {{"x", std::string("a\0b", 3), "a", std::string("x\0", 2)}, {u"x", u"a"}, {1, 2}},
+        {{"caf\xE9", "cafe", "caf\xE9"}, {u"caf\u00E9", u"cafe"}, {3, 2}},
+        {{"\x80", std::string("\x80\0z", 3), "\x81"}, {u"\u20AC", u"\u0081"}, {1, 3}},
+    };
     const ModelFactory &factory = ModelFactory::instance();
-    for (const std::string &name : {std::string("a\0b", 3), std::string("a")}) {
-        SelectorList selectors;
-        selectors.push_back(factory.makeSimpleSelector(name));
-        DeclarationList declarations;
-        declarations.push_back(factory.makeDeclaration(PropertyId::Color, name.size() == 3 ? "red" : "blue"));
-        sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations)));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.texts.size());
+        Stylesheet sheet;
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            SelectorList selectors;
+            selectors.push_back(factory.makeSimpleSelector(c.texts[i]));
+            DeclarationList declarations;
+            declarations.push_back(factory.makeDeclaration(PropertyId::Color, "#00000" + std::to_string(i + 1)));
+            sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations)));
+        }
+        RecordStagingBuffer staging;
+        const std::uint32_t records = importStyles(sheet, staging);
+        EXPECT_EQ(c.names.size(), records);
+        GlobalBlock block(static_cast<HGLOBAL>(staging.finish(records)));
+        const host::StyleList list = host::StyleListReader::parse(block.get());
+        ASSERT_EQ(c.names.size(), list.styles.size());
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(c.names[i], list.styles[i].name) << i;
+            // Resolved for the text of the record's first selector.
+            EXPECT_EQ(c.colours[i] << 16, +list.styles[i].header.textColor) << i;
+        }
     }
-    RecordStagingBuffer staging;
-    EXPECT_EQ(1u, importStyles(sheet, staging));
-    GlobalBlock block(static_cast<HGLOBAL>(staging.finish(1)));
-    const host::StyleList list = host::StyleListReader::parse(block.get());
-    ASSERT_EQ(1u, list.styles.size());
-    EXPECT_EQ(u"a", list.styles[0].name);
-    EXPECT_EQ(0xFFu, +list.styles[0].header.textColor); // resolved for the first text
 }
 
 // A style sheet of the size and mixture that real sites ship: groups,
@@ -255,8 +290,7 @@ TEST(ImportDriver, AllocationsDoNotGrowWithTheDeclarations)
     const std::uint64_t many = importAllocations(sheetOf(64));
     // 62 more declarations in each of 200 styles: one allocation for each
     // would be 12,400 more. The declaration list is reused from style to
-    // style; the index lives in the sheet's arena, whose blocks may fall so
-    // that the larger sheet needs fewer of them here.
+    // style; the index is a few flat arrays whatever the sheet holds.
     EXPECT_LT(many, few + 200u * 6);
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+// Narrow text (the system ANSI code page) to UTF-16 for the names that go
+// into records.
+#include <cstddef>
+
+namespace orvo {
+
+// As platform::ansiToWide(text, -1, out, outUnits): converts the text up to
+// and including its first zero byte, returns the units written (terminator
+// included) or 0 on failure. text[length] must be a zero byte. asciiOnly
+// tells whether the text held ASCII characters alone, none of them zero, so
+// that the result is the text widened unit for unit.
+//
+// Text of ASCII characters alone is widened here, unit for unit: every ANSI
+// code page that Windows runs with maps 0x00-0x7F to U+0000-U+007F, and
+// style names are mostly ASCII. Anything else goes to the system conversion.
+int ansiToWideTerminated(const char *text, std::size_t length, char16_t *out, int outUnits, bool &asciiOnly);
+
+} // namespace orvo

@@ -1,0 +1,14 @@
+#pragma once
+// A hint to bring memory into the cache before it is read; no effect on what
+// the program does. Walks over a large parsed sheet use it a few rules ahead,
+// where each rule, list and object is otherwise a cache miss of its own.
+namespace orvo {
+
+inline void prefetch([[maybe_unused]] const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#endif
+}
+
+} // namespace orvo

@@ -1,0 +1,116 @@
+#include "model/selector_index.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "filter/filter_error.h"
+#include "model/prefetch.h"
+#include "model/stylesheet.h"
+
+namespace orvo {
+
+namespace {
+
+// Rules from which on a sheet is walked with prefetching: below, what the
+// parser made is still mostly in cache and the hints would cost more than
+// they save.
+constexpr std::size_t largeSheetRules = 4096;
+
+// Each selector's text is four loads away from the list of rules (rule,
+// selector list, selector, text), each likely a cache miss in a large sheet.
+// While rule n is read, the rules some way ahead are fetched a level at a
+// time, each level from what was fetched for it earlier.
+void prefetchAhead(const std::vector<Owned<Rule>> &rules, std::size_t n)
+{
+    if (n + 12 < rules.size())
+        prefetch(rules[n + 12].get());
+    if (n + 8 < rules.size())
+        prefetch(rules[n + 8]->selectors().data());
+    if (n + 4 < rules.size())
+        for (const auto &selector : rules[n + 4]->selectors())
+            prefetch(selector.get());
+    if (n + 2 < rules.size())
+        for (const auto &selector : rules[n + 2]->selectors())
+            prefetch(selector->text().data());
+}
+
+} // namespace
+
+SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
+{
+    if (rules.size() >= std::numeric_limits<std::uint32_t>::max())
+        fail(FilterError::Failure);
+    std::size_t selectors = 0;
+    for (const auto &rule : rules)
+        selectors += rule->selectors().size();
+    if (selectors >= std::numeric_limits<std::uint32_t>::max())
+        fail(FilterError::Failure);
+    texts_.reserve(selectors);
+    selectorTexts_.resize(selectors);
+
+    // First the texts and their hashes (in selectorTexts_ for now), walking
+    // the rules once; then the texts are numbered from these flat arrays,
+    // each table slot asked for a few texts ahead: in a large sheet both the
+    // selectors and the table are far out of cache, and this way neither
+    // waits for the other.
+    std::vector<std::string_view> texts(selectors);
+    std::vector<std::uint32_t> selectorsOfRule(rules.size());
+    std::size_t k = 0;
+    const bool large = rules.size() >= largeSheetRules;
+    for (std::uint32_t position = 0; position < rules.size(); ++position) {
+        if (large)
+            prefetchAhead(rules, position);
+        const SelectorList &list = rules[position]->selectors();
+        selectorsOfRule[position] = static_cast<std::uint32_t>(list.size());
+        for (const auto &selector : list) {
+            texts[k] = selector->text();
+            selectorTexts_[k] = TextTable<char>::hashOf(texts[k]);
+            ++k;
+        }
+    }
+    constexpr std::size_t ahead = 8;
+    for (k = 0; k < selectors; ++k) {
+        if (large && k + ahead < selectors)
+            texts_.prefetch(selectorTexts_[k + ahead]);
+        selectorTexts_[k] = texts_.insert(texts[k], selectorTexts_[k]).first;
+    }
+    std::vector<std::string_view>().swap(texts); // not needed any more
+
+    // The rules of each text, counted in firstPosition_ for now. A rule that
+    // names the same text twice counts once: lastRule holds, per text, one
+    // more than the position of the last rule counted for it.
+    std::vector<std::uint32_t> lastRule(texts_.size());
+    firstPosition_.resize(texts_.size() + 1);
+    std::size_t pairs = 0;
+    k = 0;
+    for (std::uint32_t position = 0; position < rules.size(); ++position) {
+        for (std::uint32_t s = selectorsOfRule[position]; s > 0; --s) {
+            const TextId id = selectorTexts_[k++];
+            if (lastRule[id] != position + 1) {
+                lastRule[id] = position + 1;
+                ++firstPosition_[id];
+                ++pairs;
+            }
+        }
+    }
+
+    // Where each text's positions start (the counts become running sums),
+    // then the positions in rule order, each text's ascending.
+    std::uint32_t start = 0;
+    for (std::uint32_t &first : firstPosition_)
+        start += std::exchange(first, start); // the last, 0 so far, becomes the total
+    rulePositions_.resize(pairs);
+    std::vector<std::uint32_t> &next = lastRule; // reused: the next free place of each text
+    std::copy(firstPosition_.begin(), firstPosition_.end() - 1, next.begin());
+    k = 0;
+    for (std::uint32_t position = 0; position < rules.size(); ++position) {
+        for (std::uint32_t s = selectorsOfRule[position]; s > 0; --s) {
+            const TextId id = selectorTexts_[k++];
+            if (next[id] == firstPosition_[id] || rulePositions_[next[id] - 1] != position)
+                rulePositions_[next[id]++] = position;
+        }
+    }
+}
+
+} // namespace orvo

@@ -1,0 +1,180 @@
+#pragma once
+// A set of texts that numbers them 0, 1, 2, ... in the order they join: an
+// open-addressing table of (hash, number) pairs, probed linearly, over a list
+// of views of the texts. The texts themselves are the caller's and must stay
+// where they are while the table is used. A probe compares stored hashes
+// first and touches a text only when its hash matches, so a lookup costs one
+// hash of the text, a few cache lines of the table and, for a hit, one
+// comparison; joining costs no allocation once reserve() has made room.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvo {
+
+// 64 bits of hash of a run of bytes, eight at a time, with a full avalanche
+// at the end so that any slice of the result is fit for indexing a table.
+inline std::uint64_t hashBytes(const void *data, std::size_t size)
+{
+    constexpr std::uint64_t k1 = 0x87C37B91114253D5ull;
+    constexpr std::uint64_t k2 = 0x4CF5AD432745937Full;
+    const auto *p = static_cast<const unsigned char *>(data);
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(size) * k2);
+    // Light per word; the final avalanche spreads it over every bit.
+    const auto mix = [&](std::uint64_t word) { h = std::rotl((h ^ word) * k1, 29); };
+    for (; size >= 8; size -= 8, p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        mix(word);
+    }
+    // The last one to seven bytes as fixed-size loads (two that may overlap,
+    // or three single bytes): the size, in the seed, tells the cases apart.
+    if (size >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + size - 4, 4);
+        mix(first | static_cast<std::uint64_t>(last) << 32);
+    } else if (size > 0) {
+        mix(p[0] | static_cast<std::uint64_t>(p[size / 2]) << 8 | static_cast<std::uint64_t>(p[size - 1]) << 16);
+    }
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+template <class Char> class TextTable {
+public:
+    using Text = std::basic_string_view<Char>;
+    using Id = std::uint32_t;
+    static constexpr Id none = std::numeric_limits<Id>::max();
+
+    static std::uint32_t hashOf(Text text)
+    {
+        return static_cast<std::uint32_t>(hashBytes(text.data(), text.size() * sizeof(Char)));
+    }
+
+    // Room for this many texts without growing the table.
+    void reserve(std::size_t texts)
+    {
+        texts_.reserve(texts);
+        if (slotsFor(texts) > slots_.size())
+            rehash(slotsFor(texts));
+    }
+    std::size_t size() const { return texts_.size(); }
+    Text text(Id id) const { return texts_[id]; }
+
+    // The number of text (hash: hashOf(text)), or none.
+    Id find(Text text, std::uint32_t hash) const
+    {
+        if (slots_.empty())
+            return none;
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const Slot &slot = slots_[i];
+            if (slot.id == none)
+                return none;
+            if (slot.hash == hash && texts_[slot.id] == text)
+                return slot.id;
+        }
+    }
+    Id find(Text text) const { return find(text, hashOf(text)); }
+
+    // Asks for the first slot of a text of this hash to be brought into the
+    // cache: a caller with many texts to add does so a few texts ahead.
+    void prefetch(std::uint32_t hash) const
+    {
+#if defined(__GNUC__)
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[hash & mask_]);
+#else
+        static_cast<void>(hash);
+#endif
+    }
+
+    // Adds a text that find() has just not found; its view is kept.
+    Id add(Text text, std::uint32_t hash)
+    {
+        makeRoom();
+        std::size_t i = hash & mask_;
+        while (slots_[i].id != none)
+            i = (i + 1) & mask_;
+        return place(i, text, hash);
+    }
+
+    // The number of text, which joins (its view kept) when it is new: the
+    // number, and whether it is new.
+    std::pair<Id, bool> insert(Text text, std::uint32_t hash)
+    {
+        makeRoom();
+        std::size_t i = hash & mask_;
+        for (;; i = (i + 1) & mask_) {
+            const Slot &slot = slots_[i];
+            if (slot.id == none)
+                return {place(i, text, hash), true};
+            if (slot.hash == hash && texts_[slot.id] == text)
+                return {slot.id, false};
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        Id id = none;
+    };
+
+    // Room for one more text.
+    void makeRoom()
+    {
+        if (texts_.size() >= std::numeric_limits<Id>::max() - 1)
+            throw std::length_error("too many texts");
+        if (texts_.size() >= room_)
+            rehash(slotsFor(2 * (texts_.size() + 1)));
+    }
+
+    Id place(std::size_t slot, Text text, std::uint32_t hash)
+    {
+        texts_.push_back(text); // first: a failure here leaves the slots as they were
+        const Id id = static_cast<Id>(texts_.size() - 1);
+        slots_[slot] = Slot{hash, id};
+        return id;
+    }
+
+    // A power of two at least 1.5 times the texts (half to two thirds full
+    // at most), never fewer than 16.
+    static std::size_t slotsFor(std::size_t texts)
+    {
+        return std::bit_ceil(std::max<std::size_t>(16, texts + texts / 2 + 1));
+    }
+
+    void rehash(std::size_t count)
+    {
+        std::vector<Slot> slots(count);
+        const std::size_t mask = count - 1;
+        for (const Slot &slot : slots_) {
+            if (slot.id == none)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (slots[i].id != none)
+                i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+        slots_.swap(slots);
+        mask_ = mask;
+        room_ = count * 2 / 3;
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t room_ = 0; // texts that fit before the table grows
+    std::vector<Text> texts_;
+};
+
+} // namespace orvo

@@ -1,0 +1,118 @@
+#include "model/selector_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/stylesheet.h"
+#include "model/text_table.h"
+
+namespace orvo {
+namespace {
+
+Owned<Rule> ruleOf(const std::vector<std::string> &names, PropertyId property = PropertyId::Color)
+{
+    const ModelFactory &factory = ModelFactory::instance();
+    SelectorList selectors;
+    for (const auto &name : names)
+        selectors.push_back(factory.makeSimpleSelector(name));
+    DeclarationList declarations;
+    declarations.push_back(factory.makeDeclaration(property, "x"));
+    return factory.makeRule(std::move(selectors), std::move(declarations));
+}
+
+std::vector<std::uint32_t> asVector(std::span<const std::uint32_t> span) { return {span.begin(), span.end()}; }
+
+TEST(SelectorIndex, NumbersTextsInOrderOfFirstUseAndListsEachRuleOnce)
+{
+    Stylesheet sheet;
+    sheet.addRule(ruleOf({"p", "h1"}));
+    sheet.addRule(ruleOf({"p"}));
+    sheet.addRule(ruleOf({"h1", "h1", "div"})); // names h1 twice: one position
+    sheet.addRule(ruleOf({"P"}));
+    const SelectorIndex &index = sheet.selectorIndex();
+
+    ASSERT_EQ(index.textCount(), 4u);
+    EXPECT_EQ(index.text(0), "p");
+    EXPECT_EQ(index.text(1), "h1");
+    EXPECT_EQ(index.text(2), "div");
+    EXPECT_EQ(index.text(3), "P");
+    EXPECT_EQ(asVector(index.selectorTexts()), (std::vector<std::uint32_t>{0, 1, 0, 1, 1, 2, 3}));
+    EXPECT_EQ(asVector(index.rulesOf(0)), (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(asVector(index.rulesOf(1)), (std::vector<std::uint32_t>{0, 2}));
+    EXPECT_EQ(asVector(index.rulesOf(2)), (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(asVector(index.rulesOf(3)), (std::vector<std::uint32_t>{3}));
+    EXPECT_EQ(index.find("div"), 2u);
+    EXPECT_EQ(index.find("d"), SelectorIndex::noText);
+    EXPECT_EQ(index.find(std::string_view("p\0", 2)), SelectorIndex::noText);
+
+    // A rule added later makes a new index that holds it.
+    sheet.addRule(ruleOf({"div", "em"}));
+    const SelectorIndex &again = sheet.selectorIndex();
+    EXPECT_EQ(again.textCount(), 5u);
+    EXPECT_EQ(asVector(again.rulesOf(again.find("div"))), (std::vector<std::uint32_t>{2, 4}));
+    EXPECT_EQ(asVector(again.rulesOf(again.find("em"))), (std::vector<std::uint32_t>{4}));
+}
+
+TEST(SelectorIndex, QueriesByNumberAnswerAsByName)
+{
+    Stylesheet sheet;
+    sheet.addRule(ruleOf({"a", "b"}, PropertyId::Color));
+    sheet.addRule(ruleOf({"b"}, PropertyId::FontSize));
+    const SelectorIndex &index = sheet.selectorIndex();
+    ResolvedStyle style{std::string()};
+    sheet.resolveInto(index.find("b"), style);
+    EXPECT_EQ(style.name(), "b");
+    EXPECT_EQ(style.value(PropertyId::Color), "x");
+    EXPECT_EQ(style.value(PropertyId::FontSize), "x");
+    DeclarationRefs declarations;
+    sheet.declarationsInto(index.find("b"), declarations);
+    EXPECT_EQ(declarations, sheet.declarationsFor("b"));
+    sheet.resolveInto(index.find("a"), style); // the style is refilled, not added to
+    EXPECT_EQ(style.name(), "a");
+    EXPECT_EQ(style.value(PropertyId::FontSize), "");
+}
+
+TEST(TextTable, FindsEveryTextItWasGivenAndNoOther)
+{
+    // Grows from empty, without reserve; texts of every tail length, empty
+    // text and texts with zero bytes inside.
+    std::vector<std::string> texts{"", std::string(1, '\0'), std::string("a\0", 2), "a"};
+    for (int i = 0; i < 5000; ++i)
+        texts.push_back("name-" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 19), 'x'));
+    TextTable<char> table;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto hash = TextTable<char>::hashOf(texts[i]);
+        ASSERT_EQ(table.find(texts[i], hash), TextTable<char>::none) << i;
+        EXPECT_EQ(table.insert(texts[i], hash), std::make_pair(static_cast<std::uint32_t>(i), true));
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(table.find(texts[i]), i);
+        EXPECT_EQ(table.insert(texts[i], TextTable<char>::hashOf(texts[i])),
+                  std::make_pair(static_cast<std::uint32_t>(i), false));
+        EXPECT_EQ(table.find(texts[i] + "y"), TextTable<char>::none);
+    }
+    EXPECT_EQ(table.size(), texts.size());
+}
+
+TEST(ResolvedStyle, TellsSetFromGiven)
+{
+    Stylesheet sheet;
+    const ModelFactory &factory = ModelFactory::instance();
+    SelectorList selectors;
+    selectors.push_back(factory.makeSimpleSelector("p"));
+    DeclarationList declarations;
+    declarations.push_back(factory.makeDeclaration(PropertyId::PaddingTop, "1pt"));
+    declarations.push_back(factory.makeDeclaration(PropertyId::PaddingTop, "''")); // set, but empty: not given
+    declarations.push_back(factory.makeDeclaration(PropertyId::Color, "red"));
+    sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations)));
+    const ResolvedStyle &p = sheet.resolve("p");
+    EXPECT_TRUE(p.has(PropertyId::PaddingTop));
+    EXPECT_FALSE(p.has(PropertyId::PaddingLeft));
+    EXPECT_FALSE(p.anyGiven({PropertyId::PaddingTop, PropertyId::PaddingLeft}));
+    EXPECT_TRUE(p.anyGiven({PropertyId::PaddingTop, PropertyId::Color}));
+}
+
+} // namespace
+} // namespace orvo
