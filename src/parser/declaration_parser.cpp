@@ -78,15 +78,19 @@ const char *nameOf(PropertyId id) {
     return name ? name : "";
 }
 
-// What the cutting loop does with each byte, looked up once per byte.
-enum : unsigned char { InName = 1, InValue = 2, BlankByte = 4, StartsValue = 8, EndsPair = 16 };
+// What the cutting loop does with each byte, looked up once per byte. Control
+// bytes have no role: they vanish wherever they stand, as the scanner would
+// have dropped them (a block taken where it lies in the source still holds
+// them). The space is then the only blank left.
+enum : unsigned char { InName = 1, InValue = 2, Space = 4, StartsValue = 8, EndsPair = 16 };
 constexpr auto byteRoles = [] {
     std::array<unsigned char, 256> table{};
     for (int c = 0; c < 256; ++c) {
         const char b = static_cast<char>(c);
-        table[c] = static_cast<unsigned char>((keptInName(b) ? InName : 0) | (keptInValue(b) ? InValue : 0) |
-                                              (isBlankByte(b) ? BlankByte : 0));
+        if (!isControlByte(b))
+            table[c] = static_cast<unsigned char>((keptInName(b) ? InName : 0) | (keptInValue(b) ? InValue : 0));
     }
+    table[' '] |= Space;
     table[':'] |= StartsValue;
     table[';'] |= EndsPair;
     return table;
@@ -99,6 +103,46 @@ char *roomFor(std::string &buffer, std::size_t n) {
     return buffer.data();
 }
 
+// Cuts one part of a pair (its name, or its value from its first byte on)
+// from position i up to the first byte with a role in `ends` (or the end of
+// the block): the bytes with a role in `kept` make the part, all others
+// vanish. Most parts are one unbroken run of kept bytes, which is given as a
+// view of the block; a part broken by vanishing bytes is gathered in buffer.
+class PartCutter {
+public:
+    PartCutter(std::string_view block) : text_(block.data()), size_(block.size()) {}
+
+    unsigned char roleAt(std::size_t i) const { return byteRoles[static_cast<unsigned char>(text_[i])]; }
+    std::size_t size() const { return size_; }
+
+    std::string_view cut(std::size_t &i, unsigned char kept, unsigned char ends, char *buffer) const {
+        const std::size_t start = i;
+        while (i < size_ && (roleAt(i) & kept))
+            ++i;
+        const std::size_t runEnd = i;
+        while (i < size_ && !(roleAt(i) & (kept | ends)))
+            ++i;
+        if (i == size_ || (roleAt(i) & ends))
+            return {text_ + start, runEnd - start};
+        std::size_t length = runEnd - start;
+        std::memcpy(buffer, text_ + start, length);
+        for (; i < size_ && !(roleAt(i) & ends); ++i)
+            if (roleAt(i) & kept)
+                buffer[length++] = text_[i];
+        return {buffer, length};
+    }
+
+    // Passes over the bytes that have none of these roles.
+    void skipUntil(std::size_t &i, unsigned char roles) const {
+        while (i < size_ && !(roleAt(i) & roles))
+            ++i;
+    }
+
+private:
+    const char *text_;
+    std::size_t size_;
+};
+
 } // namespace
 
 std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
@@ -110,64 +154,39 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText,
     // at its exact size (none at all for a block whose pairs were all dropped).
     context.pending.clear();
     context.list = &context.pending;
-    // A name or value never holds more bytes than the block: both are
-    // written straight into the reused buffers.
-    char *const name = roomFor(context.name, blockText.size());
-    char *const value = roomFor(context.value, blockText.size());
-    const char *const text = blockText.data();
+    // A name or value never holds more bytes than the block: those that
+    // must be gathered are written straight into the reused buffers.
+    char *const nameBuffer = roomFor(context.name, blockText.size());
+    char *const valueBuffer = roomFor(context.value, blockText.size());
+    const PartCutter cutter(blockText);
     const std::size_t size = blockText.size();
-    const auto roleAt = [&](std::size_t i) { return byteRoles[static_cast<unsigned char>(text[i])]; };
 
     // One pair per turn: its name up to ":" (or ";"), its value up to ";";
-    // the pair ends at the ";" or at the end of the block.
+    // the pair ends at the ";" or at the end of the block. Bytes before the
+    // name's first byte and, after the ":", before the value's first byte
+    // (blanks among them) vanish; within the value each blank is one space.
     std::size_t i = 0;
     while (i < size) {
-        std::size_t nameLength = 0;
-        std::size_t valueLength = 0;
-        std::size_t pairStart = 0;
-        bool pairStarted = false;
-        const auto start = [&](std::size_t at) {
-            if (!pairStarted) {
-                pairStart = at;
-                pairStarted = true;
-            }
-        };
-
-        for (; i < size && !(roleAt(i) & (StartsValue | EndsPair)); ++i)
-            if (roleAt(i) & InName) {
-                start(i);
-                name[nameLength++] = text[i];
-            }
-        if (i < size && (roleAt(i) & StartsValue)) {
-            ++i; // the ":" itself is in no part
-            while (i < size) {
-                // Bytes kept as they are come in runs, copied at once.
-                const std::size_t run = i;
-                while (i < size && (roleAt(i) & InValue))
-                    ++i;
-                if (i > run) {
-                    start(run);
-                    std::memcpy(value + valueLength, text + run, i - run);
-                    valueLength += i - run;
-                }
-                if (i == size || (roleAt(i) & EndsPair))
-                    break;
-                // A blank after something kept becomes one space; anything
-                // else ("!", "_", a further ":" ...) is dropped.
-                if ((roleAt(i) & BlankByte) && valueLength > 0)
-                    value[valueLength++] = ' ';
-                ++i;
-            }
+        cutter.skipUntil(i, InName | StartsValue | EndsPair);
+        const std::size_t nameStart = i;
+        const std::string_view name = cutter.cut(i, InName, StartsValue | EndsPair, nameBuffer);
+        std::string_view value;
+        std::size_t valueStart = i;
+        if (i < size && (cutter.roleAt(i) & StartsValue)) {
+            ++i; // the ":" itself is in no part; a further ":" is dropped from the value
+            cutter.skipUntil(i, InValue | EndsPair);
+            valueStart = i;
+            value = cutter.cut(i, InValue | Space, EndsPair, valueBuffer);
         }
 
-        const std::string_view pairName(name, nameLength);
-        const std::string_view pairValue(value, valueLength);
+        // The pair starts at its first name byte, or without a name at its first value byte.
+        const bool pairStarted = !name.empty() || !value.empty();
         if (pairStarted)
-            context.pairOffset = context.sourceOffsetOf(pairStart);
-        if (nameLength > 0 && valueLength > 0)
-            dispatchProperty(context, pairName, pairValue);
+            context.pairOffset = context.sourceOffsetOf(!name.empty() ? nameStart : valueStart);
+        if (!name.empty() && !value.empty())
+            dispatchProperty(context, name, value);
         else if (pairStarted)
-            context.dropped(DropReason::Malformed, pairName, pairValue);
+            context.dropped(DropReason::Malformed, name, value);
         if (i < size)
             ++i; // past the ";"
     }
