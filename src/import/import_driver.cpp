@@ -18,9 +18,10 @@ namespace {
 // nameSize is 16 bits: at most 32,766 characters and the terminator.
 constexpr std::uint32_t largestNameSize = 0xFFFE;
 
-// Converts the current name to UTF-16 with its terminator. False when the
-// result would not fit in nameSize; a failed conversion gives an empty name.
-bool convertName(MappingContext &context, const std::string &text)
+// Converts the current name (zero-terminated, as every selector text is) to
+// UTF-16 with its terminator. False when the result would not fit in
+// nameSize; a failed conversion gives an empty name.
+bool convertName(MappingContext &context, std::string_view text)
 {
     // No character takes more than four bytes and each gives at least one
     // unit, so a text this long cannot fit and need not be converted.
@@ -28,7 +29,7 @@ bool convertName(MappingContext &context, const std::string &text)
         return false;
     const int capacity = static_cast<int>(2 * text.size() + 2);
     context.wideName.resize(static_cast<std::size_t>(capacity));
-    int units = platform::ansiToWide(text.c_str(), -1, context.wideName.data(), capacity);
+    int units = platform::ansiToWide(text.data(), -1, context.wideName.data(), capacity);
     if (units < 0)
         units = 0;
     context.wideName.resize(static_cast<std::size_t>(units));
@@ -135,7 +136,7 @@ void importSelector(MappingContext &context, const Selector *selector)
 {
     if (!selector)
         return;
-    const std::string &text = selector->text();
+    const std::string_view text = selector->text(); // zero-terminated
     context.setCurrentName(text);
     // A name too long for nameSize cannot be stored truthfully: no record.
     if (!convertName(context, text))

@@ -6,12 +6,31 @@
 
 namespace orvo {
 
-std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
-    std::string piece;
-    return parseSelectorGroup(selectorText, piece);
+namespace {
+
+constexpr bool isCombinator(char c) { return c == '>' || c == '+'; }
+
+// The piece without its control bytes: a view of it where they stand only at
+// its ends (or nowhere), else the other bytes copied to out.
+std::string_view withoutControlBytes(std::string_view piece, char *out) {
+    while (!piece.empty() && isControlByte(piece.front()))
+        piece.remove_prefix(1);
+    while (!piece.empty() && isControlByte(piece.back()))
+        piece.remove_suffix(1);
+    if (std::none_of(piece.begin(), piece.end(), isControlByte))
+        return piece;
+    const char *const end = std::remove_copy_if(piece.begin(), piece.end(), out, isControlByte);
+    return {out, static_cast<std::size_t>(end - out)};
 }
 
-std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, std::string &piece,
+} // namespace
+
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
+    std::string buffer;
+    return parseSelectorGroup(selectorText, buffer);
+}
+
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, std::string &buffer,
                                                std::pmr::memory_resource *arena) {
     if (selectorText.empty())
         return std::nullopt;
@@ -19,35 +38,27 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, st
     SelectorList selectors(arena ? arena : std::pmr::get_default_resource());
     // One selector per comma and one more at most: the list is sized once.
     selectors.reserve(static_cast<std::size_t>(std::count(selectorText.begin(), selectorText.end(), ',')) + 1);
-    piece.reserve(selectorText.size());
+    // A piece never grows when it is tidied; the buffer keeps its largest size.
+    if (buffer.size() < selectorText.size())
+        buffer.resize(selectorText.size());
+    char *const out = buffer.data();
 
     std::size_t start = 0;
     while (start <= selectorText.size()) {
         std::size_t comma = selectorText.find(',', start);
         if (comma == std::string_view::npos)
             comma = selectorText.size();
-        piece.clear();
-        for (std::size_t i = start; i < comma;) { // runs without control bytes go in at once
-            std::size_t end = i;
-            while (end < comma && !isControlByte(selectorText[end]))
-                ++end;
-            piece.append(selectorText.data() + i, end - i);
-            i = end + 1; // past the control byte (or the end)
-        }
-        if (!piece.empty()) {
-            normaliseSelector(piece);
-            selectors.push_back(makeSelector(piece, arena));
-        }
+        const std::string_view piece = withoutControlBytes(selectorText.substr(start, comma - start), out);
+        if (!piece.empty())
+            selectors.push_back(makeSelector(normaliseSelector(piece, out), arena));
         start = comma + 1; // always past the comma (or the end): the loop advances
     }
     return selectors;
 }
 
-void normaliseSelector(std::string &piece) {
-    // Without a blank there is nothing to trim, shrink or take from around a combinator.
-    if (piece.size() < 2 || std::none_of(piece.begin(), piece.end(), [](char c) { return isBlankByte(c); }))
-        return;
-
+std::string_view normaliseSelector(std::string_view piece, char *out) {
+    if (piece.size() < 2)
+        return piece;
     std::size_t first = 0;
     std::size_t last = piece.size();
     while (first < last && isBlankByte(piece[first]))
@@ -55,23 +66,37 @@ void normaliseSelector(std::string &piece) {
     while (last > first && isBlankByte(piece[last - 1]))
         --last;
 
-    // One pass writing over the piece: a blank is kept only when it starts a
-    // run and does not follow a combinator; a combinator takes back the blank
-    // written just before it. This is the same as collapsing the runs first
-    // and then removing one blank on each side of every ">" and "+".
-    std::size_t out = 0;
+    // Trimmed, the piece neither starts nor ends with a blank: each blank
+    // inside has a byte on either side. Most pieces have no blank that
+    // follows a blank or stands next to a combinator, and are done.
+    const auto needsTidying = [&] {
+        for (std::size_t i = first + 1; i + 1 < last; ++i)
+            if (isBlankByte(piece[i]) &&
+                (isBlankByte(piece[i + 1]) || isCombinator(piece[i + 1]) || isCombinator(piece[i - 1])))
+                return true;
+        return false;
+    };
+    if (!needsTidying())
+        return piece.substr(first, last - first);
+
+    // One pass writing to out, which never overtakes the reading: a blank is
+    // kept only when it starts a run and does not follow a combinator; a
+    // combinator takes back the blank written just before it. This is the
+    // same as collapsing the runs first and then removing one blank on each
+    // side of every ">" and "+".
+    std::size_t length = 0;
     for (std::size_t i = first; i < last; ++i) {
         const char c = piece[i];
         if (isBlankByte(c)) {
-            if (out > 0 && (isBlankByte(piece[out - 1]) || piece[out - 1] == '>' || piece[out - 1] == '+'))
+            if (length > 0 && (isBlankByte(out[length - 1]) || isCombinator(out[length - 1])))
                 continue;
-        } else if (c == '>' || c == '+') {
-            if (out > 0 && isBlankByte(piece[out - 1]))
-                --out;
+        } else if (isCombinator(c)) {
+            if (length > 0 && isBlankByte(out[length - 1]))
+                --length;
         }
-        piece[out++] = c;
+        out[length++] = c;
     }
-    piece.resize(out);
+    return {out, length};
 }
 
 Owned<Selector> makeSelector(std::string_view piece, std::pmr::memory_resource *arena) {

@@ -14,18 +14,22 @@ namespace orvo {
 
 // None for an empty text; otherwise one selector per non-empty piece, in
 // order (possibly none, when the text held only commas and control bytes).
+// Control bytes are passed over wherever they stand.
 std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText);
-// The same, cutting the pieces in piece: a buffer the caller reuses from
-// group to group, so that long selector texts need no allocation each. The
-// list and its selectors are made in arena (the style sheet's), or on the
-// heap when it is null.
-std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, std::string &piece,
+// The same, tidying pieces that need it in buffer: a buffer the caller
+// reuses from group to group, so that long selector texts need no
+// allocation each. The list and its selectors are made in arena (the style
+// sheet's), or on the heap when it is null.
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, std::string &buffer,
                                                std::pmr::memory_resource *arena = nullptr);
 
-// In place, for pieces of 2 bytes or more: blanks trimmed at both ends, runs
-// of blanks cut to their first blank, and the blank on either side of ">"
-// and "+" removed ("div  >  p" -> "div>p").
-void normaliseSelector(std::string &piece);
+// The tidied piece, for pieces of 2 bytes or more: blanks trimmed at both
+// ends, runs of blanks cut to their first blank, and the blank on either
+// side of ">" and "+" removed ("div  >  p" -> "div>p"). A piece that needs
+// no more than trimming is given as a view of itself; otherwise the tidied
+// text is written to out (room for piece.size() bytes; out may be where
+// piece starts) and viewed there.
+std::string_view normaliseSelector(std::string_view piece, char *out);
 
 // "*" -> wildcard; text with "." -> class selector split at the first ".";
 // else with "#" -> id selector split at the first "#"; else a simple selector
