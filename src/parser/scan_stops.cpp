@@ -10,56 +10,81 @@ namespace orvo {
 
 namespace {
 
-// "/*", "<!" or "-->" starts at i (bytes past the end count as none of them).
-bool mayOpenComment(std::string_view text, std::size_t i) {
-    const auto at = [&](std::size_t k) { return k < text.size() ? text[k] : '\0'; };
-    switch (text[i]) {
-    case '/': return at(i + 1) == '*';
-    case '<': return at(i + 1) == '!';
-    case '-': return at(i + 1) == '-' && at(i + 2) == '>';
-    default: return false;
+template <bool Block, bool Controls> struct Stops {
+    static bool isStop(char c) {
+        if (Controls && isControlByte(c))
+            return true;
+        return Block ? c == '}' : (c == '{' || c == ';' || c == '@');
     }
+    // A stop, or "/", "<" or ">": a byte worth a closer look.
+    static bool mayStop(char c) { return isStop(c) || c == '/' || c == '<' || c == '>'; }
+};
+
+constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+// Where the stop that the byte at i makes starts: i for a stop byte, "/*"
+// and "<!", two before i for the ">" of "-->" (never before from); none for
+// a byte that stops nothing.
+template <class S> std::size_t judge(std::string_view text, std::size_t from, std::size_t i) {
+    const char c = text[i];
+    if (S::isStop(c))
+        return i;
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if ((c == '/' && next == '*') || (c == '<' && next == '!'))
+        return i;
+    if (c == '>' && i >= from + 2 && text[i - 1] == '-' && text[i - 2] == '-')
+        return i - 2;
+    return none;
+}
+
+template <bool Block, bool Controls> std::size_t find(std::string_view text, std::size_t from) {
+    using S = Stops<Block, Controls>;
+    const std::size_t size = text.size();
+    std::size_t i = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the bytes worth a closer look are found at
+    // once and judged one by one. "/", "<" and ">" are rare in a text that
+    // holds no comment, so nearly every look finds a stop.
+    const char *data = text.data();
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    while (i + 16 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        // "<" and ">" differ in one bit only.
+        __m128i hit = _mm_or_si128(is(v, '/'), is(_mm_or_si128(v, _mm_set1_epi8(2)), '>'));
+        if constexpr (Block)
+            hit = _mm_or_si128(hit, is(v, '}'));
+        else
+            hit = _mm_or_si128(hit, _mm_or_si128(is(v, '{'), _mm_or_si128(is(v, ';'), is(v, '@'))));
+        if constexpr (Controls) {
+            const __m128i controlTop = _mm_set1_epi8(31);
+            hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop),
+                                                 is(v, 127)));
+        }
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1) {
+            const std::size_t at = judge<S>(text, from, i + static_cast<std::size_t>(__builtin_ctz(mask)));
+            if (at != none)
+                return at;
+        }
+        i += 16;
+    }
+#endif
+    for (; i < size; ++i)
+        if (S::mayStop(text[i]))
+            if (const std::size_t at = judge<S>(text, from, i); at != none)
+                return at;
+    return size;
 }
 
 } // namespace
 
 std::size_t findScanStop(std::string_view text, std::size_t from, ScanStops stops) {
-    const std::size_t size = text.size();
-    std::size_t i = from;
-#if defined(__SSE2__)
-    // Each byte is judged with the two after it, so 18 bytes must be readable.
-    const __m128i first = _mm_set1_epi8(stops.first);
-    const __m128i second = _mm_set1_epi8(stops.second);
-    const __m128i third = _mm_set1_epi8(stops.third);
-    const __m128i controlTop = _mm_set1_epi8(31);
-    const __m128i del = _mm_set1_epi8(127);
-    const __m128i controls = _mm_set1_epi8(stops.controls ? -1 : 0);
-    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    const char *data = text.data();
-    while (i + 18 <= size) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + 1));
-        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + 2));
-        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, first),
-                                   _mm_or_si128(_mm_cmpeq_epi8(v, second), _mm_cmpeq_epi8(v, third)));
-        const __m128i control =
-            _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop), _mm_cmpeq_epi8(v, del));
-        hit = _mm_or_si128(hit, _mm_and_si128(control, controls));
-        hit = _mm_or_si128(hit, _mm_and_si128(is(v, '/'), is(next, '*')));
-        hit = _mm_or_si128(hit, _mm_and_si128(is(v, '<'), is(next, '!')));
-        hit = _mm_or_si128(hit, _mm_and_si128(_mm_and_si128(is(v, '-'), is(next, '-')), is(after, '>')));
-        if (const int mask = _mm_movemask_epi8(hit); mask != 0)
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        i += 16;
+    switch (stops) {
+    case ScanStops::SelectorText: return find<false, false>(text, from);
+    case ScanStops::BlockText: return find<true, false>(text, from);
+    case ScanStops::SelectorTextControls: return find<false, true>(text, from);
+    case ScanStops::BlockTextControls: return find<true, true>(text, from);
     }
-#endif
-    for (; i < size; ++i) {
-        const char c = text[i];
-        if (c == stops.first || c == stops.second || c == stops.third || (stops.controls && isControlByte(c)) ||
-            mayOpenComment(text, i))
-            return i;
-    }
-    return size;
+    return text.size();
 }
 
 } // namespace orvo

@@ -1,6 +1,6 @@
 #pragma once
 // The scanner's search for the next byte that needs more than "step over it":
-// the byte that ends what is being collected, and the first byte of anything
+// a byte that ends what is being collected, and the start of anything that
 // skipComments may act on ("/*", "<!" and "-->"; whether a marker really is
 // skipped depends on what is left of the text, so these are candidates that
 // the caller judges exactly). Sixteen bytes at a time where SSE2 is there.
@@ -9,13 +9,11 @@
 
 namespace orvo {
 
-struct ScanStops {
-    // Up to three bytes that end the search (repeat one to use fewer).
-    char first;
-    char second;
-    char third;
-    // Control bytes (0 to 31 and 127) end it too.
-    bool controls;
+enum class ScanStops {
+    SelectorText,         // "{", ";" and "@"
+    BlockText,            // "}"
+    SelectorTextControls, // the same, and control bytes (0 to 31 and 127)
+    BlockTextControls,
 };
 
 // The first position from `from` on holding a stop, or text.size().

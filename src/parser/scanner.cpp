@@ -43,7 +43,7 @@ private:
     void collectSelectorText();
     void collectBlockText();
     std::size_t plainRunEnd(bool inBlock) const;
-    bool takeInPlace(char end, char otherEnd, char trouble);
+    bool takeInPlace(bool block);
     void collectRun(std::size_t end);
 
     bool atEnd() const { return cursor_ >= source_.size(); }
@@ -91,7 +91,7 @@ private:
     std::string_view scanView_;
 
     DeclarationContext declarations_;
-    std::string selectorPiece_; // reused by every selector group
+    SelectorScratch selectorScratch_; // reused by every selector group
 
     // Where the text before the last "{" starts (the "{" itself when empty),
     // and the rule whose "{" was passed last, for reports.
@@ -131,7 +131,7 @@ int Parse::runParser(Stylesheet &sheet) {
             // Either just past a rule's "{", or (prior InRuleBlock) only blanks
             // followed it up to the end: then the scan text is empty and the
             // list made before is given up.
-            selectors = parseSelectorGroup(scanText(), selectorPiece_, sheet.arena());
+            selectors = parseSelectorGroup(scanText(), selectorScratch_, sheet.arena());
             if (prior == ScanState::BetweenRules) {
                 ruleOpen = true;
                 openRuleOffset_ = ruleTextOffset_;
@@ -218,30 +218,29 @@ void Parse::scanStep() {
     }
 }
 
-// What the collecting loops below stop at besides comments and markers.
-constexpr ScanStops selectorStops{'{', ';', '@', true};
-constexpr ScanStops blockStops{'}', '}', '}', true};
-
 // The end of the run of bytes from the cursor that the collecting loops would
 // each just collect and step over: no stop byte, and nothing that may begin a
 // comment or marker. A byte in doubt ends the run and is left to the loops,
 // which treat it exactly.
 std::size_t Parse::plainRunEnd(bool inBlock) const {
-    return findScanStop(source_, cursor_, inBlock ? blockStops : selectorStops);
+    return findScanStop(source_, cursor_, inBlock ? ScanStops::BlockTextControls : ScanStops::SelectorTextControls);
 }
 
 // Without an observer (which wants the offset of every byte collected), a
 // text that holds no comment or marker, and that holds no "@" before a rule's
-// "{", is taken where it lies, up to the first of the two bytes that end it
-// (or the end of the input): its control bytes stay in the view, and the
-// selector and declaration parsers pass over them exactly as if they had
-// been dropped here. False when the text needs the byte-by-byte collection.
-bool Parse::takeInPlace(char end, char otherEnd, char trouble) {
+// "{", is taken where it lies, up to the first byte that ends it (or the end
+// of the input): its control bytes stay in the view, and the selector and
+// declaration parsers pass over them exactly as if they had been dropped
+// here. False when the text needs the byte-by-byte collection.
+bool Parse::takeInPlace(bool block) {
     if (observer_)
         return false;
-    const std::size_t stop = findScanStop(source_, cursor_, {end, otherEnd, trouble, false});
-    if (stop < source_.size() && source_[stop] != end && source_[stop] != otherEnd)
-        return false;
+    const std::size_t stop = findScanStop(source_, cursor_, block ? ScanStops::BlockText : ScanStops::SelectorText);
+    if (stop < source_.size()) {
+        const char c = source_[stop];
+        if (block ? c != '}' : (c != '{' && c != ';'))
+            return false;
+    }
     const std::string_view text = source_.substr(cursor_, stop - cursor_);
     // Control bytes alone count as nothing collected.
     if (std::any_of(text.begin(), text.end(), [](char c) { return !isControlByte(c); }))
@@ -261,7 +260,7 @@ void Parse::collectRun(std::size_t end) {
 }
 
 void Parse::collectSelectorText() {
-    if (takeInPlace('{', ';', '@'))
+    if (takeInPlace(false))
         return;
     while (!atEnd() && current() != '{' && current() != ';') {
         if (const std::size_t end = plainRunEnd(false); end > cursor_) {
@@ -285,7 +284,7 @@ void Parse::collectSelectorText() {
 }
 
 void Parse::collectBlockText() {
-    if (takeInPlace('}', '}', '}'))
+    if (takeInPlace(true))
         return;
     while (!atEnd() && current() != '}') {
         if (const std::size_t end = plainRunEnd(true); end > cursor_) {
@@ -311,6 +310,8 @@ void Parse::collectBlockText() {
 }
 
 void Parse::skipComments() {
+    if (atEnd() || !mayStartComment())
+        return; // nearly always
     while (remaining() >= 2 && current() == '/' && source_[cursor_ + 1] == '*') {
         // The search starts after the "/*", so "/*/" opens a comment and does not close it.
         const std::size_t close = source_.find("*/", cursor_ + 2);

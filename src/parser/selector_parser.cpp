@@ -1,6 +1,8 @@
 #include "parser/selector_parser.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "parser/text_classes.h"
 
@@ -10,49 +12,104 @@ namespace {
 
 constexpr bool isCombinator(char c) { return c == '>' || c == '+'; }
 
-// The piece without its control bytes: a view of it where they stand only at
-// its ends (or nowhere), else the other bytes copied to out.
-std::string_view withoutControlBytes(std::string_view piece, char *out) {
-    while (!piece.empty() && isControlByte(piece.front()))
-        piece.remove_prefix(1);
-    while (!piece.empty() && isControlByte(piece.back()))
-        piece.remove_suffix(1);
-    if (std::none_of(piece.begin(), piece.end(), isControlByte))
-        return piece;
-    const char *const end = std::remove_copy_if(piece.begin(), piece.end(), out, isControlByte);
-    return {out, static_cast<std::size_t>(end - out)};
-}
+// What the pass over a piece looks out for; all other bytes are plain.
+enum : unsigned char { EndsPiece = 1, Control = 2, Blank = 4, Combinator = 8 };
+constexpr auto pieceRoles = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const char b = static_cast<char>(c);
+        // Control bytes (the blanks but the space among them) are passed
+        // over before anything else looks at the piece.
+        if (isControlByte(b))
+            table[c] = Control;
+        else if (isBlankByte(b))
+            table[c] = Blank;
+    }
+    table[','] = EndsPiece;
+    table['>'] = Combinator;
+    table['+'] = Combinator;
+    return table;
+}();
 
 } // namespace
 
 std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
-    std::string buffer;
-    return parseSelectorGroup(selectorText, buffer);
+    SelectorScratch scratch;
+    return parseSelectorGroup(selectorText, scratch);
 }
 
-std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, std::string &buffer,
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, SelectorScratch &scratch,
                                                std::pmr::memory_resource *arena) {
     if (selectorText.empty())
         return std::nullopt;
 
-    SelectorList selectors(arena ? arena : std::pmr::get_default_resource());
-    // One selector per comma and one more at most: the list is sized once.
-    selectors.reserve(static_cast<std::size_t>(std::count(selectorText.begin(), selectorText.end(), ',')) + 1);
     // A piece never grows when it is tidied; the buffer keeps its largest size.
-    if (buffer.size() < selectorText.size())
-        buffer.resize(selectorText.size());
-    char *const out = buffer.data();
+    if (scratch.buffer.size() < selectorText.size())
+        scratch.buffer.resize(selectorText.size());
+    char *const out = scratch.buffer.data();
+    std::vector<Owned<Selector>> &pending = scratch.pending;
+    pending.clear();
 
-    std::size_t start = 0;
-    while (start <= selectorText.size()) {
-        std::size_t comma = selectorText.find(',', start);
-        if (comma == std::string_view::npos)
-            comma = selectorText.size();
-        const std::string_view piece = withoutControlBytes(selectorText.substr(start, comma - start), out);
-        if (!piece.empty())
-            selectors.push_back(makeSelector(normaliseSelector(piece, out), arena));
-        start = comma + 1; // always past the comma (or the end): the loop advances
+    const char *const text = selectorText.data();
+    const std::size_t size = selectorText.size();
+    const auto roleAt = [&](std::size_t i) { return pieceRoles[static_cast<unsigned char>(text[i])]; };
+
+    // One piece per turn, up to the next "," or the end. One pass tells what
+    // tidying it needs: most pieces hold no control byte, no run of blanks
+    // and no blank beside a combinator, and at most lose a blank at either end.
+    std::size_t i = 0;
+    while (i <= size) {
+        while (i < size && roleAt(i) == Control)
+            ++i;
+        const std::size_t start = i;
+        std::size_t firstControl = size;
+        bool blanks = false;
+        bool rewrite = false; // two blanks in a row, or a blank and a combinator side by side
+        unsigned char before = 0; // the role of the byte before
+        for (; i < size; ++i) {
+            const unsigned char role = roleAt(i);
+            if (role == 0) {
+                before = 0;
+                continue;
+            }
+            if (role == EndsPiece)
+                break;
+            if (role == Control) {
+                firstControl = std::min(firstControl, i);
+                continue;
+            }
+            blanks = blanks || role == Blank;
+            rewrite = rewrite || (before != 0 && ((before | role) & Blank));
+            before = role;
+        }
+        std::size_t end = i;
+        while (end > start && roleAt(end - 1) == Control)
+            --end;
+        std::string_view piece(text + start, end - start);
+        if (firstControl < end) {
+            // Control bytes inside: the piece is the other bytes, judged afresh.
+            const char *const last = std::remove_copy_if(piece.begin(), piece.end(), out, isControlByte);
+            piece = {out, static_cast<std::size_t>(last - out)};
+            rewrite = blanks;
+        }
+        if (rewrite) {
+            piece = normaliseSelector(piece, out);
+        } else if (blanks && piece.size() >= 2) {
+            // No two blanks in a row: one at most at either end.
+            if (isBlankByte(piece.front()))
+                piece.remove_prefix(1);
+            if (isBlankByte(piece.back()))
+                piece.remove_suffix(1);
+        }
+        if (end > start)
+            pending.push_back(makeSelector(piece, arena));
+        ++i; // past the comma (or the end): the loop advances
     }
+
+    std::optional<SelectorList> selectors(std::in_place, std::make_move_iterator(pending.begin()),
+                                          std::make_move_iterator(pending.end()),
+                                          arena ? arena : std::pmr::get_default_resource());
+    pending.clear();
     return selectors;
 }
 

@@ -7,20 +7,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/stylesheet.h"
 
 namespace orvo {
 
+// What one parse reuses from selector group to selector group, so that a
+// group costs no allocation beyond its list and selectors.
+struct SelectorScratch {
+    std::string buffer;                   // pieces that must be rewritten to be tidied
+    std::vector<Owned<Selector>> pending; // the group's selectors while it is cut
+};
+
 // None for an empty text; otherwise one selector per non-empty piece, in
 // order (possibly none, when the text held only commas and control bytes).
 // Control bytes are passed over wherever they stand.
 std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText);
-// The same, tidying pieces that need it in buffer: a buffer the caller
-// reuses from group to group, so that long selector texts need no
-// allocation each. The list and its selectors are made in arena (the style
-// sheet's), or on the heap when it is null.
-std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, std::string &buffer,
+// The same with the caller's scratch. The list (made at its exact size) and
+// its selectors are made in arena (the style sheet's), or on the heap when it
+// is null.
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, SelectorScratch &scratch,
                                                std::pmr::memory_resource *arena = nullptr);
 
 // The tidied piece, for pieces of 2 bytes or more: blanks trimmed at both
