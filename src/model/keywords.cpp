@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+#include "model/ascii_case.h"
+
 namespace orvo {
 namespace {
 
@@ -18,21 +20,29 @@ constexpr const char *valueNames[] = {
 static_assert(std::size(propertyNames) == propertyCount + 1, "properties.gperf and propertyCount disagree");
 static_assert(std::size(valueNames) == valueCount + 1, "values.gperf and valueCount disagree");
 
-constexpr std::size_t longestPropertyName = 21; // checked against the list in property_lookup.cpp
+// Every property name starts with a lower-case letter.
+constexpr bool namesStartWithALetter()
+{
+    for (std::size_t id = 1; id < std::size(propertyNames); ++id)
+        if (propertyNames[id][0] < 'a' || propertyNames[id][0] > 'z')
+            return false;
+    return true;
+}
+static_assert(namesStartWithALetter(), "propertyIdOf turns away names that start with anything else");
 
 } // namespace
 
 PropertyId propertyIdOf(std::string_view name)
 {
-    // Longer names are no property; shorter ones are rejected by the lookup.
-    // Lowering into a small buffer keeps this free of allocation.
-    if (name.size() > longestPropertyName)
+    // Names of other lengths are no property, nor (as a custom property's
+    // "--") those that start with anything but a letter. The rest is
+    // lowered into a small buffer: no allocation.
+    if (name.size() < shortestPropertyName || name.size() > longestPropertyName)
+        return PropertyId::None;
+    if (const char first = lowerAsciiByte(name[0]); first < 'a' || first > 'z')
         return PropertyId::None;
     char lowered[longestPropertyName];
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        lowered[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
+    lowerAsciiInto(name, lowered);
     const PropertyEntry *entry = findProperty(lowered, name.size());
     return entry ? static_cast<PropertyId>(entry->id) : PropertyId::None;
 }

@@ -46,4 +46,11 @@ const char *valueNameOf(ValueId id);
 inline constexpr int propertyCount = 102;
 inline constexpr int valueCount = 173;
 
+// The lengths of the names in each list (checked against the lists where
+// the lookups are made): a text of another length is in neither.
+inline constexpr std::size_t shortestPropertyName = 3;
+inline constexpr std::size_t longestPropertyName = 21;
+inline constexpr std::size_t shortestValueName = 3;
+inline constexpr std::size_t longestValueName = 20;
+
 } // namespace orvo
