@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "parser/byte_runs.h"
 #include "parser/font_properties.h"
 #include "parser/shorthands.h"
 #include "parser/text_classes.h"
@@ -13,25 +14,6 @@
 namespace orvo {
 
 namespace {
-
-// Bytes a property name keeps; all others are dropped from names.
-constexpr bool keptInName(char c) { return isAsciiAlnum(c) || c == '-' || c == '*'; }
-
-// Bytes a value keeps as they are (blanks become one space each); all
-// others ("!", "+", "*", "_", ":", "@", braces ...) are dropped. Bytes above
-// 127 are letters of the ANSI code page and stay, so that a face name such as
-// "Cr\xe8me" keeps its accented letters as a style name does.
-constexpr bool keptInValue(char c) {
-    if (static_cast<unsigned char>(c) > 127)
-        return true;
-    switch (c) {
-    case '#': case '.': case '-': case '(': case ')': case ',':
-    case '"': case '\'': case '%': case '/':
-        return true;
-    default:
-        return isAsciiAlnum(c);
-    }
-}
 
 std::string_view trimTrailingBlanks(std::string_view text) {
     while (!text.empty() && isBlankByte(text.back()))
@@ -83,8 +65,7 @@ public:
 
     std::string_view cut(std::size_t &i, unsigned char kept, unsigned char ends, char *buffer) const {
         const std::size_t start = i;
-        while (i < size_ && (roleAt(i) & kept))
-            ++i;
+        i = kept == InName ? nameRunEnd({text_, size_}, i) : valueRunEnd({text_, size_}, i);
         const std::size_t runEnd = i;
         while (i < size_ && !(roleAt(i) & (kept | ends)))
             ++i;
