@@ -10,10 +10,11 @@ bool Selector::matches(const Selector *other) const
 
 SimpleSelector::SimpleSelector(std::string_view element, char separator, std::string_view name,
                                std::pmr::memory_resource *memory)
-    : name_(memory)
+    : name_(element.size() + 1 + name.size(), separator, memory)
 {
-    name_.reserve(element.size() + 1 + name.size());
-    name_.append(element).append(1, separator).append(name);
+    // Made at its size in one go, the separator already in place.
+    std::char_traits<char>::copy(name_.data(), element.data(), element.size());
+    std::char_traits<char>::copy(name_.data() + element.size() + 1, name.data(), name.size());
 }
 
 } // namespace orvo

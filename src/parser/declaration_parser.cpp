@@ -21,11 +21,6 @@ std::string_view trimTrailingBlanks(std::string_view text) {
     return text;
 }
 
-const char *nameOf(PropertyId id) {
-    const char *name = propertyNameOf(id);
-    return name ? name : "";
-}
-
 // What the cutting loop does with each byte, looked up once per byte. Control
 // bytes have no role: they vanish wherever they stand, as the scanner would
 // have dropped them (a block taken where it lies in the source still holds
@@ -203,7 +198,7 @@ void addDeclaration(DeclarationContext &context, std::string_view name, std::str
 void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value) {
     value = trimTrailingBlanks(value);
     if (!isValidValue(id, value, context.lowered)) {
-        context.dropped(DropReason::InvalidValue, nameOf(id), value);
+        context.dropped(DropReason::InvalidValue, id, value);
         return;
     }
     if (Owned<Declaration> declaration = ModelFactory::instance().makeDeclaration(id, value, context.arena))

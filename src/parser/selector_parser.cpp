@@ -4,6 +4,10 @@
 #include <array>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "parser/text_classes.h"
 
 namespace orvo {
@@ -30,6 +34,26 @@ constexpr auto pieceRoles = [] {
     table['+'] = Combinator;
     return table;
 }();
+
+// The first position from i on whose byte has a role, or text.size().
+std::size_t nextWithRole(std::string_view text, std::size_t i) {
+    const std::size_t size = text.size();
+#if defined(__SSE2__)
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const __m128i controlTop = _mm_set1_epi8(31);
+    while (i + 16 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
+        const __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop), is(v, 127));
+        const __m128i marks = _mm_or_si128(_mm_or_si128(is(v, ','), is(v, ' ')), _mm_or_si128(is(v, '>'), is(v, '+')));
+        if (const int mask = _mm_movemask_epi8(_mm_or_si128(control, marks)); mask != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        i += 16;
+    }
+#endif
+    while (i < size && pieceRoles[static_cast<unsigned char>(text[i])] == 0)
+        ++i;
+    return i;
+}
 
 } // namespace
 
@@ -66,12 +90,15 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, Se
         bool blanks = false;
         bool rewrite = false; // two blanks in a row, or a blank and a combinator side by side
         unsigned char before = 0; // the role of the byte before
-        for (; i < size; ++i) {
-            const unsigned char role = roleAt(i);
-            if (role == 0) {
+        for (;; ++i) {
+            // Plain bytes come in runs, passed over at once.
+            if (const std::size_t next = nextWithRole(selectorText, i); next > i) {
                 before = 0;
-                continue;
+                i = next;
             }
+            if (i == size)
+                break;
+            const unsigned char role = roleAt(i);
             if (role == EndsPiece)
                 break;
             if (role == Control) {

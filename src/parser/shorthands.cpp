@@ -24,11 +24,6 @@ namespace {
 
 constexpr bool isQuote(char c) { return c == '"' || c == '\''; }
 
-const char *nameOf(PropertyId id) {
-    const char *name = propertyNameOf(id);
-    return name ? name : "";
-}
-
 // Collects up to four values of one kind; count goes on past four so that
 // the side rule can tell that there were too many.
 struct SideValues {
@@ -165,7 +160,7 @@ void expandBorderSide(DeclarationContext &context, BoxSide side, std::string_vie
         else if (isColorValue(word.text, word.length))
             addDeclaration(context, borderColorSides[at], word.view());
         else
-            context.dropped(DropReason::ShorthandWord, nameOf(borderSides[at]), word.view());
+            context.dropped(DropReason::ShorthandWord, borderSides[at], word.view());
     }
 }
 
@@ -176,7 +171,7 @@ void expandBoxSides(DeclarationContext &context, const SideProperties &names, st
     for (Word &word : words)
         sides.add(word.view());
     if (sides.count > 4)
-        context.dropped(DropReason::TooManyValues, nameOf(names[0]), value);
+        context.dropped(DropReason::TooManyValues, names[0], value);
     writeSides(context, names, sides.values, sides.count);
 }
 
