@@ -34,12 +34,13 @@ constexpr bool namesStartWithALetter()
 }
 static_assert(namesStartWithALetter(), "propertyIdOf turns away names that start with anything else");
 
-// propertyIdOf runs for every declaration, on names in any case. It has an
-// index of its own over the same list: each name padded with zero bytes to
-// three 64-bit words, found by a hash of its first word and its length, so
-// that a lowered name is compared word by word.
+// The lookups that ignore case run for every declaration and for most value
+// tests. They have an index of their own over the same generated lists:
+// each name padded with zero bytes to three 64-bit words and found by a hash
+// of its first word and its length, so that a text, copied into three words
+// and lowered eight bytes at a time, is compared word by word.
 constexpr std::size_t paddedWords = 3;
-static_assert(longestPropertyName <= 8 * paddedWords);
+static_assert(longestPropertyName <= 8 * paddedWords && longestValueName <= 8 * paddedWords);
 using PaddedName = std::array<std::uint64_t, paddedWords>;
 
 // The words as memcpy fills them from the bytes on this machine.
@@ -53,33 +54,58 @@ constexpr PaddedName padded(std::string_view name)
     return words;
 }
 
-constexpr std::size_t propertySlots = 256; // a power of two, well above the 102 names
-constexpr std::size_t slotOf(std::uint64_t firstWord, std::size_t length)
-{
-    return static_cast<std::size_t>(((firstWord ^ length) * 0x9E3779B97F4A7C15u) >> 56) % propertySlots;
-}
+// Names, lengths and an open-addressing table of ids (0: an empty slot), for
+// a list of Count names in id order (entry 0 unused). Slots is a power of
+// two, well above Count.
+template <std::size_t Count, std::size_t Slots> class CaseFoldingIndex {
+    static_assert(Count <= 255 && (Slots & (Slots - 1)) == 0 && Slots >= 2 * Count);
 
-struct PropertyIndex {
-    std::array<PaddedName, propertyCount + 1> names{};
-    std::array<std::uint8_t, propertyCount + 1> lengths{};
-    std::array<std::uint8_t, propertySlots> slots{}; // a PropertyId, or 0 for an empty slot
+public:
+    constexpr explicit CaseFoldingIndex(const char *const (&list)[Count + 1])
+    {
+        for (std::size_t id = 1; id <= Count; ++id) {
+            const std::string_view name = list[id];
+            names_[id] = padded(name);
+            lengths_[id] = static_cast<std::uint8_t>(name.size());
+            std::size_t slot = slotOf(names_[id][0], name.size());
+            while (slots_[slot] != 0) // the next free slot
+                slot = (slot + 1) % Slots;
+            slots_[slot] = static_cast<std::uint8_t>(id);
+        }
+    }
+
+    // The id of the name that the text is when lowered, or 0. The text's
+    // length must lie in the list's range (no longer than the words hold).
+    int find(std::string_view text) const
+    {
+        PaddedName words{};
+        std::memcpy(words.data(), text.data(), text.size());
+        for (std::uint64_t &word : words)
+            word = lowerAsciiWord(word);
+        for (std::size_t slot = slotOf(words[0], text.size());; slot = (slot + 1) % Slots) {
+            const std::uint8_t id = slots_[slot];
+            if (id == 0)
+                return 0;
+            const PaddedName &candidate = names_[id];
+            if (candidate[0] == words[0] && candidate[1] == words[1] && candidate[2] == words[2] &&
+                lengths_[id] == text.size())
+                return id;
+        }
+    }
+
+private:
+    static constexpr std::size_t slotOf(std::uint64_t firstWord, std::size_t length)
+    {
+        return static_cast<std::size_t>(((firstWord ^ length) * 0x9E3779B97F4A7C15u) >> 40) % Slots;
+    }
+
+    std::array<PaddedName, Count + 1> names_{};
+    std::array<std::uint8_t, Count + 1> lengths_{};
+    std::array<std::uint8_t, Slots> slots_{};
 };
 
-constexpr PropertyIndex makePropertyIndex()
-{
-    PropertyIndex index;
-    for (std::size_t id = 1; id <= propertyCount; ++id) {
-        const std::string_view name = propertyNames[id];
-        index.names[id] = padded(name);
-        index.lengths[id] = static_cast<std::uint8_t>(name.size());
-        std::size_t slot = slotOf(index.names[id][0], name.size());
-        while (index.slots[slot] != 0) // the next free slot
-            slot = (slot + 1) % propertySlots;
-        index.slots[slot] = static_cast<std::uint8_t>(id);
-    }
-    return index;
-}
-constexpr PropertyIndex propertyIndex = makePropertyIndex();
+constexpr CaseFoldingIndex<propertyCount, 256> propertyIndex(propertyNames);
+constexpr CaseFoldingIndex<valueCount, 512> valueIndex(valueNames);
 
 } // namespace
 
@@ -91,19 +117,14 @@ PropertyId propertyIdOf(std::string_view name)
         return PropertyId::None;
     if (const char first = lowerAsciiByte(name[0]); first < 'a' || first > 'z')
         return PropertyId::None;
-    PaddedName words{};
-    std::memcpy(words.data(), name.data(), name.size());
-    for (std::uint64_t &word : words)
-        word = lowerAsciiWord(word);
-    for (std::size_t slot = slotOf(words[0], name.size());; slot = (slot + 1) % propertySlots) {
-        const std::uint8_t id = propertyIndex.slots[slot];
-        if (id == 0)
-            return PropertyId::None;
-        const PaddedName &candidate = propertyIndex.names[id];
-        if (candidate[0] == words[0] && candidate[1] == words[1] && candidate[2] == words[2] &&
-            propertyIndex.lengths[id] == name.size())
-            return static_cast<PropertyId>(id);
-    }
+    return static_cast<PropertyId>(propertyIndex.find(name));
+}
+
+ValueId valueIdOfAnyCase(std::string_view text)
+{
+    if (text.size() < shortestValueName || text.size() > longestValueName)
+        return ValueId::None;
+    return static_cast<ValueId>(valueIndex.find(text));
 }
 
 ValueId valueIdOf(std::string_view text)

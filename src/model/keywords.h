@@ -38,6 +38,8 @@ const ValueEntry *findValue(const char *text, std::size_t length);
 PropertyId propertyIdOf(std::string_view name);
 // Keywords match exactly (callers lower the text first where they accept case).
 ValueId valueIdOf(std::string_view text);
+// The same as valueIdOf on a lowered copy of the text (ASCII letters).
+ValueId valueIdOfAnyCase(std::string_view text);
 // Null for an id that no property has.
 const char *propertyNameOf(PropertyId id);
 // Null for an id that no keyword has.

@@ -106,12 +106,7 @@ void writeSides(DeclarationContext &context, const SideProperties &names, const 
 }
 
 bool isBorderStyleKeyword(std::string_view word) {
-    char lowered[8]; // the longest border style keyword has 6 letters
-    if (word.size() > sizeof lowered)
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        lowered[i] = lowerAscii(word[i]);
-    switch (valueIdOf({lowered, word.size()})) {
+    switch (valueIdOfAnyCase(word)) {
     case ValueId::NoneKeyword: case ValueId::Hidden: case ValueId::Dotted: case ValueId::Dashed:
     case ValueId::Solid: case ValueId::Double: case ValueId::Groove: case ValueId::Ridge:
     case ValueId::Inset: case ValueId::Outset:

@@ -50,13 +50,7 @@ bool lengthTest(std::string_view text, bool anyCase) {
 }
 
 // The value as one keyword, whatever the case of its letters.
-ValueId keywordOf(std::string_view value) {
-    if (value.size() < shortestValueName || value.size() > longestValueName)
-        return ValueId::None; // no keyword is that long or that short
-    char lowered[longestValueName];
-    lowerAsciiInto(value, lowered);
-    return valueIdOf({lowered, value.size()});
-}
+ValueId keywordOf(std::string_view value) { return valueIdOfAnyCase(value); }
 
 // isColorValue on a lowered copy of the text; only a name is lowered, on
 // the stack or, when long, in longValues.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/ascii_case.h"
+#include "model/keywords.h"
 
 namespace orvo::test {
 namespace {
@@ -31,6 +32,32 @@ TEST(AsciiCase, EveryByteInEveryPlace) {
             }
         }
     }
+}
+
+// The keyword lookup that ignores case has an index of its own: for every
+// keyword, in any case, and for near misses it must answer as the exact
+// lookup does on the lowered text.
+TEST(AsciiCase, KeywordsInAnyCase) {
+    const auto lowered = [](std::string text) {
+        lowerAsciiInto(text, text.data());
+        return text;
+    };
+    for (int n = 1; n <= valueCount; ++n) {
+        const std::string name = valueNameOf(static_cast<ValueId>(n));
+        std::string upper = name;
+        for (char &c : upper)
+            c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        std::string mixed = name;
+        mixed[0] = upper[0];
+        for (const std::string &text : {name, upper, mixed, name + "x", name.substr(1), name + std::string(1, '\0'),
+                                        name.substr(0, name.size() - 1) + "\xc1"}) {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(valueIdOf(lowered(text)), valueIdOfAnyCase(text));
+        }
+        EXPECT_EQ(static_cast<ValueId>(n), valueIdOfAnyCase(upper));
+    }
+    for (const char *text : {"", "a", "ab", "NONEx", "decimal-leading-zeroo", "-KONQ-AROUND-FLOATS", "\xc1UTO"})
+        EXPECT_EQ(valueIdOf(lowered(text)), valueIdOfAnyCase(text)) << text;
 }
 
 } // namespace
