@@ -80,8 +80,8 @@ public:
     {
         PaddedName words{};
         std::memcpy(words.data(), text.data(), text.size());
-        for (std::uint64_t &word : words)
-            word = lowerAsciiWord(word);
+        for (std::size_t k = 0; k < (text.size() + 7) / 8; ++k) // the words past the text stay zero
+            words[k] = lowerAsciiWord(words[k]);
         for (std::size_t slot = slotOf(words[0], text.size());; slot = (slot + 1) % Slots) {
             const std::uint8_t id = slots_[slot];
             if (id == 0)

@@ -1,7 +1,6 @@
 #include "parser/value_tests.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "parser/shorthands.h"
 #include "parser/text_classes.h"
@@ -11,8 +10,8 @@ namespace orvo {
 
 namespace {
 
-bool oneOf(ValueId keyword, std::initializer_list<ValueId> accepted) {
-    return std::find(accepted.begin(), accepted.end(), keyword) != accepted.end();
+template <class... Accepted> bool oneOf(ValueId keyword, Accepted... accepted) {
+    return ((keyword == accepted) || ...);
 }
 
 // "%", or the two bytes of cm em in mm pt px pc.
@@ -97,12 +96,12 @@ bool isValidValue(PropertyId id, std::string_view value, std::string &longValues
     case P::Quotes:
         return !value.empty();
     case P::BackgroundAttachment:
-        return oneOf(keyword(), {V::Fixed, V::Scroll});
+        return oneOf(keyword(), V::Fixed, V::Scroll);
     case P::BackgroundColor: case P::Color: case P::TextDecorationColor:
     case P::BorderTopColor: case P::BorderRightColor: case P::BorderBottomColor: case P::BorderLeftColor:
         return isColour();
     case P::BorderCollapse:
-        return oneOf(keyword(), {V::Collapse, V::Separate});
+        return oneOf(keyword(), V::Collapse, V::Separate);
     case P::BorderSpacing:
         return isLength();
     case P::BorderTopStyle: case P::BorderRightStyle: case P::BorderBottomStyle: case P::BorderLeftStyle:
@@ -110,42 +109,42 @@ bool isValidValue(PropertyId id, std::string_view value, std::string &longValues
         return isBorderStyleKeyword(value); // lowers the word itself
     case P::BorderTopWidth: case P::BorderRightWidth: case P::BorderBottomWidth: case P::BorderLeftWidth:
     case P::OutlineWidth:
-        return oneOf(keyword(), {V::Medium, V::Thick, V::Thin}) || isLength();
+        return oneOf(keyword(), V::Medium, V::Thick, V::Thin) || isLength();
     case P::Bottom: case P::Left: case P::Right: case P::Top: case P::Height:
         return keyword() == V::Auto || isLength();
     case P::CaptionSide:
-        return oneOf(keyword(), {V::Top, V::Bottom});
+        return oneOf(keyword(), V::Top, V::Bottom);
     case P::Clear:
-        return oneOf(keyword(), {V::NoneKeyword, V::Left, V::Right, V::Both});
+        return oneOf(keyword(), V::NoneKeyword, V::Left, V::Right, V::Both);
     case P::Direction:
-        return oneOf(keyword(), {V::Ltr, V::Rtl});
+        return oneOf(keyword(), V::Ltr, V::Rtl);
     case P::Display:
-        return oneOf(keyword(), {V::NoneKeyword, V::Inline, V::Block, V::ListItem, V::RunIn, V::Table,
-                                 V::InlineTable, V::TableRowGroup, V::TableHeaderGroup, V::TableFooterGroup,
-                                 V::TableRow, V::TableColumnGroup, V::TableColumn, V::TableCell,
-                                 V::TableCaption});
+        return oneOf(keyword(), V::NoneKeyword, V::Inline, V::Block, V::ListItem, V::RunIn, V::Table,
+                     V::InlineTable, V::TableRowGroup, V::TableHeaderGroup, V::TableFooterGroup,
+                     V::TableRow, V::TableColumnGroup, V::TableColumn, V::TableCell,
+                     V::TableCaption);
     case P::EmptyCells:
-        return oneOf(keyword(), {V::Show, V::Hide});
+        return oneOf(keyword(), V::Show, V::Hide);
     case P::Float:
-        return oneOf(keyword(), {V::NoneKeyword, V::Left, V::Right});
+        return oneOf(keyword(), V::NoneKeyword, V::Left, V::Right);
     case P::FontSize:
         return isLength() || isDigitString(value);
     case P::FontStyle:
-        return oneOf(keyword(), {V::Italic, V::Oblique, V::Normal});
+        return oneOf(keyword(), V::Italic, V::Oblique, V::Normal);
     case P::FontVariant:
-        return oneOf(keyword(), {V::Normal, V::SmallCaps});
+        return oneOf(keyword(), V::Normal, V::SmallCaps);
     case P::FontWeight:
-        return oneOf(keyword(), {V::Normal, V::Bold, V::Bolder, V::Lighter, V::Light, V::N100, V::N200,
-                                 V::N300, V::N400, V::N500, V::N600, V::N700, V::N800, V::N900});
+        return oneOf(keyword(), V::Normal, V::Bold, V::Bolder, V::Lighter, V::Light, V::N100, V::N200,
+                     V::N300, V::N400, V::N500, V::N600, V::N700, V::N800, V::N900);
     case P::LetterSpacing: case P::LineHeight: case P::WordSpacing:
         return keyword() == V::Normal || isLength();
     case P::ListStylePosition:
-        return oneOf(keyword(), {V::Inside, V::Outside});
+        return oneOf(keyword(), V::Inside, V::Outside);
     case P::ListStyleType:
-        return oneOf(keyword(), {V::NoneKeyword, V::Disc, V::Circle, V::Square, V::Decimal,
-                                 V::DecimalLeadingZero, V::LowerRoman, V::UpperRoman, V::LowerGreek,
-                                 V::LowerAlpha, V::LowerLatin, V::UpperAlpha, V::UpperLatin, V::Armenian,
-                                 V::Georgian});
+        return oneOf(keyword(), V::NoneKeyword, V::Disc, V::Circle, V::Square, V::Decimal,
+                     V::DecimalLeadingZero, V::LowerRoman, V::UpperRoman, V::LowerGreek,
+                     V::LowerAlpha, V::LowerLatin, V::UpperAlpha, V::UpperLatin, V::Armenian,
+                     V::Georgian);
     case P::MarginTop: case P::MarginRight: case P::MarginBottom: case P::MarginLeft:
     case P::PaddingTop: case P::PaddingRight: case P::PaddingBottom: case P::PaddingLeft:
     case P::MaxHeight: case P::MaxWidth: case P::MinHeight: case P::MinWidth:
@@ -156,28 +155,28 @@ bool isValidValue(PropertyId id, std::string_view value, std::string &longValues
     case P::OutlineColor:
         return keyword() == V::Invert || isColour();
     case P::Overflow:
-        return oneOf(keyword(), {V::Hidden, V::Auto, V::Visible, V::Scroll});
+        return oneOf(keyword(), V::Hidden, V::Auto, V::Visible, V::Scroll);
     case P::PageBreakAfter: case P::PageBreakBefore:
-        return oneOf(keyword(), {V::Left, V::Right, V::Auto, V::Always, V::Avoid});
+        return oneOf(keyword(), V::Left, V::Right, V::Auto, V::Always, V::Avoid);
     case P::PageBreakInside:
-        return oneOf(keyword(), {V::Auto, V::Avoid});
+        return oneOf(keyword(), V::Auto, V::Avoid);
     case P::Position:
-        return oneOf(keyword(), {V::Absolute, V::Fixed, V::Relative, V::Static});
+        return oneOf(keyword(), V::Absolute, V::Fixed, V::Relative, V::Static);
     case P::TableLayout:
-        return oneOf(keyword(), {V::Auto, V::Fixed});
+        return oneOf(keyword(), V::Auto, V::Fixed);
     case P::TextAlign:
-        return oneOf(keyword(), {V::Left, V::Right, V::Center, V::Justify});
+        return oneOf(keyword(), V::Left, V::Right, V::Center, V::Justify);
     case P::TextTransform:
-        return oneOf(keyword(), {V::NoneKeyword, V::Capitalize, V::Uppercase, V::Lowercase});
+        return oneOf(keyword(), V::NoneKeyword, V::Capitalize, V::Uppercase, V::Lowercase);
     case P::UnicodeBidi:
-        return oneOf(keyword(), {V::Normal, V::BidiOverride, V::Embed});
+        return oneOf(keyword(), V::Normal, V::BidiOverride, V::Embed);
     case P::VerticalAlign:
-        return oneOf(keyword(), {V::Baseline, V::Sub, V::Super, V::Top, V::TextTop, V::Middle, V::Bottom,
-                                 V::TextBottom});
+        return oneOf(keyword(), V::Baseline, V::Sub, V::Super, V::Top, V::TextTop, V::Middle, V::Bottom,
+                     V::TextBottom);
     case P::Visibility:
-        return oneOf(keyword(), {V::Hidden, V::Visible, V::Collapse});
+        return oneOf(keyword(), V::Hidden, V::Visible, V::Collapse);
     case P::WhiteSpace:
-        return oneOf(keyword(), {V::Normal, V::Nowrap, V::Pre});
+        return oneOf(keyword(), V::Normal, V::Nowrap, V::Pre);
     case P::ZIndex:
         return isDigitString(value) || keyword() == V::Auto;
     default:
