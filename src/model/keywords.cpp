@@ -54,6 +54,44 @@ constexpr PaddedName padded(std::string_view name)
     return words;
 }
 
+// The text (1 to 24 bytes) in three words, zero past its end, as padded()
+// has it. Copying the bytes into the words would leave loads of the words
+// waiting on the narrower stores of the copy; instead each word is read
+// with whole loads that stay within the text.
+PaddedName loadPadded(std::string_view text)
+{
+    PaddedName words{};
+    const char *const p = text.data();
+    const std::size_t n = text.size();
+    if constexpr (std::endian::native != std::endian::little) {
+        std::memcpy(words.data(), p, n);
+        return words;
+    }
+    const auto load8 = [](const char *at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        return word;
+    };
+    const auto load4 = [](const char *at) {
+        std::uint32_t word;
+        std::memcpy(&word, at, 4);
+        return std::uint64_t{word};
+    };
+    const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+    if (n >= 8) {
+        std::size_t k = 0;
+        for (; 8 * (k + 1) <= n; ++k)
+            words[k] = load8(p + 8 * k);
+        if (const std::size_t rest = n - 8 * k; rest != 0) // the last 8 bytes, less those already read
+            words[k] = load8(p + n - 8) >> (8 * (8 - rest));
+    } else if (n >= 4) {
+        words[0] = load4(p) | load4(p + n - 4) << (8 * (n - 4)); // the two overlap in equal bytes
+    } else if (n > 0) {
+        words[0] = byte(0) | byte(n / 2) | byte(n - 1);
+    }
+    return words;
+}
+
 // Names, lengths and an open-addressing table of ids (0: an empty slot), for
 // a list of Count names in id order (entry 0 unused). Slots is a power of
 // two, well above Count.
@@ -78,8 +116,7 @@ public:
     // length must lie in the list's range (no longer than the words hold).
     int find(std::string_view text) const
     {
-        PaddedName words{};
-        std::memcpy(words.data(), text.data(), text.size());
+        PaddedName words = loadPadded(text);
         for (std::size_t k = 0; k < (text.size() + 7) / 8; ++k) // the words past the text stay zero
             words[k] = lowerAsciiWord(words[k]);
         for (std::size_t slot = slotOf(words[0], text.size());; slot = (slot + 1) % Slots) {
