@@ -21,9 +21,10 @@ namespace {
 // nameSize is 16 bits: at most 32,766 characters and the terminator.
 constexpr std::uint32_t largestNameSize = 0xFFFE;
 
-// Converts the current name to UTF-16 with its terminator. False when the
-// result would not fit in nameSize; a failed conversion gives an empty name.
-bool convertName(MappingContext &context, const std::string &text)
+// Converts the current name (zero-terminated, as every selector text is) to
+// UTF-16 with its terminator. False when the result would not fit in
+// nameSize; a failed conversion gives an empty name.
+bool convertName(MappingContext &context, std::string_view text)
 {
     // No character takes more than four bytes and each gives at least one
     // unit, so a text this long cannot fit and need not be converted.
@@ -32,7 +33,7 @@ bool convertName(MappingContext &context, const std::string &text)
     const std::size_t capacity = 2 * text.size() + 2;
     if (context.wideBuffer.size() < capacity) // grows to the longest name, never cleared
         context.wideBuffer.resize(std::max(capacity, 2 * context.wideBuffer.size()));
-    int units = ansiToWideTerminated(text.c_str(), text.size(), context.wideBuffer.data(), static_cast<int>(capacity),
+    int units = ansiToWideTerminated(text.data(), text.size(), context.wideBuffer.data(), static_cast<int>(capacity),
                                      context.asciiName);
     if (units < 0)
         units = 0;
@@ -192,7 +193,7 @@ void importSelector(MappingContext &context, const Selector *selector, SelectorI
 {
     if (!selector)
         return;
-    const std::string &name = selector->text();
+    const std::string_view name = selector->text(); // zero-terminated
     context.setCurrentName(name, text);
     // A name too long for nameSize cannot be stored truthfully: no record.
     if (!convertName(context, name))

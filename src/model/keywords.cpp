@@ -2,7 +2,13 @@
 // the id-ordered name lists generated from the same gperf files.
 #include "model/keywords.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
+
+#include "model/ascii_case.h"
 
 namespace orvo {
 namespace {
@@ -18,23 +24,144 @@ constexpr const char *valueNames[] = {
 static_assert(std::size(propertyNames) == propertyCount + 1, "properties.gperf and propertyCount disagree");
 static_assert(std::size(valueNames) == valueCount + 1, "values.gperf and valueCount disagree");
 
-constexpr std::size_t longestPropertyName = 21; // checked against the list in property_lookup.cpp
+// Every property name starts with a lower-case letter.
+constexpr bool namesStartWithALetter()
+{
+    for (std::size_t id = 1; id < std::size(propertyNames); ++id)
+        if (propertyNames[id][0] < 'a' || propertyNames[id][0] > 'z')
+            return false;
+    return true;
+}
+static_assert(namesStartWithALetter(), "propertyIdOf turns away names that start with anything else");
+
+// The lookups that ignore case run for every declaration and for most value
+// tests. They have an index of their own over the same generated lists:
+// each name padded with zero bytes to three 64-bit words and found by a hash
+// of its first word and its length, so that a text, copied into three words
+// and lowered eight bytes at a time, is compared word by word.
+constexpr std::size_t paddedWords = 3;
+static_assert(longestPropertyName <= 8 * paddedWords && longestValueName <= 8 * paddedWords);
+using PaddedName = std::array<std::uint64_t, paddedWords>;
+
+// The words as memcpy fills them from the bytes on this machine.
+constexpr PaddedName padded(std::string_view name)
+{
+    PaddedName words{};
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const std::size_t shift = std::endian::native == std::endian::little ? 8 * (i % 8) : 56 - 8 * (i % 8);
+        words[i / 8] |= std::uint64_t{static_cast<unsigned char>(name[i])} << shift;
+    }
+    return words;
+}
+
+// The text (1 to 24 bytes) in three words, zero past its end, as padded()
+// has it. Copying the bytes into the words would leave loads of the words
+// waiting on the narrower stores of the copy; instead each word is read
+// with whole loads that stay within the text.
+PaddedName loadPadded(std::string_view text)
+{
+    PaddedName words{};
+    const char *const p = text.data();
+    const std::size_t n = text.size();
+    if constexpr (std::endian::native != std::endian::little) {
+        std::memcpy(words.data(), p, n);
+        return words;
+    }
+    const auto load8 = [](const char *at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        return word;
+    };
+    const auto load4 = [](const char *at) {
+        std::uint32_t word;
+        std::memcpy(&word, at, 4);
+        return std::uint64_t{word};
+    };
+    const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+    if (n >= 8) {
+        std::size_t k = 0;
+        for (; 8 * (k + 1) <= n; ++k)
+            words[k] = load8(p + 8 * k);
+        if (const std::size_t rest = n - 8 * k; rest != 0) // the last 8 bytes, less those already read
+            words[k] = load8(p + n - 8) >> (8 * (8 - rest));
+    } else if (n >= 4) {
+        words[0] = load4(p) | load4(p + n - 4) << (8 * (n - 4)); // the two overlap in equal bytes
+    } else if (n > 0) {
+        words[0] = byte(0) | byte(n / 2) | byte(n - 1);
+    }
+    return words;
+}
+
+// Names, lengths and an open-addressing table of ids (0: an empty slot), for
+// a list of Count names in id order (entry 0 unused). Slots is a power of
+// two, well above Count.
+template <std::size_t Count, std::size_t Slots> class CaseFoldingIndex {
+    static_assert(Count <= 255 && (Slots & (Slots - 1)) == 0 && Slots >= 2 * Count);
+
+public:
+    constexpr explicit CaseFoldingIndex(const char *const (&list)[Count + 1])
+    {
+        for (std::size_t id = 1; id <= Count; ++id) {
+            const std::string_view name = list[id];
+            names_[id] = padded(name);
+            lengths_[id] = static_cast<std::uint8_t>(name.size());
+            std::size_t slot = slotOf(names_[id][0], name.size());
+            while (slots_[slot] != 0) // the next free slot
+                slot = (slot + 1) % Slots;
+            slots_[slot] = static_cast<std::uint8_t>(id);
+        }
+    }
+
+    // The id of the name that the text is when lowered, or 0. The text's
+    // length must lie in the list's range (no longer than the words hold).
+    int find(std::string_view text) const
+    {
+        PaddedName words = loadPadded(text);
+        for (std::size_t k = 0; k < (text.size() + 7) / 8; ++k) // the words past the text stay zero
+            words[k] = lowerAsciiWord(words[k]);
+        for (std::size_t slot = slotOf(words[0], text.size());; slot = (slot + 1) % Slots) {
+            const std::uint8_t id = slots_[slot];
+            if (id == 0)
+                return 0;
+            const PaddedName &candidate = names_[id];
+            if (candidate[0] == words[0] && candidate[1] == words[1] && candidate[2] == words[2] &&
+                lengths_[id] == text.size())
+                return id;
+        }
+    }
+
+private:
+    static constexpr std::size_t slotOf(std::uint64_t firstWord, std::size_t length)
+    {
+        return static_cast<std::size_t>(((firstWord ^ length) * 0x9E3779B97F4A7C15u) >> 40) % Slots;
+    }
+
+    std::array<PaddedName, Count + 1> names_{};
+    std::array<std::uint8_t, Count + 1> lengths_{};
+    std::array<std::uint8_t, Slots> slots_{};
+};
+
+constexpr CaseFoldingIndex<propertyCount, 256> propertyIndex(propertyNames);
+constexpr CaseFoldingIndex<valueCount, 512> valueIndex(valueNames);
 
 } // namespace
 
 PropertyId propertyIdOf(std::string_view name)
 {
-    // Longer names are no property; shorter ones are rejected by the lookup.
-    // Lowering into a small buffer keeps this free of allocation.
-    if (name.size() > longestPropertyName)
+    // Names of other lengths are no property, nor (as a custom property's
+    // "--") those that start with anything but a letter.
+    if (name.size() < shortestPropertyName || name.size() > longestPropertyName)
         return PropertyId::None;
-    char lowered[longestPropertyName];
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        lowered[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    const PropertyEntry *entry = findProperty(lowered, name.size());
-    return entry ? static_cast<PropertyId>(entry->id) : PropertyId::None;
+    if (const char first = lowerAsciiByte(name[0]); first < 'a' || first > 'z')
+        return PropertyId::None;
+    return static_cast<PropertyId>(propertyIndex.find(name));
+}
+
+ValueId valueIdOfAnyCase(std::string_view text)
+{
+    if (text.size() < shortestValueName || text.size() > longestValueName)
+        return ValueId::None;
+    return static_cast<ValueId>(valueIndex.find(text));
 }
 
 ValueId valueIdOf(std::string_view text)

@@ -38,6 +38,8 @@ const ValueEntry *findValue(const char *text, std::size_t length);
 PropertyId propertyIdOf(std::string_view name);
 // Keywords match exactly (callers lower the text first where they accept case).
 ValueId valueIdOf(std::string_view text);
+// The same as valueIdOf on a lowered copy of the text (ASCII letters).
+ValueId valueIdOfAnyCase(std::string_view text);
 // Null for an id that no property has.
 const char *propertyNameOf(PropertyId id);
 // Null for an id that no keyword has.
@@ -45,5 +47,12 @@ const char *valueNameOf(ValueId id);
 
 inline constexpr int propertyCount = 102;
 inline constexpr int valueCount = 173;
+
+// The lengths of the names in each list (checked against the lists where
+// the lookups are made): a text of another length is in neither.
+inline constexpr std::size_t shortestPropertyName = 3;
+inline constexpr std::size_t longestPropertyName = 21;
+inline constexpr std::size_t shortestValueName = 3;
+inline constexpr std::size_t longestValueName = 20;
 
 } // namespace orvo

@@ -7,6 +7,12 @@ namespace {
 
 bool isQuote(char c) { return c == '"' || c == '\''; }
 
+// Where a selector keeps its text: with the selector in the arena, else on the heap.
+std::pmr::memory_resource *textMemory(std::pmr::memory_resource *arena)
+{
+    return arena ? arena : std::pmr::get_default_resource();
+}
+
 } // namespace
 
 const ModelFactory &ModelFactory::instance()
@@ -45,24 +51,24 @@ Owned<Rule> ModelFactory::makeRule(SelectorList selectors, DeclarationList decla
 
 Owned<Selector> ModelFactory::makeSimpleSelector(std::string_view text, std::pmr::memory_resource *arena) const
 {
-    return makeOwned<SimpleSelector>(arena, std::string(text));
+    return makeOwned<SimpleSelector>(arena, text, textMemory(arena));
 }
 
 Owned<Selector> ModelFactory::makeWildcardSelector(std::pmr::memory_resource *arena) const
 {
-    return makeOwned<WildcardSelector>(arena);
+    return makeOwned<WildcardSelector>(arena, textMemory(arena));
 }
 
 Owned<Selector> ModelFactory::makeDotSelector(std::string_view element, std::string_view className,
                                               std::pmr::memory_resource *arena) const
 {
-    return makeOwned<DotSelector>(arena, element, className);
+    return makeOwned<DotSelector>(arena, element, className, textMemory(arena));
 }
 
 Owned<Selector> ModelFactory::makeHashSelector(std::string_view element, std::string_view idName,
                                                std::pmr::memory_resource *arena) const
 {
-    return makeOwned<HashSelector>(arena, element, idName);
+    return makeOwned<HashSelector>(arena, element, idName, textMemory(arena));
 }
 
 } // namespace orvo

@@ -11,7 +11,8 @@ namespace {
 
 // The list decides the limits; the rest of the filter relies on these.
 static_assert(TOTAL_KEYWORDS == propertyCount, "the list and the count in keywords.h disagree");
-static_assert(MIN_WORD_LENGTH == 3 && MAX_WORD_LENGTH == 21, "names must stay 3 to 21 characters long");
+static_assert(MIN_WORD_LENGTH == shortestPropertyName && MAX_WORD_LENGTH == longestPropertyName,
+              "the list and the lengths in keywords.h disagree");
 
 const PropertyEntry *findProperty(const char *text, std::size_t length)
 {

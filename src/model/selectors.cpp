@@ -4,31 +4,17 @@ namespace orvo {
 
 bool Selector::matches(const Selector *other) const
 {
-    // std::string equality compares length first, then bytes: exact text.
+    // Equality of views compares length first, then bytes: exact text.
     return other != nullptr && text() == other->text();
 }
 
-namespace {
-
-// element, the separator, then the name: the one text a class or id selector keeps.
-std::string joined(std::string_view element, char separator, std::string_view name)
+SimpleSelector::SimpleSelector(std::string_view element, char separator, std::string_view name,
+                               std::pmr::memory_resource *memory)
+    : name_(element.size() + 1 + name.size(), separator, memory)
 {
-    std::string text;
-    text.reserve(element.size() + 1 + name.size());
-    text.append(element).append(1, separator).append(name);
-    return text;
-}
-
-} // namespace
-
-DotSelector::DotSelector(std::string_view element, std::string_view className)
-    : SimpleSelector(joined(element, '.', className)), separator_(element.size())
-{
-}
-
-HashSelector::HashSelector(std::string_view element, std::string_view idName)
-    : SimpleSelector(joined(element, '#', idName)), separator_(element.size())
-{
+    // Made at its size in one go, the separator already in place.
+    std::char_traits<char>::copy(name_.data(), element.data(), element.size());
+    std::char_traits<char>::copy(name_.data() + element.size() + 1, name.data(), name.size());
 }
 
 } // namespace orvo

@@ -3,8 +3,12 @@
 // "*", a name with a class (p.note) or with an id (div#main). Anything more
 // complex is kept as one opaque SimpleSelector name. Selectors are immutable
 // and made only by the ModelFactory.
+//
+// A selector keeps its text in the memory it was given: the parser's are in
+// their style sheet's arena, so that no selector, however long its text,
+// costs a heap allocation of its own; without one the text is on the heap.
 #include <cstddef>
-#include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 
@@ -15,7 +19,9 @@ enum class SelectorKind : int { Base = 0, Simple = 1, Wildcard = 2, Dot = 3, Has
 class Selector {
 public:
     virtual ~Selector() = default;
-    virtual const std::string &text() const = 0;
+    // Valid while the selector lives. The text is followed by a zero byte, so
+    // text().data() may be handed on where a terminated text is wanted.
+    virtual std::string_view text() const = 0;
     // Same text, same length, byte for byte; false for null.
     bool matches(const Selector *other) const;
     virtual SelectorKind kind() const { return SelectorKind::Base; }
@@ -23,19 +29,27 @@ public:
 
 class SimpleSelector : public Selector {
 public:
-    explicit SimpleSelector(std::string name) : name_(std::move(name)) {}
-    const std::string &text() const override { return name_; }
+    explicit SimpleSelector(std::string_view name,
+                            std::pmr::memory_resource *memory = std::pmr::get_default_resource())
+        : name_(name, memory) {}
+    std::string_view text() const override { return name_; }
     SelectorKind kind() const override { return SelectorKind::Simple; }
     // The whole text (for a class or id selector too: see element()).
-    const std::string &name() const { return name_; }
+    std::string_view name() const { return name_; }
+
+protected:
+    // The text element, separator, name, made once.
+    SimpleSelector(std::string_view element, char separator, std::string_view name,
+                   std::pmr::memory_resource *memory);
 
 private:
-    std::string name_;
+    std::pmr::string name_;
 };
 
 class WildcardSelector final : public SimpleSelector {
 public:
-    WildcardSelector() : SimpleSelector("*") {}
+    explicit WildcardSelector(std::pmr::memory_resource *memory = std::pmr::get_default_resource())
+        : SimpleSelector("*", memory) {}
     SelectorKind kind() const override { return SelectorKind::Wildcard; }
 };
 
@@ -43,10 +57,12 @@ public:
 // separator: its parts are views of that text, valid while the selector lives.
 class DotSelector final : public SimpleSelector {
 public:
-    DotSelector(std::string_view element, std::string_view className);
+    DotSelector(std::string_view element, std::string_view className,
+                std::pmr::memory_resource *memory = std::pmr::get_default_resource())
+        : SimpleSelector(element, '.', className, memory), separator_(element.size()) {}
     SelectorKind kind() const override { return SelectorKind::Dot; }
-    std::string_view element() const { return std::string_view(text()).substr(0, separator_); }
-    std::string_view className() const { return std::string_view(text()).substr(separator_ + 1); }
+    std::string_view element() const { return text().substr(0, separator_); }
+    std::string_view className() const { return text().substr(separator_ + 1); }
 
 private:
     std::size_t separator_; // of the "." in text()
@@ -54,10 +70,12 @@ private:
 
 class HashSelector final : public SimpleSelector {
 public:
-    HashSelector(std::string_view element, std::string_view idName);
+    HashSelector(std::string_view element, std::string_view idName,
+                 std::pmr::memory_resource *memory = std::pmr::get_default_resource())
+        : SimpleSelector(element, '#', idName, memory), separator_(element.size()) {}
     SelectorKind kind() const override { return SelectorKind::Hash; }
-    std::string_view element() const { return std::string_view(text()).substr(0, separator_); }
-    std::string_view idName() const { return std::string_view(text()).substr(separator_ + 1); }
+    std::string_view element() const { return text().substr(0, separator_); }
+    std::string_view idName() const { return text().substr(separator_ + 1); }
 
 private:
     std::size_t separator_; // of the "#" in text()

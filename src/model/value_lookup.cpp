@@ -11,7 +11,8 @@ namespace {
 
 // The list decides the limits; the rest of the filter relies on these.
 static_assert(TOTAL_KEYWORDS == valueCount, "the list and the count in keywords.h disagree");
-static_assert(MIN_WORD_LENGTH == 3 && MAX_WORD_LENGTH == 20, "names must stay 3 to 20 characters long");
+static_assert(MIN_WORD_LENGTH == shortestValueName && MAX_WORD_LENGTH == longestValueName,
+              "the list and the lengths in keywords.h disagree");
 
 const ValueEntry *findValue(const char *text, std::size_t length)
 {

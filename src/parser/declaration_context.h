@@ -73,6 +73,14 @@ struct DeclarationContext {
         if (observer)
             observer->declarationDropped(pairOffset, reason, property, text);
     }
+    // The same for a property known by its id: its name is looked up only
+    // when someone listens.
+    void dropped(DropReason reason, PropertyId property, std::string_view text) const {
+        if (observer) {
+            const char *name = propertyNameOf(property);
+            observer->declarationDropped(pairOffset, reason, name ? name : "", text);
+        }
+    }
 };
 
 } // namespace orvo

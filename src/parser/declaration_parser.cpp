@@ -4,36 +4,16 @@
 #include <array>
 #include <cstring>
 #include <iterator>
-#include <initializer_list>
 #include <string>
 
+#include "parser/byte_runs.h"
 #include "parser/font_properties.h"
 #include "parser/shorthands.h"
 #include "parser/text_classes.h"
-#include "tables/colours.h"
 
 namespace orvo {
 
 namespace {
-
-// Bytes a property name keeps; all others are dropped from names.
-constexpr bool keptInName(char c) { return isAsciiAlnum(c) || c == '-' || c == '*'; }
-
-// Bytes a value keeps as they are (blanks become one space each); all
-// others ("!", "+", "*", "_", ":", "@", braces ...) are dropped. Bytes above
-// 127 are letters of the ANSI code page and stay, so that a face name such as
-// "Cr\xe8me" keeps its accented letters as a style name does.
-constexpr bool keptInValue(char c) {
-    if (static_cast<unsigned char>(c) > 127)
-        return true;
-    switch (c) {
-    case '#': case '.': case '-': case '(': case ')': case ',':
-    case '"': case '\'': case '%': case '/':
-        return true;
-    default:
-        return isAsciiAlnum(c);
-    }
-}
 
 std::string_view trimTrailingBlanks(std::string_view text) {
     while (!text.empty() && isBlankByte(text.back()))
@@ -41,52 +21,19 @@ std::string_view trimTrailingBlanks(std::string_view text) {
     return text;
 }
 
-// A lowered copy of a value for the value tests: on the stack for the short
-// values that nearly all declarations have, in a buffer kept from one
-// declaration to the next for longer ones.
-class LoweredCopy {
-public:
-    LoweredCopy(std::string_view text, std::string &longValues) {
-        char *out = small_;
-        if (text.size() > sizeof small_) {
-            longValues.resize(text.size());
-            out = longValues.data();
-        }
-        std::transform(text.begin(), text.end(), out, lowerAscii);
-        data_ = out;
-        length_ = text.size();
-    }
-    LoweredCopy(const LoweredCopy &) = delete;
-    LoweredCopy &operator=(const LoweredCopy &) = delete;
-
-    std::string_view view() const { return {data_, length_}; }
-    char *data() { return data_; }
-    std::size_t &length() { return length_; }
-
-private:
-    char small_[64];
-    char *data_ = nullptr;
-    std::size_t length_ = 0;
-};
-
-bool oneOf(ValueId keyword, std::initializer_list<ValueId> accepted) {
-    return std::find(accepted.begin(), accepted.end(), keyword) != accepted.end();
-}
-
-const char *nameOf(PropertyId id) {
-    const char *name = propertyNameOf(id);
-    return name ? name : "";
-}
-
-// What the cutting loop does with each byte, looked up once per byte.
-enum : unsigned char { InName = 1, InValue = 2, BlankByte = 4, StartsValue = 8, EndsPair = 16 };
+// What the cutting loop does with each byte, looked up once per byte. Control
+// bytes have no role: they vanish wherever they stand, as the scanner would
+// have dropped them (a block taken where it lies in the source still holds
+// them). The space is then the only blank left.
+enum : unsigned char { InName = 1, InValue = 2, Space = 4, StartsValue = 8, EndsPair = 16 };
 constexpr auto byteRoles = [] {
     std::array<unsigned char, 256> table{};
     for (int c = 0; c < 256; ++c) {
         const char b = static_cast<char>(c);
-        table[c] = static_cast<unsigned char>((keptInName(b) ? InName : 0) | (keptInValue(b) ? InValue : 0) |
-                                              (isBlankByte(b) ? BlankByte : 0));
+        if (!isControlByte(b))
+            table[c] = static_cast<unsigned char>((keptInName(b) ? InName : 0) | (keptInValue(b) ? InValue : 0));
     }
+    table[' '] |= Space;
     table[':'] |= StartsValue;
     table[';'] |= EndsPair;
     return table;
@@ -99,6 +46,45 @@ char *roomFor(std::string &buffer, std::size_t n) {
     return buffer.data();
 }
 
+// Cuts one part of a pair (its name, or its value from its first byte on)
+// from position i up to the first byte with a role in `ends` (or the end of
+// the block): the bytes with a role in `kept` make the part, all others
+// vanish. Most parts are one unbroken run of kept bytes, which is given as a
+// view of the block; a part broken by vanishing bytes is gathered in buffer.
+class PartCutter {
+public:
+    PartCutter(std::string_view block) : text_(block.data()), size_(block.size()) {}
+
+    unsigned char roleAt(std::size_t i) const { return byteRoles[static_cast<unsigned char>(text_[i])]; }
+    std::size_t size() const { return size_; }
+
+    std::string_view cut(std::size_t &i, unsigned char kept, unsigned char ends, char *buffer) const {
+        const std::size_t start = i;
+        i = kept == InName ? nameRunEnd({text_, size_}, i) : valueRunEnd({text_, size_}, i);
+        const std::size_t runEnd = i;
+        while (i < size_ && !(roleAt(i) & (kept | ends)))
+            ++i;
+        if (i == size_ || (roleAt(i) & ends))
+            return {text_ + start, runEnd - start};
+        std::size_t length = runEnd - start;
+        std::memcpy(buffer, text_ + start, length);
+        for (; i < size_ && !(roleAt(i) & ends); ++i)
+            if (roleAt(i) & kept)
+                buffer[length++] = text_[i];
+        return {buffer, length};
+    }
+
+    // Passes over the bytes that have none of these roles.
+    void skipUntil(std::size_t &i, unsigned char roles) const {
+        while (i < size_ && !(roleAt(i) & roles))
+            ++i;
+    }
+
+private:
+    const char *text_;
+    std::size_t size_;
+};
+
 } // namespace
 
 std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
@@ -110,64 +96,39 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText,
     // at its exact size (none at all for a block whose pairs were all dropped).
     context.pending.clear();
     context.list = &context.pending;
-    // A name or value never holds more bytes than the block: both are
-    // written straight into the reused buffers.
-    char *const name = roomFor(context.name, blockText.size());
-    char *const value = roomFor(context.value, blockText.size());
-    const char *const text = blockText.data();
+    // A name or value never holds more bytes than the block: those that
+    // must be gathered are written straight into the reused buffers.
+    char *const nameBuffer = roomFor(context.name, blockText.size());
+    char *const valueBuffer = roomFor(context.value, blockText.size());
+    const PartCutter cutter(blockText);
     const std::size_t size = blockText.size();
-    const auto roleAt = [&](std::size_t i) { return byteRoles[static_cast<unsigned char>(text[i])]; };
 
     // One pair per turn: its name up to ":" (or ";"), its value up to ";";
-    // the pair ends at the ";" or at the end of the block.
+    // the pair ends at the ";" or at the end of the block. Bytes before the
+    // name's first byte and, after the ":", before the value's first byte
+    // (blanks among them) vanish; within the value each blank is one space.
     std::size_t i = 0;
     while (i < size) {
-        std::size_t nameLength = 0;
-        std::size_t valueLength = 0;
-        std::size_t pairStart = 0;
-        bool pairStarted = false;
-        const auto start = [&](std::size_t at) {
-            if (!pairStarted) {
-                pairStart = at;
-                pairStarted = true;
-            }
-        };
-
-        for (; i < size && !(roleAt(i) & (StartsValue | EndsPair)); ++i)
-            if (roleAt(i) & InName) {
-                start(i);
-                name[nameLength++] = text[i];
-            }
-        if (i < size && (roleAt(i) & StartsValue)) {
-            ++i; // the ":" itself is in no part
-            while (i < size) {
-                // Bytes kept as they are come in runs, copied at once.
-                const std::size_t run = i;
-                while (i < size && (roleAt(i) & InValue))
-                    ++i;
-                if (i > run) {
-                    start(run);
-                    std::memcpy(value + valueLength, text + run, i - run);
-                    valueLength += i - run;
-                }
-                if (i == size || (roleAt(i) & EndsPair))
-                    break;
-                // A blank after something kept becomes one space; anything
-                // else ("!", "_", a further ":" ...) is dropped.
-                if ((roleAt(i) & BlankByte) && valueLength > 0)
-                    value[valueLength++] = ' ';
-                ++i;
-            }
+        cutter.skipUntil(i, InName | StartsValue | EndsPair);
+        const std::size_t nameStart = i;
+        const std::string_view name = cutter.cut(i, InName, StartsValue | EndsPair, nameBuffer);
+        std::string_view value;
+        std::size_t valueStart = i;
+        if (i < size && (cutter.roleAt(i) & StartsValue)) {
+            ++i; // the ":" itself is in no part; a further ":" is dropped from the value
+            cutter.skipUntil(i, InValue | EndsPair);
+            valueStart = i;
+            value = cutter.cut(i, InValue | Space, EndsPair, valueBuffer);
         }
 
-        const std::string_view pairName(name, nameLength);
-        const std::string_view pairValue(value, valueLength);
+        // The pair starts at its first name byte, or without a name at its first value byte.
+        const bool pairStarted = !name.empty() || !value.empty();
         if (pairStarted)
-            context.pairOffset = context.sourceOffsetOf(pairStart);
-        if (nameLength > 0 && valueLength > 0)
-            dispatchProperty(context, pairName, pairValue);
+            context.pairOffset = context.sourceOffsetOf(!name.empty() ? nameStart : valueStart);
+        if (!name.empty() && !value.empty())
+            dispatchProperty(context, name, value);
         else if (pairStarted)
-            context.dropped(DropReason::Malformed, pairName, pairValue);
+            context.dropped(DropReason::Malformed, name, value);
         if (i < size)
             ++i; // past the ";"
     }
@@ -237,179 +198,11 @@ void addDeclaration(DeclarationContext &context, std::string_view name, std::str
 void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value) {
     value = trimTrailingBlanks(value);
     if (!isValidValue(id, value, context.lowered)) {
-        context.dropped(DropReason::InvalidValue, nameOf(id), value);
+        context.dropped(DropReason::InvalidValue, id, value);
         return;
     }
     if (Owned<Declaration> declaration = ModelFactory::instance().makeDeclaration(id, value, context.arena))
         context.list->push_back(std::move(declaration));
-}
-
-bool isValidValue(PropertyId id, std::string_view value) {
-    std::string longValues;
-    return isValidValue(id, value, longValues);
-}
-
-bool isValidValue(PropertyId id, std::string_view value, std::string &longValues) {
-    using P = PropertyId;
-    using V = ValueId;
-
-    // Tests that need no lowered copy.
-    switch (id) {
-    case P::FontFamily:
-    case P::TextDecoration:
-        return true;
-    case P::Quotes:
-        return !value.empty();
-    case P::BackgroundImage: case P::BackgroundPosition: case P::BackgroundRepeat: case P::Clip:
-    case P::Content: case P::CounterIncrement: case P::CounterReset: case P::Cursor:
-    case P::FontSizeAdjust: case P::FontStretch: case P::ListStyleImage: case P::MarkerOffset:
-    case P::Page: case P::Size: case P::TextShadow:
-        return false;
-    default:
-        break;
-    }
-
-    LoweredCopy lowered(value, longValues);
-    const std::string_view text = lowered.view();
-    const ValueId keyword = valueIdOf(text);
-    auto isLength = [&] { return isLengthValue(text); };
-    auto isColour = [&] { return isColorValue(lowered.data(), lowered.length()); };
-
-    switch (id) {
-    case P::BackgroundAttachment:
-        return oneOf(keyword, {V::Fixed, V::Scroll});
-    case P::BackgroundColor: case P::Color: case P::TextDecorationColor:
-    case P::BorderTopColor: case P::BorderRightColor: case P::BorderBottomColor: case P::BorderLeftColor:
-        return isColour();
-    case P::BorderCollapse:
-        return oneOf(keyword, {V::Collapse, V::Separate});
-    case P::BorderSpacing:
-        return isLength();
-    case P::BorderTopStyle: case P::BorderRightStyle: case P::BorderBottomStyle: case P::BorderLeftStyle:
-    case P::OutlineStyle:
-        return isBorderStyleKeyword(text);
-    case P::BorderTopWidth: case P::BorderRightWidth: case P::BorderBottomWidth: case P::BorderLeftWidth:
-    case P::OutlineWidth:
-        return oneOf(keyword, {V::Medium, V::Thick, V::Thin}) || isLength();
-    case P::Bottom: case P::Left: case P::Right: case P::Top: case P::Height:
-        return keyword == V::Auto || isLength();
-    case P::CaptionSide:
-        return oneOf(keyword, {V::Top, V::Bottom});
-    case P::Clear:
-        return oneOf(keyword, {V::NoneKeyword, V::Left, V::Right, V::Both});
-    case P::Direction:
-        return oneOf(keyword, {V::Ltr, V::Rtl});
-    case P::Display:
-        return oneOf(keyword, {V::NoneKeyword, V::Inline, V::Block, V::ListItem, V::RunIn, V::Table,
-                               V::InlineTable, V::TableRowGroup, V::TableHeaderGroup, V::TableFooterGroup,
-                               V::TableRow, V::TableColumnGroup, V::TableColumn, V::TableCell,
-                               V::TableCaption});
-    case P::EmptyCells:
-        return oneOf(keyword, {V::Show, V::Hide});
-    case P::Float:
-        return oneOf(keyword, {V::NoneKeyword, V::Left, V::Right});
-    case P::FontSize:
-        return isLength() || isDigitString(text);
-    case P::FontStyle:
-        return oneOf(keyword, {V::Italic, V::Oblique, V::Normal});
-    case P::FontVariant:
-        return oneOf(keyword, {V::Normal, V::SmallCaps});
-    case P::FontWeight:
-        return oneOf(keyword, {V::Normal, V::Bold, V::Bolder, V::Lighter, V::Light, V::N100, V::N200,
-                               V::N300, V::N400, V::N500, V::N600, V::N700, V::N800, V::N900});
-    case P::LetterSpacing: case P::LineHeight: case P::WordSpacing:
-        return keyword == V::Normal || isLength();
-    case P::ListStylePosition:
-        return oneOf(keyword, {V::Inside, V::Outside});
-    case P::ListStyleType:
-        return oneOf(keyword, {V::NoneKeyword, V::Disc, V::Circle, V::Square, V::Decimal,
-                               V::DecimalLeadingZero, V::LowerRoman, V::UpperRoman, V::LowerGreek,
-                               V::LowerAlpha, V::LowerLatin, V::UpperAlpha, V::UpperLatin, V::Armenian,
-                               V::Georgian});
-    case P::MarginTop: case P::MarginRight: case P::MarginBottom: case P::MarginLeft:
-    case P::PaddingTop: case P::PaddingRight: case P::PaddingBottom: case P::PaddingLeft:
-    case P::MaxHeight: case P::MaxWidth: case P::MinHeight: case P::MinWidth:
-    case P::TextIndent: case P::Width:
-        return isLength();
-    case P::Orphans: case P::Widows:
-        return isDigitString(text);
-    case P::OutlineColor:
-        return keyword == V::Invert || isColour();
-    case P::Overflow:
-        return oneOf(keyword, {V::Hidden, V::Auto, V::Visible, V::Scroll});
-    case P::PageBreakAfter: case P::PageBreakBefore:
-        return oneOf(keyword, {V::Left, V::Right, V::Auto, V::Always, V::Avoid});
-    case P::PageBreakInside:
-        return oneOf(keyword, {V::Auto, V::Avoid});
-    case P::Position:
-        return oneOf(keyword, {V::Absolute, V::Fixed, V::Relative, V::Static});
-    case P::TableLayout:
-        return oneOf(keyword, {V::Auto, V::Fixed});
-    case P::TextAlign:
-        return oneOf(keyword, {V::Left, V::Right, V::Center, V::Justify});
-    case P::TextTransform:
-        return oneOf(keyword, {V::NoneKeyword, V::Capitalize, V::Uppercase, V::Lowercase});
-    case P::UnicodeBidi:
-        return oneOf(keyword, {V::Normal, V::BidiOverride, V::Embed});
-    case P::VerticalAlign:
-        return oneOf(keyword, {V::Baseline, V::Sub, V::Super, V::Top, V::TextTop, V::Middle, V::Bottom,
-                               V::TextBottom});
-    case P::Visibility:
-        return oneOf(keyword, {V::Hidden, V::Visible, V::Collapse});
-    case P::WhiteSpace:
-        return oneOf(keyword, {V::Normal, V::Nowrap, V::Pre});
-    case P::ZIndex:
-        return isDigitString(text) || keyword == V::Auto;
-    default:
-        // No known property, the shorthands, and everything the import does not use.
-        return false;
-    }
-}
-
-bool isLengthValue(std::string_view text) {
-    if (text.empty())
-        return false;
-    const char first = text[0];
-    if (!isDigitByte(first) && first != '-' && first != '.')
-        return false;
-    std::size_t i = first == '-' ? 1 : 0;
-    while (i < text.size() && (isDigitByte(text[i]) || text[i] == '.'))
-        ++i;
-    if (i == text.size())
-        return false; // a bare number
-    if (text[i] == '%')
-        return true;
-    if (i + 1 >= text.size())
-        return false;
-    const char a = text[i];
-    const char b = text[i + 1];
-    switch (a) {
-    case 'c': return b == 'm';                         // cm
-    case 'e': return b == 'm';                         // em ("ex" is no unit here)
-    case 'i': return b == 'n';                         // in
-    case 'm': return b == 'm';                         // mm
-    case 'p': return b == 't' || b == 'x' || b == 'c'; // pt px pc
-    default: return false;
-    }
-}
-
-bool isDigitString(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), isDigitByte);
-}
-
-bool isColorValue(char *text, std::size_t &length) {
-    while (length > 0 && isBlankByte(text[length - 1]))
-        --length;
-    if (length < 3)
-        return false;
-    const std::string_view view(text, length);
-    if (view.starts_with("rgb"))
-        return true;
-    if (view[0] == '#' && (length == 4 || length == 7) &&
-        std::all_of(view.begin() + 1, view.end(), isHexDigitByte))
-        return true;
-    std::transform(text, text + length, text, lowerAscii);
-    return findNamedColour(view) != nullptr;
 }
 
 } // namespace orvo

@@ -13,6 +13,7 @@
 #include "model/keywords.h"
 #include "model/stylesheet.h"
 #include "parser/declaration_context.h"
+#include "parser/value_tests.h"
 
 namespace orvo {
 
@@ -30,23 +31,5 @@ void dispatchProperty(DeclarationContext &context, std::string_view name, std::s
 // model) appended to the context's list.
 void addDeclaration(DeclarationContext &context, std::string_view name, std::string_view value);
 void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value);
-
-// The value test of a property, on a lowered copy of the value; keywords
-// match only as the whole value.
-bool isValidValue(PropertyId id, std::string_view value);
-// The same, lowering values too long for the stack into longValues.
-bool isValidValue(PropertyId id, std::string_view value, std::string &longValues);
-
-// A number ("-", digits and "." in any mix) followed by "%" or one of the
-// units cm em in mm pt px pc, tested on the text as it is; what follows the
-// unit is not looked at ("12px solid" passes, "0" and "5 px" fail).
-bool isLengthValue(std::string_view text);
-// Every byte a digit; the empty text passes.
-bool isDigitString(std::string_view text);
-// A colour: "rgb..." (nothing after these letters is looked at), "#" with 3
-// or 6 hexadecimal digits, or a name of the colour table in any case.
-// Works in place: trailing blanks come off (length shrinks) and a text that
-// reaches the name lookup is lowered, which callers that store the word rely on.
-bool isColorValue(char *text, std::size_t &length);
 
 } // namespace orvo

@@ -1,7 +1,7 @@
 #include "parser/font_properties.h"
 
-#include <algorithm>
 
+#include "model/ascii_case.h"
 #include "model/keywords.h"
 #include "parser/declaration_parser.h"
 #include "parser/text_classes.h"
@@ -64,7 +64,7 @@ void expandFont(DeclarationContext &context, std::string_view value) {
     bool familyWritten = false;
 
     for (Word &word : words) {
-        std::transform(word.text, word.text + word.length, word.text, lowerAscii);
+        lowerAsciiInto(word.view(), word.text);
         const std::string_view text = word.view();
         switch (valueIdOf(text)) {
         case V::Italic: case V::Oblique: case V::Normal:

@@ -5,20 +5,17 @@
 // The scanner works on bytes and knows no quoting. Control bytes never reach
 // the collected texts. Everything lives in one Parse object owned by the
 // call, so parses may run on many threads at once.
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "parser/declaration_parser.h"
 #include "parser/parser.h"
 #include "parser/progress.h"
+#include "parser/scan_stops.h"
 #include "parser/selector_parser.h"
 #include "parser/text_classes.h"
 
@@ -46,6 +43,7 @@ private:
     void collectSelectorText();
     void collectBlockText();
     std::size_t plainRunEnd(bool inBlock) const;
+    bool takeInPlace(bool block);
     void collectRun(std::size_t end);
 
     bool atEnd() const { return cursor_ >= source_.size(); }
@@ -61,13 +59,15 @@ private:
     void clearScanText() {
         scanText_.clear();
         scanOffsets_.clear();
+        scanView_ = {};
     }
     void collect(char c) {
         if (observer_)
             scanOffsets_.push_back(cursor_);
         scanText_.push_back(c);
     }
-    std::string_view scanText() const { return scanText_; }
+    // What the latest step collected (see scanView_).
+    std::string_view scanText() const { return scanView_; }
     // Where the collected text starts in the source (the cursor when nothing was collected).
     std::size_t scanTextOffset() const { return !scanOffsets_.empty() ? scanOffsets_[0] : cursor_; }
     void reportRule(std::size_t offset, DropReason reason, std::string_view text) const {
@@ -86,9 +86,12 @@ private:
     // alongside so that drops can be placed in the text.
     std::string scanText_;
     std::vector<std::size_t> scanOffsets_;
+    // The collected text: a view of scanText_, or of the source itself where
+    // nothing had to be taken out but control bytes (see takeInPlace).
+    std::string_view scanView_;
 
     DeclarationContext declarations_;
-    std::string selectorPiece_; // reused by every selector group
+    SelectorScratch selectorScratch_; // reused by every selector group
 
     // Where the text before the last "{" starts (the "{" itself when empty),
     // and the rule whose "{" was passed last, for reports.
@@ -128,7 +131,7 @@ int Parse::runParser(Stylesheet &sheet) {
             // Either just past a rule's "{", or (prior InRuleBlock) only blanks
             // followed it up to the end: then the scan text is empty and the
             // list made before is given up.
-            selectors = parseSelectorGroup(scanText(), selectorPiece_, sheet.arena());
+            selectors = parseSelectorGroup(scanText(), selectorScratch_, sheet.arena());
             if (prior == ScanState::BetweenRules) {
                 ruleOpen = true;
                 openRuleOffset_ = ruleTextOffset_;
@@ -139,7 +142,7 @@ int Parse::runParser(Stylesheet &sheet) {
             if (prior == ScanState::InRuleBlock) {
                 if (!selectors)
                     reportRule(openRuleOffset_, DropReason::EmptySelector, openRuleText_);
-                else if (scanText_.empty())
+                else if (scanText().empty())
                     reportRule(openRuleOffset_, DropReason::EmptyBlock, openRuleText_);
                 else {
                     // Only a block with a selector group before it is worth
@@ -175,7 +178,7 @@ void Parse::scanStep() {
             if (atEnd()) {
                 if (state_ == ScanState::InAtRule)
                     reportRule(scanTextOffset(), DropReason::AtRule, scanText());
-                else if (!scanText_.empty())
+                else if (!scanText().empty())
                     reportRule(scanTextOffset(), DropReason::StrayText, scanText());
                 return;
             }
@@ -199,7 +202,7 @@ void Parse::scanStep() {
                 return;
             }
             // A ";" outside any block and at-rule: what came before it is dropped.
-            if (!scanText_.empty())
+            if (!scanText().empty())
                 reportRule(scanTextOffset(), DropReason::StrayText, scanText());
             ++cursor_;
         } else {
@@ -215,75 +218,35 @@ void Parse::scanStep() {
     }
 }
 
-// Bytes that may need more than "collect and advance" from the loops below:
-// the ends of what they collect, control bytes, "@" in selector text, and the
-// first bytes of a comment or an HTML comment marker.
-namespace {
-enum : unsigned char { StopsBlock = 1, StopsSelector = 2, MayOpenComment = 4 };
-constexpr auto scanStops = [] {
-    std::array<unsigned char, 256> table{};
-    for (int c = 0; c < 32; ++c)
-        table[c] = StopsBlock | StopsSelector;
-    table[127] = StopsBlock | StopsSelector;
-    table['}'] = StopsBlock;
-    table['{'] = StopsSelector;
-    table[';'] = StopsSelector;
-    table['@'] = StopsSelector;
-    table['/'] = MayOpenComment;
-    table['<'] = MayOpenComment;
-    table['-'] = MayOpenComment;
-    return table;
-}();
-} // namespace
-
 // The end of the run of bytes from the cursor that the collecting loops would
-// each just collect and step over: no stop byte, and no "/", "<" or "-" that
-// begins a comment or marker. A byte in doubt ends the run and is left to the
-// loops, which treat it exactly.
+// each just collect and step over: no stop byte, and nothing that may begin a
+// comment or marker. A byte in doubt ends the run and is left to the loops,
+// which treat it exactly.
 std::size_t Parse::plainRunEnd(bool inBlock) const {
-    const unsigned char stops = inBlock ? StopsBlock : StopsSelector;
-    const char *text = source_.data();
-    const std::size_t size = source_.size();
-    std::size_t i = cursor_;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time while seventeen can be read (each byte is
-    // judged with the one after it); the same tests as the loop below.
-    const __m128i controlTop = _mm_set1_epi8(31);
-    const __m128i del = _mm_set1_epi8(127);
-    const __m128i stop1 = _mm_set1_epi8(inBlock ? '}' : '{');
-    const __m128i stop2 = _mm_set1_epi8(inBlock ? '}' : ';');
-    const __m128i stop3 = _mm_set1_epi8(inBlock ? '}' : '@');
-    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    while (i + 17 <= size) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 1));
-        __m128i hit = _mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop); // 0 to 31
-        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, del));
-        hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, stop1),
-                                             _mm_or_si128(_mm_cmpeq_epi8(v, stop2), _mm_cmpeq_epi8(v, stop3))));
-        hit = _mm_or_si128(hit, _mm_and_si128(is(v, '/'), is(next, '*')));
-        hit = _mm_or_si128(hit, _mm_and_si128(is(v, '<'), is(next, '!')));
-        hit = _mm_or_si128(hit, _mm_and_si128(is(v, '-'), is(next, '-')));
-        if (const int mask = _mm_movemask_epi8(hit); mask != 0)
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        i += 16;
+    return findScanStop(source_, cursor_, inBlock ? ScanStops::BlockTextControls : ScanStops::SelectorTextControls);
+}
+
+// Without an observer (which wants the offset of every byte collected), a
+// text that holds no comment or marker, and that holds no "@" before a rule's
+// "{", is taken where it lies, up to the first byte that ends it (or the end
+// of the input): its control bytes stay in the view, and the selector and
+// declaration parsers pass over them exactly as if they had been dropped
+// here. False when the text needs the byte-by-byte collection.
+bool Parse::takeInPlace(bool block) {
+    if (observer_)
+        return false;
+    const std::size_t stop = findScanStop(source_, cursor_, block ? ScanStops::BlockText : ScanStops::SelectorText);
+    if (stop < source_.size()) {
+        const char c = source_[stop];
+        if (block ? c != '}' : (c != '{' && c != ';'))
+            return false;
     }
-#endif
-    while (i < size) {
-        const unsigned char kind = scanStops[static_cast<unsigned char>(text[i])];
-        if (kind == 0) {
-            ++i;
-            continue;
-        }
-        if (kind & stops)
-            break;
-        // "/*", "<!--" and "-->" begin with these; any other use is plain.
-        const char next = i + 1 < size ? text[i + 1] : '\0';
-        if ((text[i] == '/' && next == '*') || (text[i] == '<' && next == '!') || (text[i] == '-' && next == '-'))
-            break;
-        ++i;
-    }
-    return i;
+    const std::string_view text = source_.substr(cursor_, stop - cursor_);
+    // Control bytes alone count as nothing collected.
+    if (std::any_of(text.begin(), text.end(), [](char c) { return !isControlByte(c); }))
+        scanView_ = text;
+    cursor_ = stop;
+    return true;
 }
 
 // Collects the bytes from the cursor up to end (none of them a control byte)
@@ -297,6 +260,8 @@ void Parse::collectRun(std::size_t end) {
 }
 
 void Parse::collectSelectorText() {
+    if (takeInPlace(false))
+        return;
     while (!atEnd() && current() != '{' && current() != ';') {
         if (const std::size_t end = plainRunEnd(false); end > cursor_) {
             collectRun(end);
@@ -315,9 +280,12 @@ void Parse::collectSelectorText() {
         }
         checkProgress(cursor_ > before);
     }
+    scanView_ = scanText_;
 }
 
 void Parse::collectBlockText() {
+    if (takeInPlace(true))
+        return;
     while (!atEnd() && current() != '}') {
         if (const std::size_t end = plainRunEnd(true); end > cursor_) {
             collectRun(end);
@@ -338,9 +306,12 @@ void Parse::collectBlockText() {
         ++cursor_;
         checkProgress(cursor_ > before);
     }
+    scanView_ = scanText_;
 }
 
 void Parse::skipComments() {
+    if (atEnd() || !mayStartComment())
+        return; // nearly always
     while (remaining() >= 2 && current() == '/' && source_[cursor_ + 1] == '*') {
         // The search starts after the "/*", so "/*/" opens a comment and does not close it.
         const std::size_t close = source_.find("*/", cursor_ + 2);

@@ -1,53 +1,148 @@
 #include "parser/selector_parser.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "parser/text_classes.h"
 
 namespace orvo {
 
-std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
-    std::string piece;
-    return parseSelectorGroup(selectorText, piece);
+namespace {
+
+constexpr bool isCombinator(char c) { return c == '>' || c == '+'; }
+
+// What the pass over a piece looks out for; all other bytes are plain.
+enum : unsigned char { EndsPiece = 1, Control = 2, Blank = 4, Combinator = 8 };
+constexpr auto pieceRoles = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const char b = static_cast<char>(c);
+        // Control bytes (the blanks but the space among them) are passed
+        // over before anything else looks at the piece.
+        if (isControlByte(b))
+            table[c] = Control;
+        else if (isBlankByte(b))
+            table[c] = Blank;
+    }
+    table[','] = EndsPiece;
+    table['>'] = Combinator;
+    table['+'] = Combinator;
+    return table;
+}();
+
+// The first position from i on whose byte has a role, or text.size().
+std::size_t nextWithRole(std::string_view text, std::size_t i) {
+    const std::size_t size = text.size();
+#if defined(__SSE2__)
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const __m128i controlTop = _mm_set1_epi8(31);
+    while (i + 16 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
+        const __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop), is(v, 127));
+        const __m128i marks = _mm_or_si128(_mm_or_si128(is(v, ','), is(v, ' ')), _mm_or_si128(is(v, '>'), is(v, '+')));
+        if (const int mask = _mm_movemask_epi8(_mm_or_si128(control, marks)); mask != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        i += 16;
+    }
+#endif
+    while (i < size && pieceRoles[static_cast<unsigned char>(text[i])] == 0)
+        ++i;
+    return i;
 }
 
-std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, std::string &piece,
+} // namespace
+
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
+    SelectorScratch scratch;
+    return parseSelectorGroup(selectorText, scratch);
+}
+
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, SelectorScratch &scratch,
                                                std::pmr::memory_resource *arena) {
     if (selectorText.empty())
         return std::nullopt;
 
-    SelectorList selectors(arena ? arena : std::pmr::get_default_resource());
-    // One selector per comma and one more at most: the list is sized once.
-    selectors.reserve(static_cast<std::size_t>(std::count(selectorText.begin(), selectorText.end(), ',')) + 1);
-    piece.reserve(selectorText.size());
+    // A piece never grows when it is tidied; the buffer keeps its largest size.
+    if (scratch.buffer.size() < selectorText.size())
+        scratch.buffer.resize(selectorText.size());
+    char *const out = scratch.buffer.data();
+    std::vector<Owned<Selector>> &pending = scratch.pending;
+    pending.clear();
 
-    std::size_t start = 0;
-    while (start <= selectorText.size()) {
-        std::size_t comma = selectorText.find(',', start);
-        if (comma == std::string_view::npos)
-            comma = selectorText.size();
-        piece.clear();
-        for (std::size_t i = start; i < comma;) { // runs without control bytes go in at once
-            std::size_t end = i;
-            while (end < comma && !isControlByte(selectorText[end]))
-                ++end;
-            piece.append(selectorText.data() + i, end - i);
-            i = end + 1; // past the control byte (or the end)
+    const char *const text = selectorText.data();
+    const std::size_t size = selectorText.size();
+    const auto roleAt = [&](std::size_t i) { return pieceRoles[static_cast<unsigned char>(text[i])]; };
+
+    // One piece per turn, up to the next "," or the end. One pass tells what
+    // tidying it needs: most pieces hold no control byte, no run of blanks
+    // and no blank beside a combinator, and at most lose a blank at either end.
+    std::size_t i = 0;
+    while (i <= size) {
+        while (i < size && roleAt(i) == Control)
+            ++i;
+        const std::size_t start = i;
+        std::size_t firstControl = size;
+        bool blanks = false;
+        bool rewrite = false; // two blanks in a row, or a blank and a combinator side by side
+        unsigned char before = 0; // the role of the byte before
+        for (;; ++i) {
+            // Plain bytes come in runs, passed over at once.
+            if (const std::size_t next = nextWithRole(selectorText, i); next > i) {
+                before = 0;
+                i = next;
+            }
+            if (i == size)
+                break;
+            const unsigned char role = roleAt(i);
+            if (role == EndsPiece)
+                break;
+            if (role == Control) {
+                firstControl = std::min(firstControl, i);
+                continue;
+            }
+            blanks = blanks || role == Blank;
+            rewrite = rewrite || (before != 0 && ((before | role) & Blank));
+            before = role;
         }
-        if (!piece.empty()) {
-            normaliseSelector(piece);
-            selectors.push_back(makeSelector(piece, arena));
+        std::size_t end = i;
+        while (end > start && roleAt(end - 1) == Control)
+            --end;
+        std::string_view piece(text + start, end - start);
+        if (firstControl < end) {
+            // Control bytes inside: the piece is the other bytes, judged afresh.
+            const char *const last = std::remove_copy_if(piece.begin(), piece.end(), out, isControlByte);
+            piece = {out, static_cast<std::size_t>(last - out)};
+            rewrite = blanks;
         }
-        start = comma + 1; // always past the comma (or the end): the loop advances
+        if (rewrite) {
+            piece = normaliseSelector(piece, out);
+        } else if (blanks && piece.size() >= 2) {
+            // No two blanks in a row: one at most at either end.
+            if (isBlankByte(piece.front()))
+                piece.remove_prefix(1);
+            if (isBlankByte(piece.back()))
+                piece.remove_suffix(1);
+        }
+        if (end > start)
+            pending.push_back(makeSelector(piece, arena));
+        ++i; // past the comma (or the end): the loop advances
     }
+
+    std::optional<SelectorList> selectors(std::in_place, std::make_move_iterator(pending.begin()),
+                                          std::make_move_iterator(pending.end()),
+                                          arena ? arena : std::pmr::get_default_resource());
+    pending.clear();
     return selectors;
 }
 
-void normaliseSelector(std::string &piece) {
-    // Without a blank there is nothing to trim, shrink or take from around a combinator.
-    if (piece.size() < 2 || std::none_of(piece.begin(), piece.end(), [](char c) { return isBlankByte(c); }))
-        return;
-
+std::string_view normaliseSelector(std::string_view piece, char *out) {
+    if (piece.size() < 2)
+        return piece;
     std::size_t first = 0;
     std::size_t last = piece.size();
     while (first < last && isBlankByte(piece[first]))
@@ -55,23 +150,37 @@ void normaliseSelector(std::string &piece) {
     while (last > first && isBlankByte(piece[last - 1]))
         --last;
 
-    // One pass writing over the piece: a blank is kept only when it starts a
-    // run and does not follow a combinator; a combinator takes back the blank
-    // written just before it. This is the same as collapsing the runs first
-    // and then removing one blank on each side of every ">" and "+".
-    std::size_t out = 0;
+    // Trimmed, the piece neither starts nor ends with a blank: each blank
+    // inside has a byte on either side. Most pieces have no blank that
+    // follows a blank or stands next to a combinator, and are done.
+    const auto needsTidying = [&] {
+        for (std::size_t i = first + 1; i + 1 < last; ++i)
+            if (isBlankByte(piece[i]) &&
+                (isBlankByte(piece[i + 1]) || isCombinator(piece[i + 1]) || isCombinator(piece[i - 1])))
+                return true;
+        return false;
+    };
+    if (!needsTidying())
+        return piece.substr(first, last - first);
+
+    // One pass writing to out, which never overtakes the reading: a blank is
+    // kept only when it starts a run and does not follow a combinator; a
+    // combinator takes back the blank written just before it. This is the
+    // same as collapsing the runs first and then removing one blank on each
+    // side of every ">" and "+".
+    std::size_t length = 0;
     for (std::size_t i = first; i < last; ++i) {
         const char c = piece[i];
         if (isBlankByte(c)) {
-            if (out > 0 && (isBlankByte(piece[out - 1]) || piece[out - 1] == '>' || piece[out - 1] == '+'))
+            if (length > 0 && (isBlankByte(out[length - 1]) || isCombinator(out[length - 1])))
                 continue;
-        } else if (c == '>' || c == '+') {
-            if (out > 0 && isBlankByte(piece[out - 1]))
-                --out;
+        } else if (isCombinator(c)) {
+            if (length > 0 && isBlankByte(out[length - 1]))
+                --length;
         }
-        piece[out++] = c;
+        out[length++] = c;
     }
-    piece.resize(out);
+    return {out, length};
 }
 
 Owned<Selector> makeSelector(std::string_view piece, std::pmr::memory_resource *arena) {

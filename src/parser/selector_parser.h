@@ -7,25 +7,36 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/stylesheet.h"
 
 namespace orvo {
 
+// What one parse reuses from selector group to selector group, so that a
+// group costs no allocation beyond its list and selectors.
+struct SelectorScratch {
+    std::string buffer;                   // pieces that must be rewritten to be tidied
+    std::vector<Owned<Selector>> pending; // the group's selectors while it is cut
+};
+
 // None for an empty text; otherwise one selector per non-empty piece, in
 // order (possibly none, when the text held only commas and control bytes).
+// Control bytes are passed over wherever they stand.
 std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText);
-// The same, cutting the pieces in piece: a buffer the caller reuses from
-// group to group, so that long selector texts need no allocation each. The
-// list and its selectors are made in arena (the style sheet's), or on the
-// heap when it is null.
-std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, std::string &piece,
+// The same with the caller's scratch. The list (made at its exact size) and
+// its selectors are made in arena (the style sheet's), or on the heap when it
+// is null.
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, SelectorScratch &scratch,
                                                std::pmr::memory_resource *arena = nullptr);
 
-// In place, for pieces of 2 bytes or more: blanks trimmed at both ends, runs
-// of blanks cut to their first blank, and the blank on either side of ">"
-// and "+" removed ("div  >  p" -> "div>p").
-void normaliseSelector(std::string &piece);
+// The tidied piece, for pieces of 2 bytes or more: blanks trimmed at both
+// ends, runs of blanks cut to their first blank, and the blank on either
+// side of ">" and "+" removed ("div  >  p" -> "div>p"). A piece that needs
+// no more than trimming is given as a view of itself; otherwise the tidied
+// text is written to out (room for piece.size() bytes; out may be where
+// piece starts) and viewed there.
+std::string_view normaliseSelector(std::string_view piece, char *out);
 
 // "*" -> wildcard; text with "." -> class selector split at the first ".";
 // else with "#" -> id selector split at the first "#"; else a simple selector

@@ -24,11 +24,6 @@ namespace {
 
 constexpr bool isQuote(char c) { return c == '"' || c == '\''; }
 
-const char *nameOf(PropertyId id) {
-    const char *name = propertyNameOf(id);
-    return name ? name : "";
-}
-
 // Collects up to four values of one kind; count goes on past four so that
 // the side rule can tell that there were too many.
 struct SideValues {
@@ -111,12 +106,7 @@ void writeSides(DeclarationContext &context, const SideProperties &names, const 
 }
 
 bool isBorderStyleKeyword(std::string_view word) {
-    char lowered[8]; // the longest border style keyword has 6 letters
-    if (word.size() > sizeof lowered)
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        lowered[i] = lowerAscii(word[i]);
-    switch (valueIdOf({lowered, word.size()})) {
+    switch (valueIdOfAnyCase(word)) {
     case ValueId::NoneKeyword: case ValueId::Hidden: case ValueId::Dotted: case ValueId::Dashed:
     case ValueId::Solid: case ValueId::Double: case ValueId::Groove: case ValueId::Ridge:
     case ValueId::Inset: case ValueId::Outset:
@@ -165,7 +155,7 @@ void expandBorderSide(DeclarationContext &context, BoxSide side, std::string_vie
         else if (isColorValue(word.text, word.length))
             addDeclaration(context, borderColorSides[at], word.view());
         else
-            context.dropped(DropReason::ShorthandWord, nameOf(borderSides[at]), word.view());
+            context.dropped(DropReason::ShorthandWord, borderSides[at], word.view());
     }
 }
 
@@ -176,7 +166,7 @@ void expandBoxSides(DeclarationContext &context, const SideProperties &names, st
     for (Word &word : words)
         sides.add(word.view());
     if (sides.count > 4)
-        context.dropped(DropReason::TooManyValues, nameOf(names[0]), value);
+        context.dropped(DropReason::TooManyValues, names[0], value);
     writeSides(context, names, sides.values, sides.count);
 }
 

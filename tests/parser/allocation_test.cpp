@@ -119,16 +119,17 @@ TEST(ParserAllocation, LongTextsCostNoAllocationPerByte) {
         EXPECT_LT(allocationsFor(css), 64u) << css.substr(0, 20);
 }
 
-// The rules, their lists, selectors and declarations are made in the
-// sheet's arena: a sheet of thousands of rules costs a few dozen allocations
-// (the arena's blocks, the rule table's growth, selector texts too long to be
-// kept inside their string), not several per rule.
+// The rules, their lists, selectors (with their texts, however long) and
+// declarations are made in the sheet's arena: a sheet of thousands of rules
+// costs a few dozen allocations (the arena's blocks, the rule table's
+// growth), not several per rule.
 TEST(ParserAllocation, RulesCostNoAllocationEach) {
     ORVO_SKIP_WITHOUT_FAULTS();
     ORVO_SKIP_WITHOUT_HEAP_HOOKS();
     std::string css;
     for (int i = 0; i < 4000; ++i)
-        css += "p.c" + std::to_string(i) + ", #i" + std::to_string(i) + " { color: red; margin-left: 1px }\n";
+        css += "p.c" + std::to_string(i) + ", #i" + std::to_string(i) + ", div.a-rather-long-class-name-" +
+               std::to_string(i) + " > li a:hover { color: red; margin-left: 1px }\n";
     EXPECT_LT(allocationsFor(css), 100u);
 }
 

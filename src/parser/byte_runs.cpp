@@ -1,0 +1,64 @@
+#include "parser/byte_runs.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace orvo {
+
+namespace {
+
+#if defined(__SSE2__)
+// Where v holds a byte from lo to hi (as unsigned numbers, lo <= hi).
+__m128i inRange(__m128i v, char lo, char hi) {
+    const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(lo));
+    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(hi - lo))), offset);
+}
+
+// Letters of either case: with the bit 0x20 set, exactly they lie from "a" to "z".
+__m128i isLetter(__m128i v) { return inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'); }
+
+__m128i keptInNameMask(__m128i v) {
+    const __m128i signs = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(v, _mm_set1_epi8('*')));
+    return _mm_or_si128(_mm_or_si128(isLetter(v), inRange(v, '0', '9')), signs);
+}
+
+__m128i keptInValueMask(__m128i v) {
+    // Above 127, letters, ", - . / and digits (0x2C to 0x39), the space, quotation mark and "#"
+    // (0x20 to 0x23 but "!"), "%", and apostrophe and both parentheses (0x27 to 0x29).
+    const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
+    const __m128i punctuation = _mm_or_si128(inRange(v, ',', '9'), inRange(v, '\'', ')'));
+    const __m128i spaceQuoteHash =
+        _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('!')), inRange(v, ' ', '#'));
+    const __m128i percent = _mm_cmpeq_epi8(v, _mm_set1_epi8('%'));
+    return _mm_or_si128(_mm_or_si128(high, isLetter(v)),
+                        _mm_or_si128(punctuation, _mm_or_si128(spaceQuoteHash, percent)));
+}
+#endif
+
+template <bool Value> std::size_t runEnd(std::string_view text, std::size_t from) {
+    const std::size_t size = text.size();
+    std::size_t i = from;
+#if defined(__SSE2__)
+    while (i + 16 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
+        const __m128i kept = Value ? keptInValueMask(v) : keptInNameMask(v);
+        if (const unsigned ends = ~static_cast<unsigned>(_mm_movemask_epi8(kept)) & 0xFFFF; ends != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(ends));
+        i += 16;
+    }
+#endif
+    for (; i < size; ++i) {
+        const char c = text[i];
+        if (!(Value ? (keptInValue(c) || c == ' ') : keptInName(c)))
+            break;
+    }
+    return i;
+}
+
+} // namespace
+
+std::size_t nameRunEnd(std::string_view text, std::size_t from) { return runEnd<false>(text, from); }
+std::size_t valueRunEnd(std::string_view text, std::size_t from) { return runEnd<true>(text, from); }
+
+} // namespace orvo

@@ -1,0 +1,90 @@
+#include "parser/scan_stops.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "parser/text_classes.h"
+
+namespace orvo {
+
+namespace {
+
+template <bool Block, bool Controls> struct Stops {
+    static bool isStop(char c) {
+        if (Controls && isControlByte(c))
+            return true;
+        return Block ? c == '}' : (c == '{' || c == ';' || c == '@');
+    }
+    // A stop, or "/", "<" or ">": a byte worth a closer look.
+    static bool mayStop(char c) { return isStop(c) || c == '/' || c == '<' || c == '>'; }
+};
+
+constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+// Where the stop that the byte at i makes starts: i for a stop byte, "/*"
+// and "<!", two before i for the ">" of "-->" (never before from); none for
+// a byte that stops nothing.
+template <class S> std::size_t judge(std::string_view text, std::size_t from, std::size_t i) {
+    const char c = text[i];
+    if (S::isStop(c))
+        return i;
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if ((c == '/' && next == '*') || (c == '<' && next == '!'))
+        return i;
+    if (c == '>' && i >= from + 2 && text[i - 1] == '-' && text[i - 2] == '-')
+        return i - 2;
+    return none;
+}
+
+template <bool Block, bool Controls> std::size_t find(std::string_view text, std::size_t from) {
+    using S = Stops<Block, Controls>;
+    const std::size_t size = text.size();
+    std::size_t i = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the bytes worth a closer look are found at
+    // once and judged one by one. "/", "<" and ">" are rare in a text that
+    // holds no comment, so nearly every look finds a stop.
+    const char *data = text.data();
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    while (i + 16 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        // "<" and ">" differ in one bit only.
+        __m128i hit = _mm_or_si128(is(v, '/'), is(_mm_or_si128(v, _mm_set1_epi8(2)), '>'));
+        if constexpr (Block)
+            hit = _mm_or_si128(hit, is(v, '}'));
+        else
+            hit = _mm_or_si128(hit, _mm_or_si128(is(v, '{'), _mm_or_si128(is(v, ';'), is(v, '@'))));
+        if constexpr (Controls) {
+            const __m128i controlTop = _mm_set1_epi8(31);
+            hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop),
+                                                 is(v, 127)));
+        }
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1) {
+            const std::size_t at = judge<S>(text, from, i + static_cast<std::size_t>(__builtin_ctz(mask)));
+            if (at != none)
+                return at;
+        }
+        i += 16;
+    }
+#endif
+    for (; i < size; ++i)
+        if (S::mayStop(text[i]))
+            if (const std::size_t at = judge<S>(text, from, i); at != none)
+                return at;
+    return size;
+}
+
+} // namespace
+
+std::size_t findScanStop(std::string_view text, std::size_t from, ScanStops stops) {
+    switch (stops) {
+    case ScanStops::SelectorText: return find<false, false>(text, from);
+    case ScanStops::BlockText: return find<true, false>(text, from);
+    case ScanStops::SelectorTextControls: return find<false, true>(text, from);
+    case ScanStops::BlockTextControls: return find<true, true>(text, from);
+    }
+    return text.size();
+}
+
+} // namespace orvo

@@ -1,0 +1,48 @@
+// The run searches that cut names and values look at sixteen bytes at a
+// time: every byte value, in every place of a run long enough for several
+// such looks and of the bytes after them, must end the run exactly where the
+// byte-by-byte definitions say.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "parser/byte_runs.h"
+
+namespace orvo::test {
+namespace {
+
+TEST(ByteRuns, EveryByteEndsARunWhereTheDefinitionsSay) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        const bool inName = keptInName(c);
+        const bool inValue = keptInValue(c) || c == ' ';
+        for (std::size_t length = 1; length <= 40; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length, 'a');
+                text[at] = c;
+                for (const std::size_t from : {std::size_t{0}, at}) {
+                    SCOPED_TRACE("byte " + std::to_string(byte) + " at " + std::to_string(at) + " of " +
+                                 std::to_string(length) + ", from " + std::to_string(from));
+                    EXPECT_EQ(inName ? length : at, nameRunEnd(text, from));
+                    EXPECT_EQ(inValue ? length : at, valueRunEnd(text, from));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(0u, nameRunEnd("", 0));
+    EXPECT_EQ(3u, valueRunEnd("abc", 3));
+}
+
+TEST(ByteRuns, TheClassesOfTheCharacterFilter) {
+    for (const char c : std::string("azAZ09-*"))
+        EXPECT_TRUE(keptInName(c)) << c;
+    for (const char c : std::string(" _:;.!#\t\x80"))
+        EXPECT_FALSE(keptInName(c)) << c;
+    for (const char c : std::string("azAZ09#.-(),\"'%/\x80\xff"))
+        EXPECT_TRUE(keptInValue(c)) << c;
+    for (const char c : std::string("!+*_:@{}$&;<=>?[]^`|~\x7f\t "))
+        EXPECT_FALSE(keptInValue(c)) << c;
+}
+
+} // namespace
+} // namespace orvo::test
