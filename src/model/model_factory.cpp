@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "model/stylesheet.h"
@@ -11,6 +14,22 @@ bool isQuote(char c) { return c == '"' || c == '\''; }
 std::pmr::memory_resource *textMemory(std::pmr::memory_resource *arena)
 {
     return arena ? arena : std::pmr::get_default_resource();
+}
+
+// A T for (id, text): on the heap with its own copy of the text, or in the
+// arena with the copy right behind it, both in one piece of arena memory.
+template <class T> Owned<Declaration> makeDeclarationOf(PropertyId id, std::string_view text,
+                                                        std::pmr::memory_resource *arena)
+{
+    if (arena == nullptr)
+        return Owned<Declaration>(std::make_unique<T>(id, text));
+    static_assert(std::is_trivially_destructible_v<std::string_view>);
+    std::byte *memory = static_cast<std::byte *>(arena->allocate(sizeof(T) + text.size(), alignof(T)));
+    char *copy = reinterpret_cast<char *>(memory + sizeof(T));
+    std::copy(text.begin(), text.end(), copy);
+    return Owned<Declaration>(
+        std::construct_at(reinterpret_cast<T *>(memory), id, std::string_view(copy, text.size()), Declaration::viewing),
+        ModelDeleter::forArena());
 }
 
 } // namespace
@@ -31,15 +50,14 @@ Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view
     // matching; a lone quote leaves the empty text. Inner quotes stay.
     if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
         text = text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
-    std::string value(text);
     switch (id) {
     case PropertyId::BackgroundColor:
     case PropertyId::Color:
-        return makeOwned<ColorDecl>(arena, id, std::move(value));
+        return makeDeclarationOf<ColorDecl>(id, text, arena);
     case PropertyId::Display:
-        return makeOwned<DisplayDecl>(arena, id, std::move(value));
+        return makeDeclarationOf<DisplayDecl>(id, text, arena);
     default:
-        return makeOwned<Declaration>(arena, id, std::move(value));
+        return makeDeclarationOf<Declaration>(id, text, arena);
     }
 }
 

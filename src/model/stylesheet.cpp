@@ -30,10 +30,29 @@ bool Declaration::valueIs(std::string_view text) const
                       [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
 }
 
-void Declaration::set(PropertyId property, std::string value)
+void Declaration::set(PropertyId property, std::string_view value)
 {
+    // The new copy first: running out of memory leaves the declaration as it was.
+    const std::string_view copy = ownCopy(value);
+    release();
+    value_ = copy;
+    ownsValue_ = true;
     property_ = property;
-    value_ = std::move(value);
+}
+
+std::string_view Declaration::ownCopy(std::string_view text)
+{
+    if (text.empty())
+        return std::string_view("", 0); // never a null data pointer, like a std::string
+    char *copy = std::allocator<char>().allocate(text.size());
+    std::copy(text.begin(), text.end(), copy);
+    return {copy, text.size()};
+}
+
+void Declaration::release() noexcept
+{
+    if (ownsValue_ && !value_.empty())
+        std::allocator<char>().deallocate(const_cast<char *>(value_.data()), value_.size());
 }
 
 // --- Rule ----------------------------------------------------------------
@@ -60,8 +79,8 @@ std::unique_ptr<Declaration> ResolvedStyle::declaration(PropertyId id) const
 {
     const int n = static_cast<int>(id);
     if (n < 0 || n > propertyCount || slot_[n] == 0)
-        return std::make_unique<Declaration>(PropertyId::None, std::string());
-    return std::make_unique<Declaration>(id, std::string(values_[slot_[n] - 1]));
+        return std::make_unique<Declaration>(PropertyId::None, std::string_view());
+    return std::make_unique<Declaration>(id, values_[slot_[n] - 1]);
 }
 
 void ResolvedStyle::reset(std::string_view name)

@@ -29,27 +29,48 @@
 
 namespace orvo {
 
+// A declaration keeps its value in one of two ways. Made on its own (tests,
+// the export, ResolvedStyle::declaration), it owns a heap copy of the text.
+// Made by the factory in a style sheet's arena, it views a copy the factory
+// put in the arena right behind it: one allocation, one copy, nothing to free.
+// set() always makes the new value a copy of the declaration's own.
 class Declaration {
 public:
-    Declaration(PropertyId property, std::string value) : property_(property), value_(std::move(value)) {}
-    virtual ~Declaration() = default;
+    // Owns a copy of value.
+    Declaration(PropertyId property, std::string_view value) : property_(property) { value_ = ownCopy(value); }
+    // Views value, which must outlive the declaration (an arena's text).
+    struct ViewTag {};
+    static constexpr ViewTag viewing{};
+    Declaration(PropertyId property, std::string_view value, ViewTag) noexcept
+        : value_(value), property_(property), ownsValue_(false)
+    {
+    }
+    Declaration(const Declaration &other) : Declaration(other.property_, other.value_) {}
+    Declaration &operator=(const Declaration &) = delete;
+    virtual ~Declaration() { release(); }
     // Same property, byte-identical value.
     virtual bool equals(const Declaration &other) const;
     // Value equal to text with ASCII letters taken as lower case on both sides.
     virtual bool valueIs(std::string_view text) const;
 
     PropertyId property() const { return property_; }
-    const std::string &value() const { return value_; }
-    void set(PropertyId property, std::string value);
+    // Valid while the declaration lives and until the next set().
+    std::string_view value() const { return value_; }
+    void set(PropertyId property, std::string_view value);
     struct Snapshot {
         PropertyId property;
         std::string value;
     };
-    Snapshot snapshot() const { return {property_, value_}; }
+    Snapshot snapshot() const { return {property_, std::string(value_)}; }
 
 private:
+    // A heap copy of text (the empty text needs none); throws std::bad_alloc.
+    static std::string_view ownCopy(std::string_view text);
+    void release() noexcept;
+
+    std::string_view value_;
     PropertyId property_;
-    std::string value_;
+    bool ownsValue_ = true; // value_ is a heap copy this declaration frees
 };
 
 class ColorDecl final : public Declaration {

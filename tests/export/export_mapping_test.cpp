@@ -20,7 +20,7 @@ std::string mapped(const OrvoStyleRecordHeader &record, bool isBodyStyle = false
     std::string text;
     for (const auto &declaration : declarations) {
         const char *name = propertyNameOf(declaration->property());
-        text += std::string(name ? name : "?") + ": " + declaration->value() + "\n";
+        text += std::string(name ? name : "?") + ": " + std::string(declaration->value()) + "\n";
     }
     return text;
 }
