@@ -23,7 +23,6 @@ template <class T> Owned<Declaration> makeDeclarationOf(PropertyId id, std::stri
 {
     if (arena == nullptr)
         return Owned<Declaration>(std::make_unique<T>(id, text));
-    static_assert(std::is_trivially_destructible_v<std::string_view>);
     std::byte *memory = static_cast<std::byte *>(arena->allocate(sizeof(T) + text.size(), alignof(T)));
     char *copy = reinterpret_cast<char *>(memory + sizeof(T));
     std::copy(text.begin(), text.end(), copy);

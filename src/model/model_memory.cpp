@@ -7,9 +7,9 @@ namespace orvo {
 
 void *ModelArena::do_allocate(std::size_t bytes, std::size_t alignment)
 {
-    // Padding to the alignment asked for, within the current block.
-    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(next_) % alignment;
-    const std::size_t padding = misalignment == 0 ? 0 : alignment - misalignment;
+    // Padding to the alignment asked for, within the current block. Memory
+    // resources are only ever asked for powers of two: a mask, not a division.
+    const std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
     if (next_ != nullptr && padding <= left_ && bytes <= left_ - padding) {
         std::byte *piece = next_ + padding;
         next_ = piece + bytes;

@@ -1,6 +1,8 @@
 #include "model/stylesheet.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 #include "filter/filter_error.h"
 
@@ -18,15 +20,19 @@ template <typename List> void dropNulls(List &list)
 
 // --- Declaration ---------------------------------------------------------
 
+// Half a million of them for a large sheet: each byte counts.
+static_assert(sizeof(void *) != 8 || sizeof(Declaration) == 24);
+
 bool Declaration::equals(const Declaration &other) const
 {
-    return property_ == other.property_ && value_ == other.value_;
+    return property_ == other.property_ && value() == other.value();
 }
 
 bool Declaration::valueIs(std::string_view text) const
 {
-    return value_.size() == text.size() &&
-           std::equal(value_.begin(), value_.end(), text.begin(),
+    const std::string_view value = this->value();
+    return value.size() == text.size() &&
+           std::equal(value.begin(), value.end(), text.begin(),
                       [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
 }
 
@@ -35,24 +41,31 @@ void Declaration::set(PropertyId property, std::string_view value)
     // The new copy first: running out of memory leaves the declaration as it was.
     const std::string_view copy = ownCopy(value);
     release();
-    value_ = copy;
+    adopt(copy);
     ownsValue_ = true;
     property_ = property;
 }
 
 std::string_view Declaration::ownCopy(std::string_view text)
 {
-    if (text.empty())
+    if (sizeOf(text) == 0)
         return std::string_view("", 0); // never a null data pointer, like a std::string
     char *copy = std::allocator<char>().allocate(text.size());
     std::copy(text.begin(), text.end(), copy);
     return {copy, text.size()};
 }
 
+std::uint32_t Declaration::sizeOf(std::string_view text)
+{
+    if (text.size() > UINT32_MAX)
+        throw std::bad_alloc();
+    return static_cast<std::uint32_t>(text.size());
+}
+
 void Declaration::release() noexcept
 {
-    if (ownsValue_ && !value_.empty())
-        std::allocator<char>().deallocate(const_cast<char *>(value_.data()), value_.size());
+    if (ownsValue_ && size_ != 0)
+        std::allocator<char>().deallocate(const_cast<char *>(data_), size_);
 }
 
 // --- Rule ----------------------------------------------------------------

@@ -37,15 +37,15 @@ namespace orvo {
 class Declaration {
 public:
     // Owns a copy of value.
-    Declaration(PropertyId property, std::string_view value) : property_(property) { value_ = ownCopy(value); }
+    Declaration(PropertyId property, std::string_view value) : property_(property) { adopt(ownCopy(value)); }
     // Views value, which must outlive the declaration (an arena's text).
     struct ViewTag {};
     static constexpr ViewTag viewing{};
-    Declaration(PropertyId property, std::string_view value, ViewTag) noexcept
-        : value_(value), property_(property), ownsValue_(false)
+    Declaration(PropertyId property, std::string_view value, ViewTag)
+        : data_(value.data()), size_(sizeOf(value)), property_(property), ownsValue_(false)
     {
     }
-    Declaration(const Declaration &other) : Declaration(other.property_, other.value_) {}
+    Declaration(const Declaration &other) : Declaration(other.property_, other.value()) {}
     Declaration &operator=(const Declaration &) = delete;
     virtual ~Declaration() { release(); }
     // Same property, byte-identical value.
@@ -55,22 +55,32 @@ public:
 
     PropertyId property() const { return property_; }
     // Valid while the declaration lives and until the next set().
-    std::string_view value() const { return value_; }
+    std::string_view value() const { return {data_, size_}; }
     void set(PropertyId property, std::string_view value);
     struct Snapshot {
         PropertyId property;
         std::string value;
     };
-    Snapshot snapshot() const { return {property_, std::string(value_)}; }
+    Snapshot snapshot() const { return {property_, std::string(value())}; }
 
 private:
     // A heap copy of text (the empty text needs none); throws std::bad_alloc.
     static std::string_view ownCopy(std::string_view text);
+    // The size of a value as kept here; std::bad_alloc past 4 GB (no text
+    // handed to the filter is that long).
+    static std::uint32_t sizeOf(std::string_view text);
+    void adopt(std::string_view copy) noexcept
+    {
+        data_ = copy.data();
+        size_ = static_cast<std::uint32_t>(copy.size());
+    }
     void release() noexcept;
 
-    std::string_view value_;
+    // The value's bytes, as a pointer and a 32-bit size: 24 bytes a declaration.
+    const char *data_ = "";
+    std::uint32_t size_ = 0;
     PropertyId property_;
-    bool ownsValue_ = true; // value_ is a heap copy this declaration frees
+    bool ownsValue_ = true; // data_ is a heap copy this declaration frees
 };
 
 class ColorDecl final : public Declaration {
