@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
-#include <type_traits>
+#include <cstdint>
+#include <new>
 #include <utility>
 
 #include "model/stylesheet.h"
@@ -16,19 +17,66 @@ std::pmr::memory_resource *textMemory(std::pmr::memory_resource *arena)
     return arena ? arena : std::pmr::get_default_resource();
 }
 
-// A T for (id, text): on the heap with its own copy of the text, or in the
-// arena with the copy right behind it, both in one piece of arena memory.
-template <class T> Owned<Declaration> makeDeclarationOf(PropertyId id, std::string_view text,
-                                                        std::pmr::memory_resource *arena)
+enum class DeclarationClass { Plain, Color, Display };
+
+DeclarationClass classOf(PropertyId id)
 {
-    if (arena == nullptr)
-        return Owned<Declaration>(std::make_unique<T>(id, text));
-    std::byte *memory = static_cast<std::byte *>(arena->allocate(sizeof(T) + text.size(), alignof(T)));
-    char *copy = reinterpret_cast<char *>(memory + sizeof(T));
+    switch (id) {
+    case PropertyId::BackgroundColor:
+    case PropertyId::Color:
+        return DeclarationClass::Color;
+    case PropertyId::Display:
+        return DeclarationClass::Display;
+    default:
+        return DeclarationClass::Plain;
+    }
+}
+
+template <class T, class... Args> T *constructAt(void *memory, Args &&...args)
+{
+    return std::construct_at(static_cast<T *>(memory), std::forward<Args>(args)...);
+}
+
+// In the arena: the declaration and, right behind it, the one copy of its
+// text, in one piece of arena memory. The three classes share one layout.
+static_assert(sizeof(ColorDecl) == sizeof(Declaration) && sizeof(DisplayDecl) == sizeof(Declaration));
+static_assert(alignof(ColorDecl) == alignof(Declaration) && alignof(DisplayDecl) == alignof(Declaration));
+
+Owned<Declaration> makeInArena(PropertyId id, std::string_view text, std::pmr::memory_resource &arena)
+{
+    if (text.size() > UINT32_MAX - sizeof(Declaration))
+        throw std::bad_alloc(); // no text handed to the filter is that long
+    std::byte *memory = static_cast<std::byte *>(arena.allocate(sizeof(Declaration) + text.size(), alignof(Declaration)));
+    char *copy = reinterpret_cast<char *>(memory + sizeof(Declaration));
     std::copy(text.begin(), text.end(), copy);
-    return Owned<Declaration>(
-        std::construct_at(reinterpret_cast<T *>(memory), id, std::string_view(copy, text.size()), Declaration::viewing),
-        ModelDeleter::forArena());
+    const std::string_view value(copy, text.size());
+    Declaration *made = nullptr;
+    switch (classOf(id)) {
+    case DeclarationClass::Color:
+        made = constructAt<ColorDecl>(memory, id, value, Declaration::viewing);
+        break;
+    case DeclarationClass::Display:
+        made = constructAt<DisplayDecl>(memory, id, value, Declaration::viewing);
+        break;
+    case DeclarationClass::Plain:
+        made = constructAt<Declaration>(memory, id, value, Declaration::viewing);
+        break;
+    }
+    return Owned<Declaration>(made, ModelDeleter::forArena());
+}
+
+// On the heap, with its own copy of the text.
+Owned<Declaration> makeOnHeap(PropertyId id, std::string_view text)
+{
+    switch (classOf(id)) {
+    case DeclarationClass::Color:
+        return std::make_unique<ColorDecl>(id, text);
+    case DeclarationClass::Display:
+        return std::make_unique<DisplayDecl>(id, text);
+    case DeclarationClass::Plain:
+        break;
+    }
+    return std::make_unique<Declaration>(id, text);
 }
 
 } // namespace
@@ -49,15 +97,7 @@ Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view
     // matching; a lone quote leaves the empty text. Inner quotes stay.
     if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
         text = text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
-    switch (id) {
-    case PropertyId::BackgroundColor:
-    case PropertyId::Color:
-        return makeDeclarationOf<ColorDecl>(id, text, arena);
-    case PropertyId::Display:
-        return makeDeclarationOf<DisplayDecl>(id, text, arena);
-    default:
-        return makeDeclarationOf<Declaration>(id, text, arena);
-    }
+    return arena ? makeInArena(id, text, *arena) : makeOnHeap(id, text);
 }
 
 Owned<Rule> ModelFactory::makeRule(SelectorList selectors, DeclarationList declarations,
