@@ -62,7 +62,7 @@ Owned<Declaration> makeInArena(PropertyId id, std::string_view text, std::pmr::m
         made = constructAt<Declaration>(memory, id, value, Declaration::viewing);
         break;
     }
-    return Owned<Declaration>(made, ModelDeleter::forArena());
+    return Owned<Declaration>(ModelPointer<Declaration>::inArenaAt(made));
 }
 
 // On the heap, with its own copy of the text.

@@ -10,41 +10,76 @@
 // An object made in an arena must not outlive it: the parser adds what it
 // makes only to the sheet whose arena it used.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace orvo {
 
-class ModelDeleter {
+// What an Owned<T> holds: the object's address and, in its lowest bit
+// (always clear: model objects are aligned for a pointer), whether the object
+// lives in an arena. That keeps an owner, and every list entry, one word.
+template <class T> class ModelPointer {
 public:
+    static_assert(alignof(T) >= 2, "the lowest address bit marks arena objects");
+    constexpr ModelPointer() noexcept = default;
+    constexpr ModelPointer(std::nullptr_t) noexcept {}
+    // A heap object (what a std::unique_ptr owned, say).
+    ModelPointer(T *object) noexcept : bits_(reinterpret_cast<std::uintptr_t>(object)) {}
+    template <class U>
+        requires std::is_convertible_v<U *, T *>
+    ModelPointer(ModelPointer<U> other) noexcept : ModelPointer(static_cast<T *>(other.get()))
+    {
+        bits_ |= other.inArena() ? 1 : 0;
+    }
+    static ModelPointer inArenaAt(T *object) noexcept
+    {
+        ModelPointer made(object);
+        made.bits_ |= 1;
+        return made;
+    }
+
+    T *get() const noexcept { return reinterpret_cast<T *>(bits_ & ~std::uintptr_t{1}); }
+    bool inArena() const noexcept { return (bits_ & 1) != 0; }
+    operator T *() const noexcept { return get(); }
+    T *operator->() const noexcept { return get(); }
+    T &operator*() const noexcept { return *get(); }
+    friend bool operator==(ModelPointer a, ModelPointer b) noexcept { return a.bits_ == b.bits_; }
+    friend bool operator==(ModelPointer a, std::nullptr_t) noexcept { return a.bits_ == 0; }
+
+private:
+    std::uintptr_t bits_ = 0;
+};
+
+template <class T> class ModelDeleter {
+public:
+    using pointer = ModelPointer<T>;
     constexpr ModelDeleter() noexcept = default;
     // Anything a std::unique_ptr owned may be handed over: it is on the heap.
     template <class U> ModelDeleter(const std::default_delete<U> &) noexcept {}
-
-    static ModelDeleter forArena() noexcept
+    template <class U>
+        requires std::is_convertible_v<U *, T *>
+    ModelDeleter(const ModelDeleter<U> &) noexcept
     {
-        ModelDeleter deleter;
-        deleter.inArena_ = true;
-        return deleter;
     }
-    bool inArena() const noexcept { return inArena_; }
 
-    template <class T> void operator()(T *object) const noexcept
+    void operator()(pointer object) const noexcept
     {
-        if (inArena_)
-            std::destroy_at(object); // the memory goes with the arena
+        if (object.inArena())
+            std::destroy_at(object.get()); // the memory goes with the arena
         else
-            std::default_delete<T>()(object);
+            std::default_delete<T>()(object.get());
     }
-
-private:
-    bool inArena_ = false;
 };
 
-template <class T> using Owned = std::unique_ptr<T, ModelDeleter>;
+template <class T> using Owned = std::unique_ptr<T, ModelDeleter<T>>;
+
+// Whether an owner's object lives in an arena (false for none).
+template <class T> bool inArena(const Owned<T> &owner) noexcept { return owner.get().inArena(); }
 
 // A style sheet's arena: memory handed out from blocks in order and never
 // given back one piece at a time; everything goes when the arena goes. The
@@ -85,8 +120,7 @@ template <class T, class... Args> Owned<T> makeOwned(std::pmr::memory_resource *
     if (arena == nullptr)
         return Owned<T>(std::make_unique<T>(std::forward<Args>(args)...));
     void *memory = arena->allocate(sizeof(T), alignof(T));
-    return Owned<T>(std::construct_at(static_cast<T *>(memory), std::forward<Args>(args)...),
-                    ModelDeleter::forArena());
+    return Owned<T>(ModelPointer<T>::inArenaAt(std::construct_at(static_cast<T *>(memory), std::forward<Args>(args)...)));
 }
 
 } // namespace orvo

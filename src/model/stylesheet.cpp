@@ -22,6 +22,7 @@ template <typename List> void dropNulls(List &list)
 
 // Half a million of them for a large sheet: each byte counts.
 static_assert(sizeof(void *) != 8 || sizeof(Declaration) == 24);
+static_assert(sizeof(Owned<Declaration>) == sizeof(void *), "a list entry is one word");
 
 bool Declaration::equals(const Declaration &other) const
 {

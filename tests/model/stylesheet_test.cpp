@@ -197,9 +197,9 @@ TEST(Stylesheet, DestroysWhatItsArenaHoldsInOrder)
             DeclarationList declarations(sheet.arena());
             declarations.push_back(makeOwned<TracedDeclaration>(sheet.arena(), std::string("d") + rule));
             auto made = factory().makeRule(std::move(selectors), std::move(declarations), sheet.arena());
-            EXPECT_TRUE(made.get_deleter().inArena());
-            EXPECT_TRUE(made->selectors()[0].get_deleter().inArena());
-            EXPECT_FALSE(made->selectors()[1].get_deleter().inArena());
+            EXPECT_TRUE(inArena(made));
+            EXPECT_TRUE(inArena(made->selectors()[0]));
+            EXPECT_FALSE(inArena(made->selectors()[1]));
             sheet.addRule(std::move(made));
         }
         EXPECT_EQ(sheet.resolve("p").value(PropertyId::Color), "x");
