@@ -103,6 +103,8 @@ private:
     void *do_allocate(std::size_t bytes, std::size_t alignment) override;
     void do_deallocate(void *, std::size_t, std::size_t) override {}
     bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override { return this == &other; }
+    // A piece of bytes from a new block (the current one is too full).
+    [[gnu::noinline]] std::byte *fromNewBlock(std::size_t bytes, std::size_t alignment);
     // A new block of at least bytes, aligned for alignment.
     std::byte *newBlock(std::size_t bytes, std::size_t alignment);
 
