@@ -56,13 +56,6 @@ std::string_view Declaration::ownCopy(std::string_view text)
     return {copy, text.size()};
 }
 
-std::uint32_t Declaration::sizeOf(std::string_view text)
-{
-    if (text.size() > UINT32_MAX)
-        throw std::bad_alloc();
-    return static_cast<std::uint32_t>(text.size());
-}
-
 void Declaration::release() noexcept
 {
     if (ownsValue_ && size_ != 0)
@@ -71,7 +64,7 @@ void Declaration::release() noexcept
 
 // --- Rule ----------------------------------------------------------------
 
-Rule::Rule(SelectorList selectors, DeclarationList declarations)
+Rule::Rule(SelectorList &&selectors, DeclarationList &&declarations)
     : selectors_(std::move(selectors)), declarations_(std::move(declarations))
 {
     // Readers walk these lists without checking each element.

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 #include <memory_resource>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -68,7 +69,12 @@ private:
     static std::string_view ownCopy(std::string_view text);
     // The size of a value as kept here; std::bad_alloc past 4 GB (no text
     // handed to the filter is that long).
-    static std::uint32_t sizeOf(std::string_view text);
+    static std::uint32_t sizeOf(std::string_view text)
+    {
+        if (text.size() > UINT32_MAX)
+            throw std::bad_alloc();
+        return static_cast<std::uint32_t>(text.size());
+    }
     void adopt(std::string_view copy) noexcept
     {
         data_ = copy.data();
@@ -102,8 +108,8 @@ using DeclarationRefs = std::vector<const Declaration *>;
 
 class Rule {
 public:
-    // Takes over both lists; null elements are dropped.
-    Rule(SelectorList selectors, DeclarationList declarations);
+    // Takes over both lists (moved in once); null elements are dropped.
+    Rule(SelectorList &&selectors, DeclarationList &&declarations);
     ~Rule(); // declarations first, then selectors
     const SelectorList &selectors() const { return selectors_; }
     const DeclarationList &declarations() const { return declarations_; }
