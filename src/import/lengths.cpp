@@ -59,21 +59,6 @@ LengthUnit unitOf(std::string_view text)
 
 } // namespace
 
-bool isAbsolute(LengthUnit unit)
-{
-    switch (unit) {
-    case LengthUnit::Pt:
-    case LengthUnit::Px:
-    case LengthUnit::Cm:
-    case LengthUnit::Mm:
-    case LengthUnit::Pc:
-    case LengthUnit::In:
-        return true;
-    default:
-        return false;
-    }
-}
-
 LengthValue parseLength(std::string_view text)
 {
     std::size_t start = 0;
