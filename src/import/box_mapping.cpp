@@ -52,9 +52,20 @@ void mapMargins(MappingContext &context)
                                                      PropertyId::MarginRight, PropertyId::MarginBottom};
     if (context.style->empty())
         return;
-    for (int side = SideLeft; side <= SideBottom; ++side)
-        if (context.has(sideProperties[side]))
+    bool anySide = false;
+    for (int side = SideLeft; side <= SideBottom; ++side) {
+        if (context.has(sideProperties[side])) {
             sides[side] = parseLength(context.value(sideProperties[side]));
+            anySide = true;
+        }
+    }
+    // Most styles declare no margin: the four unknown sides agree and reach
+    // nothing but the MarginAll record of a table-like style.
+    if (!anySide) {
+        if (context.tableLike)
+            context.record.appendMeasure(ORVO_ATTR_MARGIN_ALL, ORVO_CODE_TWIPS, -1);
+        return;
+    }
 
     bool agree = true;
     for (int side = SideTop; side <= SideBottom; ++side)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace orvo {
@@ -18,6 +19,36 @@ char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 // the locale's decimal point.
 double readDecimal(std::string_view digits)
 {
+    // Most lengths have a few digits: an integer of at most 15 digits and its
+    // power of ten are exact doubles, and one division of exact doubles is
+    // rounded correctly, so it gives what the full conversion gives.
+    {
+        constexpr int fastDigits = 15;
+        constexpr double powersOfTen[fastDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::size_t i = !digits.empty() && digits[0] == '-' ? 1 : 0;
+        std::uint64_t whole = 0;
+        int count = 0;
+        int fraction = -1; // digits after the point, -1 before it
+        for (; i < digits.size(); ++i) {
+            const char c = digits[i];
+            if (c == '.') {
+                if (fraction >= 0)
+                    break; // a second point ends the number
+                fraction = 0;
+                continue;
+            }
+            if (++count > fastDigits)
+                break;
+            whole = whole * 10 + static_cast<unsigned>(c - '0');
+            if (fraction >= 0)
+                ++fraction;
+        }
+        if (count > 0 && count <= fastDigits) {
+            const double value = static_cast<double>(whole) / powersOfTen[std::max(fraction, 0)];
+            return digits[0] == '-' ? -value : value;
+        }
+    }
     double value = 0;
     const char *first = digits.data();
     const char *last = first + digits.size();
@@ -58,21 +89,6 @@ LengthUnit unitOf(std::string_view text)
 }
 
 } // namespace
-
-bool isAbsolute(LengthUnit unit)
-{
-    switch (unit) {
-    case LengthUnit::Pt:
-    case LengthUnit::Px:
-    case LengthUnit::Cm:
-    case LengthUnit::Mm:
-    case LengthUnit::Pc:
-    case LengthUnit::In:
-        return true;
-    default:
-        return false;
-    }
-}
 
 LengthValue parseLength(std::string_view text)
 {

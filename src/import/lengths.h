@@ -23,8 +23,22 @@ struct LengthValue {
     LengthUnit unit = LengthUnit::None;
 };
 
-// pt, px, cm, mm, pc and in: the units that convert to twips.
-bool isAbsolute(LengthUnit unit);
+// pt, px, cm, mm, pc and in: the units that convert to twips. Asked of
+// every length that a style declares, so it is inline.
+inline bool isAbsolute(LengthUnit unit)
+{
+    switch (unit) {
+    case LengthUnit::Pt:
+    case LengthUnit::Px:
+    case LengthUnit::Cm:
+    case LengthUnit::Mm:
+    case LengthUnit::Pc:
+    case LengthUnit::In:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // The first run of digits and '.' in the text (with a '-' right before it)
 // is the number; the rest of the text, lowered, must be exactly a unit.

@@ -187,12 +187,20 @@ BorderSummary analyseBorders(MappingContext &context)
                                                       PropertyId::BorderRightStyle, PropertyId::BorderBottomStyle};
     static constexpr PropertyId widthProperties[4] = {PropertyId::BorderLeftWidth, PropertyId::BorderTopWidth,
                                                       PropertyId::BorderRightWidth, PropertyId::BorderBottomWidth};
+    bool anyWidth = false;
     for (int side = SideLeft; side <= SideBottom; ++side) {
+        if (context.has(widthProperties[side])) {
+            summary.widths[side] = borderWidthOf(context.value(widthProperties[side]));
+            anyWidth = true;
+        }
+    }
+    // Without a width no side is given, whatever the line styles: most
+    // styles declare no border.
+    if (!anyWidth)
+        return summary;
+    for (int side = SideLeft; side <= SideBottom; ++side)
         if (context.has(styleProperties[side]))
             styles[side] = lineStyleOf(context.value(styleProperties[side]));
-        if (context.has(widthProperties[side]))
-            summary.widths[side] = borderWidthOf(context.value(widthProperties[side]));
-    }
 
     static constexpr std::uint32_t sideBits[4] = {ORVO_BORDER_LEFT, ORVO_BORDER_TOP, ORVO_BORDER_RIGHT,
                                                   ORVO_BORDER_BOTTOM};

@@ -1,13 +1,39 @@
 #include "import/record_builder.h"
 
 namespace orvo {
+namespace {
+
+// What every record starts from: all zero but the no-colour markers.
+constexpr OrvoStyleRecordHeader blankHeader()
+{
+    OrvoStyleRecordHeader header{};
+    header.textColor = ORVO_TEXT_COLOR_UNSET;
+    header.backColor = ORVO_BACK_COLOR_UNSET;
+    return header;
+}
+
+constexpr OrvoStyleRecordHeader blank = blankHeader();
+
+// A copy of the whole header in pieces small enough that the compiler moves
+// each with a few vector registers: as one copy it becomes a string move,
+// which takes longer to start than the copy takes.
+void copyHeader(OrvoStyleRecordHeader &to, const OrvoStyleRecordHeader &from)
+{
+    constexpr std::size_t piece = 128;
+    static_assert(sizeof to > 2 * piece && sizeof to <= 3 * piece);
+    auto *target = reinterpret_cast<unsigned char *>(&to);
+    const auto *source = reinterpret_cast<const unsigned char *>(&from);
+    std::memcpy(target, source, piece);
+    std::memcpy(target + piece, source + piece, piece);
+    std::memcpy(target + 2 * piece, source + 2 * piece, sizeof to - 2 * piece);
+}
+
+} // namespace
 
 void RecordBuilder::begin(const char16_t *name, std::uint16_t nameSize)
 {
-    std::memset(&header_, 0, sizeof header_);
+    copyHeader(header_, blank);
     header_.nameSize = nameSize;
-    header_.textColor = ORVO_TEXT_COLOR_UNSET;
-    header_.backColor = ORVO_BACK_COLOR_UNSET;
     staging_.beginRecord();
     // Room for the header, which finish() writes once it is complete, and
     // the name after it.

@@ -1,6 +1,8 @@
 // parseLength, toTwips and the saturating number readers, as tables.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -95,6 +97,25 @@ TEST(ParseLength, LongDigitRunsSaturate)
     EXPECT_EQ(240, toTwips(length.number, length.unit));
     EXPECT_EQ(std::numeric_limits<std::int32_t>::max(), truncToInt32(std::numeric_limits<double>::infinity()));
     EXPECT_EQ(0, truncToInt32(std::numeric_limits<double>::quiet_NaN()));
+}
+
+// Short numbers are read without the library's conversion: the result must
+// be the same double, bit for bit, the sign of zero included.
+TEST(ParseLength, NumbersReadAsTheLibraryConvertsThem)
+{
+    const char *const numbers[] = {"0",   "-0",  "0.1", "0.3", "-0.7", "2.675", "1.005", "123456789012345",
+                                   "0.000000000000001", "1234567890123456", "9007199254740993", "00000000000000001.5",
+                                   "5.",  ".5",  "-.5", "1.2.3", "..5", "-.", "."};
+    for (const char *text : numbers) {
+        const std::string digits = text;
+        double expected = 0;
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), expected, std::chars_format::fixed);
+        if (error != std::errc())
+            expected = 0;
+        const double number = parseLength(digits + "px").number;
+        EXPECT_EQ(0, std::memcmp(&expected, &number, sizeof number)) << text << " gives " << number;
+    }
 }
 
 TEST(ParseInteger, ReadsLikeTheCLibraryAndSaturates)

@@ -37,6 +37,11 @@ TEST(ListSizeBound, IsExactWhenEveryDeclarationGivesItsRecord)
 {
     EXPECT_EQ(boundOf(everyRecord), listSizeOf(everyRecord));
     EXPECT_EQ(boundOf("a, bb { color: red }"), listSizeOf("a, bb { color: red }"));
+    // A text met again adds no record, and a property declared again for
+    // the same name still gives one record.
+    for (const char *css : {"p { width: 1pt } p { width: 2pt } p { height: 1pt }", "a, a { top: 1pt } a { top: 2pt }",
+                            "td { display: table-cell } td { padding-top: 1pt } td { display: table }"})
+        EXPECT_EQ(boundOf(css), listSizeOf(css)) << css;
 }
 
 TEST(ListSizeBound, IsNeverBelowTheList)
