@@ -226,9 +226,9 @@ int hexDigitValue(char c)
 
 // Name -> "#rrggbb". Built once when the library is loaded: the system
 // colours are those current at that moment. Names are found through an open
-// hash index of four times as many slots as names: most values that are
-// tested for a colour are no name at all, and those end on an empty slot or
-// on one comparison, where a bisection would take eight.
+// hash index with over five times as many slots as names: most values that
+// are tested for a colour are no name at all, and those end on an empty slot
+// or after one comparison, where a bisection would take eight.
 class NamedColourTable {
 public:
     NamedColourTable()
