@@ -34,6 +34,8 @@ __m128i keptInValueMask(__m128i v) {
     return _mm_or_si128(_mm_or_si128(high, isLetter(v)),
                         _mm_or_si128(punctuation, _mm_or_si128(spaceQuoteHash, percent)));
 }
+
+__m128i blankMask(__m128i v) { return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), inRange(v, '\t', '\r')); }
 #endif
 
 template <bool Value> std::size_t runEnd(std::string_view text, std::size_t from) {
@@ -60,5 +62,22 @@ template <bool Value> std::size_t runEnd(std::string_view text, std::size_t from
 
 std::size_t nameRunEnd(std::string_view text, std::size_t from) { return runEnd<false>(text, from); }
 std::size_t valueRunEnd(std::string_view text, std::size_t from) { return runEnd<true>(text, from); }
+
+std::size_t blankRunEnd(std::string_view text, std::size_t from) {
+    const std::size_t size = text.size();
+    std::size_t i = from;
+    // Most runs are a line break and an indent, one look at most.
+#if defined(__SSE2__)
+    while (i + 16 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
+        if (const unsigned ends = ~static_cast<unsigned>(_mm_movemask_epi8(blankMask(v))) & 0xFFFF; ends != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(ends));
+        i += 16;
+    }
+#endif
+    while (i < size && isBlankByte(text[i]))
+        ++i;
+    return i;
+}
 
 } // namespace orvo

@@ -33,5 +33,8 @@ constexpr bool keptInValue(char c) {
 std::size_t nameRunEnd(std::string_view text, std::size_t from);
 // The same for bytes that are keptInValue or the space.
 std::size_t valueRunEnd(std::string_view text, std::size_t from);
+// The same for blanks (isBlankByte): the scanner passes the line breaks and
+// indents between rules with it.
+std::size_t blankRunEnd(std::string_view text, std::size_t from);
 
 } // namespace orvo

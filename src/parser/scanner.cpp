@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "parser/byte_runs.h"
 #include "parser/declaration_parser.h"
 #include "parser/parser.h"
 #include "parser/progress.h"
@@ -165,8 +166,7 @@ int Parse::runParser(Stylesheet &sheet) {
 
 void Parse::scanStep() {
     clearScanText();
-    while (!atEnd() && isBlankByte(current()))
-        ++cursor_;
+    cursor_ = blankRunEnd(source_, cursor_);
 
     while (!atEnd()) {
         const std::size_t passStart = cursor_;

@@ -205,7 +205,8 @@ constexpr std::size_t namedColourCount = std::size(colourKeywords) + std::size(s
 static_assert(std::size(colourKeywords) == 147);
 static_assert(std::size(systemColourNames) == 26);
 
-// Longest colour name: "lightgoldenrodyellow".
+// Shortest colour names: "red" and "tan"; longest: "lightgoldenrodyellow".
+constexpr std::size_t shortestColourName = 3;
 constexpr std::size_t longestColourName = 20;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -223,8 +224,11 @@ int hexDigitValue(char c)
     return -1;
 }
 
-// Name -> "#rrggbb", sorted by name for bisection. Built once when the
-// library is loaded: the system colours are those current at that moment.
+// Name -> "#rrggbb". Built once when the library is loaded: the system
+// colours are those current at that moment. Names are found through an open
+// hash index with over five times as many slots as names: most values that
+// are tested for a colour are no name at all, and those end on an empty slot
+// or after one comparison, where a bisection would take eight.
 class NamedColourTable {
 public:
     NamedColourTable()
@@ -241,23 +245,45 @@ public:
             std::copy_n(text.c_str(), 8, entries_[n].text.begin());
             ++n;
         }
-        std::sort(entries_.begin(), entries_.end(),
-                  [](const Entry &a, const Entry &b) { return a.name < b.name; });
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t slot = slotOf(entries_[i].name);
+            while (slots_[slot] != 0)
+                slot = (slot + 1) % slotCount;
+            slots_[slot] = static_cast<std::uint8_t>(i + 1);
+        }
     }
 
     const char *find(std::string_view name) const
     {
-        const auto found = std::lower_bound(entries_.begin(), entries_.end(), name,
-                                            [](const Entry &entry, std::string_view key) { return entry.name < key; });
-        return (found != entries_.end() && found->name == name) ? found->text.data() : nullptr;
+        if (name.size() < shortestColourName || name.size() > longestColourName)
+            return nullptr;
+        for (std::size_t slot = slotOf(name); slots_[slot] != 0; slot = (slot + 1) % slotCount) {
+            const Entry &entry = entries_[slots_[slot] - 1];
+            if (entry.name == name)
+                return entry.text.data();
+        }
+        return nullptr;
     }
 
 private:
+    static constexpr std::size_t slotCount = 1024;
+    static_assert(namedColourCount < 255 && 4 * namedColourCount <= slotCount);
+
+    // FNV-1a over the name's bytes.
+    static std::size_t slotOf(std::string_view name)
+    {
+        std::uint32_t hash = 2166136261u;
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return (hash ^ (hash >> 16)) % slotCount;
+    }
+
     struct Entry {
         std::string_view name;
         std::array<char, 8> text{}; // "#rrggbb" and its terminator
     };
     std::array<Entry, namedColourCount> entries_{};
+    std::array<std::uint8_t, slotCount> slots_{}; // index + 1 into entries_, 0 for an empty slot
 };
 
 const NamedColourTable namedColours;

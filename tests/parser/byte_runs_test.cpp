@@ -16,6 +16,7 @@ TEST(ByteRuns, EveryByteEndsARunWhereTheDefinitionsSay) {
         const char c = static_cast<char>(byte);
         const bool inName = keptInName(c);
         const bool inValue = keptInValue(c) || c == ' ';
+        const bool blank = isBlankByte(c);
         for (std::size_t length = 1; length <= 40; ++length) {
             for (std::size_t at = 0; at < length; ++at) {
                 std::string text(length, 'a');
@@ -25,12 +26,16 @@ TEST(ByteRuns, EveryByteEndsARunWhereTheDefinitionsSay) {
                                  std::to_string(length) + ", from " + std::to_string(from));
                     EXPECT_EQ(inName ? length : at, nameRunEnd(text, from));
                     EXPECT_EQ(inValue ? length : at, valueRunEnd(text, from));
+                    std::string blanks(length, '\n');
+                    blanks[at] = c;
+                    EXPECT_EQ(blank ? length : at, blankRunEnd(blanks, from));
                 }
             }
         }
     }
     EXPECT_EQ(0u, nameRunEnd("", 0));
     EXPECT_EQ(3u, valueRunEnd("abc", 3));
+    EXPECT_EQ(3u, blankRunEnd(" \t\r", 0));
 }
 
 TEST(ByteRuns, TheClassesOfTheCharacterFilter) {
