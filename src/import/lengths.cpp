@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "model/ascii_case.h"
+
 namespace orvo {
 namespace {
 
 bool isNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.'; }
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Decimal digits and '.', optionally led by '-', read as far as they form a
 // number ("1.2.3" reads as 1.2, "." as 0). Too large a number saturates to
@@ -71,8 +71,8 @@ LengthUnit unitOf(std::string_view text)
         return text[0] == '%' ? LengthUnit::Percent : LengthUnit::None;
     if (text.size() != 2)
         return LengthUnit::None;
-    const char a = lowerAscii(text[0]);
-    const char b = lowerAscii(text[1]);
+    const char a = lowerAsciiByte(text[0]);
+    const char b = lowerAsciiByte(text[1]);
     struct Entry {
         char a, b;
         LengthUnit unit;

@@ -4,17 +4,10 @@
 
 #include "import/box_mapping.h"
 #include "import/lengths.h"
+#include "model/ascii_case.h"
 
 namespace orvo {
 namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view text, std::string_view lower)
-{
-    return text.size() == lower.size() &&
-           std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) { return lowerAscii(a) == b; });
-}
 
 void mapAlignment(MappingContext &context)
 {
@@ -70,7 +63,7 @@ void mapLineHeight(MappingContext &context)
     if (text.empty())
         return;
     std::uint16_t spacing;
-    if (equalsIgnoringCase(text, "normal")) {
+    if (equalsLowerAscii(text, "normal")) {
         spacing = 100;
     } else {
         const LengthValue length = parseLength(text);

@@ -10,6 +10,17 @@ namespace orvo {
 
 constexpr char lowerAsciiByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Whether text, with its ASCII letters lowered, is exactly lower (a keyword
+// written in lower case).
+constexpr bool equalsLowerAscii(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (lowerAsciiByte(text[i]) != lower[i])
+            return false;
+    return true;
+}
+
 // Eight bytes at once: a byte below 128 whose low seven bits lie from "A" to
 // "Z" gains the bit 0x20. No sum below carries into the next byte, as no
 // byte's low seven bits exceed 0x7F.

@@ -5,11 +5,10 @@
 #include <new>
 
 #include "filter/filter_error.h"
+#include "model/ascii_case.h"
 
 namespace orvo {
 namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 template <typename List> void dropNulls(List &list)
 {
@@ -34,7 +33,7 @@ bool Declaration::valueIs(std::string_view text) const
     const std::string_view value = this->value();
     return value.size() == text.size() &&
            std::equal(value.begin(), value.end(), text.begin(),
-                      [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
+                      [](char a, char b) { return lowerAsciiByte(a) == lowerAsciiByte(b); });
 }
 
 void Declaration::set(PropertyId property, std::string_view value)

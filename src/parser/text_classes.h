@@ -1,8 +1,6 @@
 #pragma once
 // ASCII byte classes of the parser. Bytes are taken as unsigned numbers;
 // nothing above 127 is a blank, a control byte, a letter or a digit.
-#include "model/ascii_case.h"
-
 namespace orvo {
 
 // Space, tab, line feed, vertical tab, form feed, carriage return.
@@ -19,6 +17,5 @@ constexpr bool isAsciiAlnum(char c) {
 constexpr bool isHexDigitByte(char c) {
     return isDigitByte(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-constexpr char lowerAscii(char c) { return lowerAsciiByte(c); }
 
 } // namespace orvo

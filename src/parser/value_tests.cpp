@@ -45,7 +45,7 @@ bool lengthTest(std::string_view text, bool anyCase) {
         return false;
     const char a = text[i];
     const char b = text[i + 1];
-    return anyCase ? isLengthUnit(lowerAscii(a), lowerAscii(b)) : isLengthUnit(a, b);
+    return anyCase ? isLengthUnit(lowerAsciiByte(a), lowerAsciiByte(b)) : isLengthUnit(a, b);
 }
 
 // The value as one keyword, whatever the case of its letters.
@@ -58,7 +58,7 @@ bool isColourAnyCase(std::string_view text, std::string &longValues) {
         text.remove_suffix(1);
     if (text.size() < 3)
         return false;
-    if (lowerAscii(text[0]) == 'r' && lowerAscii(text[1]) == 'g' && lowerAscii(text[2]) == 'b')
+    if (lowerAsciiByte(text[0]) == 'r' && lowerAsciiByte(text[1]) == 'g' && lowerAsciiByte(text[2]) == 'b')
         return true;
     if (text[0] == '#' && (text.size() == 4 || text.size() == 7) &&
         std::all_of(text.begin() + 1, text.end(), isHexDigitByte))

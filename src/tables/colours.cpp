@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "filter/platform/platform.h"
+#include "model/ascii_case.h"
 
 namespace orvo {
 namespace {
@@ -211,7 +212,6 @@ constexpr std::size_t longestColourName = 20;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int hexDigitValue(char c)
 {
@@ -421,13 +421,13 @@ ColourValue parseColour(std::string_view text)
 
     if (text.size() <= longestColourName) {
         char lowered[longestColourName];
-        std::transform(text.begin(), text.end(), lowered, lowerAscii);
+        std::transform(text.begin(), text.end(), lowered, lowerAsciiByte);
         if (const char *stored = findNamedColour(std::string_view(lowered, text.size())))
             return parseHash(stored);
     }
 
-    if (text.size() >= 4 && lowerAscii(text[0]) == 'r' && lowerAscii(text[1]) == 'g' &&
-        lowerAscii(text[2]) == 'b' && text[3] == '(')
+    if (text.size() >= 4 && lowerAsciiByte(text[0]) == 'r' && lowerAsciiByte(text[1]) == 'g' &&
+        lowerAsciiByte(text[2]) == 'b' && text[3] == '(')
         return parseRgbComponents(text.substr(4));
 
     return noColour;

@@ -1,7 +1,7 @@
 // Generic font families and border-width keywords: constant tables.
 #include "tables/font_tables.h"
 
-#include <algorithm>
+#include "model/ascii_case.h"
 
 namespace orvo {
 namespace {
@@ -19,8 +19,6 @@ constexpr GenericFamily genericFamilies[] = {
 // In order: a keyword's width is 2 pixels per position, from 2.
 constexpr std::string_view borderWidthKeywords[] = {"thin", "medium", "thick"};
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 } // namespace
 
 const char *faceForGenericFamily(std::string_view name)
@@ -36,9 +34,7 @@ int borderWidthOf(std::string_view text)
     // Comparing with letters lowered on the fly is the same as lowering a copy.
     int position = 0;
     for (std::string_view keyword : borderWidthKeywords) {
-        if (text.size() == keyword.size() &&
-            std::equal(text.begin(), text.end(), keyword.begin(),
-                       [](char a, char b) { return lowerAscii(a) == b; }))
+        if (equalsLowerAscii(text, keyword))
             return 2 * position + 2;
         ++position;
     }
