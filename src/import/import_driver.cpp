@@ -49,17 +49,6 @@ struct DisplayChoice {
     bool groupsFollow;
 };
 
-// The properties whose presence, without a display keyword, makes a style a
-// table cell.
-constexpr PropertySet cellProperties{
-    PropertyId::BorderTopColor,    PropertyId::BorderTopStyle,    PropertyId::BorderTopWidth,
-    PropertyId::BorderRightColor,  PropertyId::BorderRightStyle,  PropertyId::BorderRightWidth,
-    PropertyId::BorderBottomColor, PropertyId::BorderBottomStyle, PropertyId::BorderBottomWidth,
-    PropertyId::BorderLeftColor,   PropertyId::BorderLeftStyle,   PropertyId::BorderLeftWidth,
-    PropertyId::PaddingTop,        PropertyId::PaddingRight,      PropertyId::PaddingBottom,
-    PropertyId::PaddingLeft,       PropertyId::VerticalAlign,
-};
-
 DisplayChoice chooseDisplay(const MappingContext &context)
 {
     constexpr auto paragraph = ORVO_KIND_PARAGRAPH;
@@ -82,7 +71,7 @@ DisplayChoice chooseDisplay(const MappingContext &context)
     default:
         // No display keyword (absent, or not written in lower case; the
         // parser accepts no other keyword): cell properties make a cell.
-        if (context.anyGiven(cellProperties))
+        if (context.anyGiven(tableCellProperties))
             return {ORVO_CODE_TABLE_CELL, true, paragraph, true};
         return {0, false, paragraph, true};
     }

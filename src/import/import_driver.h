@@ -10,6 +10,17 @@ namespace orvo {
 // appended to staging. Returns the number of records written.
 std::uint32_t importStyles(Stylesheet &sheet, RecordStagingBuffer &staging);
 
+// The properties whose presence, without a display keyword, makes a style a
+// table cell.
+inline constexpr PropertySet tableCellProperties{
+    PropertyId::BorderTopColor,    PropertyId::BorderTopStyle,    PropertyId::BorderTopWidth,
+    PropertyId::BorderRightColor,  PropertyId::BorderRightStyle,  PropertyId::BorderRightWidth,
+    PropertyId::BorderBottomColor, PropertyId::BorderBottomStyle, PropertyId::BorderBottomWidth,
+    PropertyId::BorderLeftColor,   PropertyId::BorderLeftStyle,   PropertyId::BorderLeftWidth,
+    PropertyId::PaddingTop,        PropertyId::PaddingRight,      PropertyId::PaddingBottom,
+    PropertyId::PaddingLeft,       PropertyId::VerticalAlign,
+};
+
 // The steps of importStyles, on the state of one import.
 struct MappingContext;
 // Writes the record of one selector, whose text has the number text in the

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <vector>
 
 #include <orvocss/records.h>
 
+#include "import/import_driver.h"
 #include "model/prefetch.h"
 
 namespace orvo {
@@ -22,78 +22,50 @@ constexpr std::uint32_t measureBytes = ORVO_MEASURE_SIZE;
 constexpr std::uint32_t valueBytes = ORVO_ATTR_SIZE;
 constexpr std::uint32_t displayBytes = ORVO_TABLE_DISPLAY_SIZE + ORVO_MEASURE_SIZE;
 
-struct PropertyBytes {
+// What one declaration of a property can add to a record.
+constexpr std::array<std::uint8_t, propertyCount + 1> propertyBytes = [] {
     std::array<std::uint8_t, propertyCount + 1> bytes{};
-    std::array<bool, propertyCount + 1> display{};
-};
-
-constexpr PropertyBytes makePropertyBytes()
-{
-    PropertyBytes table;
-    const auto set = [&](PropertyId id, std::uint32_t bytes) { table.bytes[static_cast<int>(id)] = bytes; };
     for (PropertyId id : {PropertyId::MarginLeft, PropertyId::MarginTop, PropertyId::MarginRight,
                           PropertyId::MarginBottom, PropertyId::Width, PropertyId::Height, PropertyId::Top,
                           PropertyId::Right, PropertyId::Bottom, PropertyId::Left, PropertyId::TextIndent,
                           PropertyId::FontSize})
-        set(id, measureBytes);
+        bytes[static_cast<int>(id)] = measureBytes;
     for (PropertyId id : {PropertyId::Position, PropertyId::Float, PropertyId::WhiteSpace,
                           PropertyId::PageBreakBefore, PropertyId::PageBreakAfter})
-        set(id, valueBytes);
-    for (PropertyId id :
-         {PropertyId::Display, PropertyId::BorderTopColor, PropertyId::BorderTopStyle, PropertyId::BorderTopWidth,
-          PropertyId::BorderRightColor, PropertyId::BorderRightStyle, PropertyId::BorderRightWidth,
-          PropertyId::BorderBottomColor, PropertyId::BorderBottomStyle, PropertyId::BorderBottomWidth,
-          PropertyId::BorderLeftColor, PropertyId::BorderLeftStyle, PropertyId::BorderLeftWidth,
-          PropertyId::PaddingTop, PropertyId::PaddingRight, PropertyId::PaddingBottom, PropertyId::PaddingLeft,
-          PropertyId::VerticalAlign})
-        table.display[static_cast<int>(id)] = true;
-    return table;
-}
+        bytes[static_cast<int>(id)] = valueBytes;
+    return bytes;
+}();
 
-constexpr PropertyBytes propertyBytes = makePropertyBytes();
+// The properties that can make a style table-like, and so give it a Display
+// record with its extension and a MarginAll record.
+constexpr PropertySet displayProperties = [] {
+    PropertySet set = tableCellProperties;
+    set.assign(PropertyId::Display, true);
+    return set;
+}();
 
 // nameSize is 16 bits: a name that would need more gives no record.
 constexpr std::uint64_t largestNameSize = 0xFFFE;
 
-// The known properties that a rule declares, one bit each.
-struct PropertyMask {
-    static_assert(propertyCount < 128);
-    std::uint64_t bits[2] = {};
-
-    void add(int id) { bits[id / 64] |= std::uint64_t{1} << (id % 64); }
-    PropertyMask &operator|=(const PropertyMask &other)
-    {
-        bits[0] |= other.bits[0];
-        bits[1] |= other.bits[1];
-        return *this;
-    }
-};
-
-PropertyMask declaredBy(const DeclarationList &declarations)
+// The known properties that a rule declares.
+PropertySet declaredBy(const DeclarationList &declarations)
 {
-    PropertyMask mask;
+    PropertySet set;
     for (const auto &declaration : declarations) {
-        const int id = static_cast<int>(declaration->property());
-        if (id > 0 && id <= propertyCount)
-            mask.add(id);
+        const PropertyId id = declaration->property();
+        if (static_cast<int>(id) > 0 && static_cast<int>(id) <= propertyCount)
+            set.assign(id, true);
     }
-    return mask;
+    return set;
 }
 
 // What the properties can add to a record: a property declared in several
 // rules of the name still has one value, and gives one record at most.
-std::uint64_t attributeBound(const PropertyMask &declared)
+std::uint64_t attributeBound(const PropertySet &declared)
 {
     std::uint64_t bytes = 0;
-    bool display = false;
-    for (int word = 0; word < 2; ++word) {
-        for (std::uint64_t bits = declared.bits[word]; bits != 0; bits &= bits - 1) {
-            const int id = 64 * word + std::countr_zero(bits);
-            bytes += propertyBytes.bytes[id];
-            display = display || propertyBytes.display[id];
-        }
-    }
-    return bytes + (display ? displayBytes : 0);
+    declared.forEach([&](PropertyId id) { bytes += propertyBytes[static_cast<int>(id)]; });
+    return bytes + (declared.intersects(displayProperties) ? displayBytes : 0);
 }
 
 } // namespace
@@ -101,7 +73,7 @@ std::uint64_t attributeBound(const PropertyMask &declared)
 std::uint64_t listSizeBound(const Stylesheet &sheet)
 {
     const auto &rules = sheet.rules();
-    std::vector<PropertyMask> declared;
+    std::vector<PropertySet> declared;
     declared.reserve(rules.size());
     // In a large sheet each rule and each of its declarations is a cache
     // miss of its own: the rules some way ahead are fetched a level at a
@@ -124,7 +96,7 @@ std::uint64_t listSizeBound(const Stylesheet &sheet)
     const SelectorIndex &index = sheet.selectorIndex();
     std::uint64_t bytes = ORVO_LIST_HEADER_SIZE;
     for (SelectorIndex::TextId text = 0; text < index.textCount(); ++text) {
-        PropertyMask properties;
+        PropertySet properties;
         for (const std::uint32_t position : index.rulesOf(text))
             properties |= declared[position];
         // No character gives more than one UTF-16 unit; the terminator adds one.

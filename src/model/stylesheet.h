@@ -13,6 +13,7 @@
 // from selector text to the rules that hold it (model/selector_index.h), so a
 // query costs time in proportion to the rules that match, not to all rules.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -141,6 +142,19 @@ public:
             if ((words_[i] & other.words_[i]) != 0)
                 return true;
         return false;
+    }
+    constexpr PropertySet &operator|=(const PropertySet &other)
+    {
+        for (std::size_t i = 0; i < words_.size(); ++i)
+            words_[i] |= other.words_[i];
+        return *this;
+    }
+    // Calls visit(id) for every id in the set, in increasing order.
+    template <class Visit> constexpr void forEach(Visit visit) const
+    {
+        for (std::size_t i = 0; i < words_.size(); ++i)
+            for (std::uint64_t bits = words_[i]; bits != 0; bits &= bits - 1)
+                visit(static_cast<PropertyId>(64 * i + static_cast<std::size_t>(std::countr_zero(bits))));
     }
 
 private:
