@@ -13,7 +13,7 @@
 #include "import/character_mapping.h"
 #include "import/mapping_context.h"
 #include "import/paragraph_mapping.h"
-#include "model/prefetch.h"
+#include "model/rule_prefetch.h"
 
 namespace orvo {
 namespace {
@@ -90,32 +90,6 @@ bool asAsciiText(std::u16string_view wide, std::string &text)
         text[i] = static_cast<char>(wide[i]);
     }
     return true;
-}
-
-// A style is mostly made from the rule of its first selector: its
-// selectors' texts and its declarations, each a few loads from the list of
-// rules and in a large sheet long out of cache. The rules some way ahead are
-// fetched a level at a time, each level from what was fetched for it earlier.
-void prefetchAhead(const std::vector<Owned<Rule>> &rules, std::size_t n)
-{
-    if (n + 12 < rules.size())
-        prefetch(rules[n + 12].get());
-    if (n + 8 < rules.size()) {
-        prefetch(rules[n + 8]->selectors().data());
-        prefetch(rules[n + 8]->declarations().data());
-    }
-    if (n + 4 < rules.size()) {
-        for (const auto &selector : rules[n + 4]->selectors())
-            prefetch(selector.get());
-        for (const auto &declaration : rules[n + 4]->declarations())
-            prefetch(declaration.get());
-    }
-    if (n + 2 < rules.size()) {
-        for (const auto &selector : rules[n + 2]->selectors())
-            prefetch(selector->text().data());
-        for (const auto &declaration : rules[n + 2]->declarations())
-            prefetch(declaration->value().data());
-    }
 }
 
 } // namespace
@@ -204,12 +178,12 @@ std::uint32_t importStyles(Stylesheet &sheet, RecordStagingBuffer &staging)
     const auto texts = context.index.selectorTexts();
     const auto &rules = sheet.rules();
     std::size_t next = 0;
-    // Below this many rules what the parser made is still mostly in cache.
-    constexpr std::size_t largeSheetRules = 4096;
+    // A style is mostly made from the rule of its first selector: its
+    // selectors' texts and its declarations with their values.
     const bool large = rules.size() >= largeSheetRules;
     for (std::size_t position = 0; position < rules.size(); ++position) {
         if (large)
-            prefetchAhead(rules, position);
+            prefetchRulesAhead<SelectorTexts | DeclarationValues>(rules, position);
         for (const auto &selector : rules[position]->selectors()) {
             const SelectorIndex::TextId text = texts[next++];
             if (context.met[text])

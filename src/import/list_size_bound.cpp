@@ -7,7 +7,7 @@
 #include <orvocss/records.h>
 
 #include "import/import_driver.h"
-#include "model/prefetch.h"
+#include "model/rule_prefetch.h"
 
 namespace orvo {
 namespace {
@@ -75,19 +75,10 @@ std::uint64_t listSizeBound(const Stylesheet &sheet)
     const auto &rules = sheet.rules();
     std::vector<PropertySet> declared;
     declared.reserve(rules.size());
-    // In a large sheet each rule and each of its declarations is a cache
-    // miss of its own: the rules some way ahead are fetched a level at a
-    // time, each level from what was fetched for it earlier. (Written in the
-    // loop: a helper that only prefetches is dropped as doing nothing.)
-    constexpr std::size_t largeSheetRules = 4096;
     const bool large = rules.size() >= largeSheetRules;
     for (std::size_t position = 0; position < rules.size(); ++position) {
-        if (large && position + 24 < rules.size()) {
-            prefetch(rules[position + 24].get());
-            prefetch(rules[position + 16]->declarations().data());
-            for (const auto &declaration : rules[position + 8]->declarations())
-                prefetch(declaration.get());
-        }
+        if (large)
+            prefetchRulesAhead<Declarations>(rules, position);
         declared.push_back(declaredBy(rules[position]->declarations()));
     }
 

@@ -5,37 +5,10 @@
 #include <utility>
 
 #include "filter/filter_error.h"
-#include "model/prefetch.h"
+#include "model/rule_prefetch.h"
 #include "model/stylesheet.h"
 
 namespace orvo {
-
-namespace {
-
-// Rules from which on a sheet is walked with prefetching: below, what the
-// parser made is still mostly in cache and the hints would cost more than
-// they save.
-constexpr std::size_t largeSheetRules = 4096;
-
-// Each selector's text is four loads away from the list of rules (rule,
-// selector list, selector, text), each likely a cache miss in a large sheet.
-// While rule n is read, the rules some way ahead are fetched a level at a
-// time, each level from what was fetched for it earlier.
-void prefetchAhead(const std::vector<Owned<Rule>> &rules, std::size_t n)
-{
-    if (n + 12 < rules.size())
-        prefetch(rules[n + 12].get());
-    if (n + 8 < rules.size())
-        prefetch(rules[n + 8]->selectors().data());
-    if (n + 4 < rules.size())
-        for (const auto &selector : rules[n + 4]->selectors())
-            prefetch(selector.get());
-    if (n + 2 < rules.size())
-        for (const auto &selector : rules[n + 2]->selectors())
-            prefetch(selector->text().data());
-}
-
-} // namespace
 
 SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
 {
@@ -60,7 +33,7 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     const bool large = rules.size() >= largeSheetRules;
     for (std::uint32_t position = 0; position < rules.size(); ++position) {
         if (large)
-            prefetchAhead(rules, position);
+            prefetchRulesAhead<SelectorTexts>(rules, position);
         const SelectorList &list = rules[position]->selectors();
         selectorsOfRule[position] = static_cast<std::uint32_t>(list.size());
         for (const auto &selector : list) {

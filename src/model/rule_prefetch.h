@@ -1,0 +1,57 @@
+#pragma once
+// Walks over the rules of a large parsed sheet reach each rule, its lists
+// and their objects through a chain of loads, each likely a cache miss. While
+// rule n is read, the rules some way ahead are fetched a level at a time,
+// each level from what was fetched for it earlier. Hints only: nothing the
+// program does depends on them.
+#include <cstddef>
+#include <vector>
+
+#include "model/prefetch.h"
+#include "model/stylesheet.h"
+
+namespace orvo {
+
+// Rules from which on a sheet is walked with prefetching: below, what the
+// parser made is still mostly in cache and the hints would cost more than
+// they save.
+inline constexpr std::size_t largeSheetRules = 4096;
+
+// What a walk reads of each rule beyond the rule itself.
+enum RuleParts : unsigned {
+    SelectorTexts = 1,     // the selectors and their texts
+    Declarations = 2,      // the declarations
+    DeclarationValues = 4, // and their values
+};
+
+template <unsigned Parts> void prefetchRulesAhead(const std::vector<Owned<Rule>> &rules, std::size_t n)
+{
+    constexpr bool selectors = (Parts & SelectorTexts) != 0;
+    constexpr bool declarations = (Parts & (Declarations | DeclarationValues)) != 0;
+    if (n + 12 < rules.size())
+        prefetch(rules[n + 12].get());
+    if (n + 8 < rules.size()) {
+        if constexpr (selectors)
+            prefetch(rules[n + 8]->selectors().data());
+        if constexpr (declarations)
+            prefetch(rules[n + 8]->declarations().data());
+    }
+    if (n + 4 < rules.size()) {
+        if constexpr (selectors)
+            for (const auto &selector : rules[n + 4]->selectors())
+                prefetch(selector.get());
+        if constexpr (declarations)
+            for (const auto &declaration : rules[n + 4]->declarations())
+                prefetch(declaration.get());
+    }
+    if (n + 2 < rules.size()) {
+        if constexpr (selectors)
+            for (const auto &selector : rules[n + 2]->selectors())
+                prefetch(selector->text().data());
+        if constexpr ((Parts & DeclarationValues) != 0)
+            for (const auto &declaration : rules[n + 2]->declarations())
+                prefetch(declaration->value().data());
+    }
+}
+
+} // namespace orvo
