@@ -38,46 +38,49 @@ __m128i keptInValueMask(__m128i v) {
 __m128i blankMask(__m128i v) { return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), inRange(v, '\t', '\r')); }
 #endif
 
-template <bool Value> std::size_t runEnd(std::string_view text, std::size_t from) {
+enum class Run { Name, Value, Blank };
+
+template <Run kind> bool inRun(char c) {
+    switch (kind) {
+    case Run::Name: return keptInName(c);
+    case Run::Value: return keptInValue(c) || c == ' ';
+    case Run::Blank: return isBlankByte(c);
+    }
+    return false;
+}
+
+#if defined(__SSE2__)
+template <Run kind> __m128i inRunMask(__m128i v) {
+    switch (kind) {
+    case Run::Name: return keptInNameMask(v);
+    case Run::Value: return keptInValueMask(v);
+    case Run::Blank: return blankMask(v);
+    }
+    return _mm_setzero_si128();
+}
+#endif
+
+template <Run kind> std::size_t runEnd(std::string_view text, std::size_t from) {
     const std::size_t size = text.size();
     std::size_t i = from;
 #if defined(__SSE2__)
     while (i + 16 <= size) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
-        const __m128i kept = Value ? keptInValueMask(v) : keptInNameMask(v);
-        if (const unsigned ends = ~static_cast<unsigned>(_mm_movemask_epi8(kept)) & 0xFFFF; ends != 0)
+        if (const unsigned ends = ~static_cast<unsigned>(_mm_movemask_epi8(inRunMask<kind>(v))) & 0xFFFF; ends != 0)
             return i + static_cast<std::size_t>(__builtin_ctz(ends));
         i += 16;
     }
 #endif
-    for (; i < size; ++i) {
-        const char c = text[i];
-        if (!(Value ? (keptInValue(c) || c == ' ') : keptInName(c)))
-            break;
-    }
+    while (i < size && inRun<kind>(text[i]))
+        ++i;
     return i;
 }
 
 } // namespace
 
-std::size_t nameRunEnd(std::string_view text, std::size_t from) { return runEnd<false>(text, from); }
-std::size_t valueRunEnd(std::string_view text, std::size_t from) { return runEnd<true>(text, from); }
-
-std::size_t blankRunEnd(std::string_view text, std::size_t from) {
-    const std::size_t size = text.size();
-    std::size_t i = from;
-    // Most runs are a line break and an indent, one look at most.
-#if defined(__SSE2__)
-    while (i + 16 <= size) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
-        if (const unsigned ends = ~static_cast<unsigned>(_mm_movemask_epi8(blankMask(v))) & 0xFFFF; ends != 0)
-            return i + static_cast<std::size_t>(__builtin_ctz(ends));
-        i += 16;
-    }
-#endif
-    while (i < size && isBlankByte(text[i]))
-        ++i;
-    return i;
-}
+std::size_t nameRunEnd(std::string_view text, std::size_t from) { return runEnd<Run::Name>(text, from); }
+std::size_t valueRunEnd(std::string_view text, std::size_t from) { return runEnd<Run::Value>(text, from); }
+// Most blank runs are a line break and an indent: one look at most.
+std::size_t blankRunEnd(std::string_view text, std::size_t from) { return runEnd<Run::Blank>(text, from); }
 
 } // namespace orvo
