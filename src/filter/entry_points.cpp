@@ -233,10 +233,10 @@ void importSequence(ImportContext &context) {
     if (context.stylesheet.rules().empty())
         fail(FilterError::Failure);
     // The output block is made once with room for every record the rules can
-    // give, rather than grown and copied batch by batch. The bound counts a
-    // selector met again as a new record: for a sheet that repeats its
-    // selectors over and over it is capped, and the block grows beyond it if
-    // it must.
+    // give, rather than grown and copied batch by batch. What is reserved up
+    // front is capped in proportion to the text, so that a bound far above
+    // the list cannot take much more memory than the text warrants; the
+    // block grows beyond the cap if it must.
     const std::uint64_t cap = std::uint64_t{reservedBytesPerTextByte} * context.text.size() +
                               RecordStagingBuffer::initialCapacity;
     context.staging->expectListBytes(static_cast<std::size_t>(std::min(listSizeBound(context.stylesheet), cap)));
