@@ -1,17 +1,6 @@
 #include "export/css_writer.h"
 
 namespace orvo {
-namespace {
-
-bool isQuote(char c) { return c == '"' || c == '\''; }
-
-} // namespace
-
-std::string_view declarationValue(std::string_view text) {
-    if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
-        return text.size() == 1 ? text.substr(1) : text.substr(1, text.size() - 2); // never a null view
-    return text;
-}
 
 void RuleWriter::open() {
     constexpr std::string_view opening = " {";

@@ -11,11 +11,6 @@
 
 namespace orvo {
 
-// The value text a declaration made from text keeps: one pair of surrounding
-// quotes (either kind, need not match) goes, a lone quote leaves the empty
-// text, inner quotes stay.
-std::string_view declarationValue(std::string_view text);
-
 // One rule at a time. The rule is opened (its selector written) explicitly or
 // by its first declaration, so a style without declarations writes nothing.
 class RuleWriter final : public DeclarationSink {
@@ -23,7 +18,7 @@ public:
     RuleWriter(TextBuffer &out, std::string_view selector) : out_(out), selector_(selector) {}
 
     void open();
-    // A declaration from the mapping: its value as a declaration keeps it.
+    // A declaration from the mapping: its value as a declaration made of it keeps it.
     void declare(PropertyId property, std::string_view value) override {
         writeDeclaration(property, declarationValue(value));
     }

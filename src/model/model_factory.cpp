@@ -81,6 +81,13 @@ Owned<Declaration> makeOnHeap(PropertyId id, std::string_view text)
 
 } // namespace
 
+std::string_view declarationValue(std::string_view text)
+{
+    if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
+        return text.size() == 1 ? text.substr(1) : text.substr(1, text.size() - 2);
+    return text;
+}
+
 const ModelFactory &ModelFactory::instance()
 {
     static const ModelFactory factory;
@@ -93,10 +100,7 @@ Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view
     // A view without data stands for a missing text: no declaration.
     if (text.data() == nullptr)
         return nullptr;
-    // One pair of surrounding quotes goes, of either kind and not necessarily
-    // matching; a lone quote leaves the empty text. Inner quotes stay.
-    if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
-        text = text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
+    text = declarationValue(text);
     return arena ? makeInArena(id, text, *arena) : makeOnHeap(id, text);
 }
 

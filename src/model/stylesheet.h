@@ -246,6 +246,11 @@ private:
 };
 
 // Every model object is made here. Stateless.
+// The value text a declaration made from text keeps: one pair of
+// surrounding quotes (either kind, need not match) goes, a lone quote leaves
+// the empty text (never a view without data), inner quotes stay.
+std::string_view declarationValue(std::string_view text);
+
 class ModelFactory {
 public:
     static const ModelFactory &instance();
