@@ -15,10 +15,6 @@ if(NOT TARGET orvocss_reliability_support)
   set_target_properties(orvocss_reliability_support PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_include_directories(orvocss_reliability_support PUBLIC
     ${dir}/.. ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
+  # The platform (kernel32, or the emulation natively) comes with the blocks.
   target_link_libraries(orvocss_reliability_support PUBLIC orvocss_test_blocks)
-  if(WIN32)
-    target_link_libraries(orvocss_reliability_support PUBLIC kernel32)
-  else()
-    target_link_libraries(orvocss_reliability_support PUBLIC orvocss_win32emu)
-  endif()
 endif()
