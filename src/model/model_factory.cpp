@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "model/stylesheet.h"
@@ -10,12 +11,6 @@ namespace orvo {
 namespace {
 
 bool isQuote(char c) { return c == '"' || c == '\''; }
-
-// Where a selector keeps its text: with the selector in the arena, else on the heap.
-std::pmr::memory_resource *textMemory(std::pmr::memory_resource *arena)
-{
-    return arena ? arena : std::pmr::get_default_resource();
-}
 
 enum class DeclarationClass { Plain, Color, Display };
 
@@ -79,6 +74,30 @@ Owned<Declaration> makeOnHeap(PropertyId id, std::string_view text)
     return std::make_unique<Declaration>(id, text);
 }
 
+// In the arena: the selector and, right behind it, its text (element,
+// separator, name, zero byte), in one piece of arena memory.
+template <class T>
+Owned<Selector> selectorInArena(std::pmr::memory_resource &arena, std::string_view element, char separator,
+                                std::string_view name, ArenaText key)
+{
+    const std::size_t size = element.size() + (separator != '\0' ? 1 + name.size() : 0);
+    SimpleSelector::sizeOf(size); // too long for a selector: std::bad_alloc before anything is taken
+    char *const copy = static_cast<char *>(arena.allocate(sizeof(T) + size + 1, alignof(T))) + sizeof(T);
+    std::copy(element.begin(), element.end(), copy);
+    if (separator != '\0') {
+        copy[element.size()] = separator;
+        std::copy(name.begin(), name.end(), copy + element.size() + 1);
+    }
+    copy[size] = '\0';
+    const std::string_view text(copy, size);
+    T *made = nullptr;
+    if constexpr (std::is_same_v<T, SimpleSelector>)
+        made = constructAt<T>(copy - sizeof(T), text, key);
+    else
+        made = constructAt<T>(copy - sizeof(T), text, static_cast<std::uint32_t>(element.size()), key);
+    return Owned<Selector>(ModelPointer<Selector>::inArenaAt(made));
+}
+
 } // namespace
 
 std::string_view declarationValue(std::string_view text)
@@ -112,24 +131,32 @@ Owned<Rule> ModelFactory::makeRule(SelectorList selectors, DeclarationList decla
 
 Owned<Selector> ModelFactory::makeSimpleSelector(std::string_view text, std::pmr::memory_resource *arena) const
 {
-    return makeOwned<SimpleSelector>(arena, text, textMemory(arena));
+    if (text.data() == nullptr)
+        text = std::string_view("", 0); // a missing text is the empty name
+    if (arena == nullptr)
+        return std::make_unique<SimpleSelector>(text);
+    return selectorInArena<SimpleSelector>(*arena, text, '\0', {}, ArenaText());
 }
 
 Owned<Selector> ModelFactory::makeWildcardSelector(std::pmr::memory_resource *arena) const
 {
-    return makeOwned<WildcardSelector>(arena, textMemory(arena));
+    return makeOwned<WildcardSelector>(arena);
 }
 
 Owned<Selector> ModelFactory::makeDotSelector(std::string_view element, std::string_view className,
                                               std::pmr::memory_resource *arena) const
 {
-    return makeOwned<DotSelector>(arena, element, className, textMemory(arena));
+    if (arena == nullptr)
+        return std::make_unique<DotSelector>(element, className);
+    return selectorInArena<DotSelector>(*arena, element, '.', className, ArenaText());
 }
 
 Owned<Selector> ModelFactory::makeHashSelector(std::string_view element, std::string_view idName,
                                                std::pmr::memory_resource *arena) const
 {
-    return makeOwned<HashSelector>(arena, element, idName, textMemory(arena));
+    if (arena == nullptr)
+        return std::make_unique<HashSelector>(element, idName);
+    return selectorInArena<HashSelector>(*arena, element, '#', idName, ArenaText());
 }
 
 } // namespace orvo

@@ -1,6 +1,12 @@
 #include "model/selectors.h"
 
+#include <memory>
+#include <new>
+#include <string>
+
 namespace orvo {
+
+static_assert(sizeof(void *) != 8 || sizeof(DotSelector) == 24, "a selector is three words");
 
 bool Selector::matches(const Selector *other) const
 {
@@ -8,13 +14,56 @@ bool Selector::matches(const Selector *other) const
     return other != nullptr && text() == other->text();
 }
 
-SimpleSelector::SimpleSelector(std::string_view element, char separator, std::string_view name,
-                               std::pmr::memory_resource *memory)
-    : name_(element.size() + 1 + name.size(), separator, memory)
+std::uint32_t SimpleSelector::sizeOf(std::size_t bytes)
 {
-    // Made at its size in one go, the separator already in place.
-    std::char_traits<char>::copy(name_.data(), element.data(), element.size());
-    std::char_traits<char>::copy(name_.data() + element.size() + 1, name.data(), name.size());
+    if (bytes >= (std::uint32_t{1} << 31))
+        throw std::bad_alloc();
+    return static_cast<std::uint32_t>(bytes);
+}
+
+const char *SimpleSelector::ownCopy(std::string_view first, std::string_view second, std::size_t size)
+{
+    if (size == 0)
+        return "";
+    char *copy = std::allocator<char>().allocate(size + 1);
+    std::char_traits<char>::copy(copy, first.data(), first.size());
+    std::char_traits<char>::copy(copy + size - second.size(), second.data(), second.size());
+    copy[size] = '\0';
+    return copy;
+}
+
+SimpleSelector::SimpleSelector(std::string_view name)
+    : text_(ownCopy(name, {}, sizeOf(name.size()))), size_(static_cast<std::uint32_t>(name.size())),
+      ownsText_(name.empty() ? 0 : 1)
+{
+}
+
+SimpleSelector::SimpleSelector(std::string_view element, char separator, std::string_view name)
+    : SimpleSelector(std::string_view(), ConstantText())
+{
+    const std::uint32_t size = sizeOf(element.size() + 1 + name.size());
+    char *copy = const_cast<char *>(ownCopy(element, name, size));
+    copy[element.size()] = separator;
+    text_ = copy;
+    size_ = size;
+    ownsText_ = 1;
+    separator_ = static_cast<std::uint32_t>(element.size());
+}
+
+SimpleSelector::SimpleSelector(std::string_view text, std::uint32_t separator, ArenaText)
+    : text_(text.data()), size_(sizeOf(text.size())), ownsText_(0), separator_(separator)
+{
+}
+
+SimpleSelector::SimpleSelector(std::string_view text, ConstantText) noexcept
+    : text_(text.data()), size_(static_cast<std::uint32_t>(text.size())), ownsText_(0)
+{
+}
+
+SimpleSelector::~SimpleSelector()
+{
+    if (ownsText_ != 0)
+        std::allocator<char>().deallocate(const_cast<char *>(text_), std::size_t{size_} + 1);
 }
 
 } // namespace orvo

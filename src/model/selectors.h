@@ -4,17 +4,27 @@
 // complex is kept as one opaque SimpleSelector name. Selectors are immutable
 // and made only by the ModelFactory.
 //
-// A selector keeps its text in the memory it was given: the parser's are in
-// their style sheet's arena, so that no selector, however long its text,
-// costs a heap allocation of its own; without one the text is on the heap.
+// A selector keeps its text as a pointer and a size. Made on its own it owns
+// a heap copy; made by the factory in a style sheet's arena it views a copy
+// the factory put right behind it (one piece of arena memory, nothing to
+// free: such a selector needs no destructor run). Either way a selector is
+// three words.
 #include <cstddef>
-#include <memory_resource>
-#include <string>
+#include <cstdint>
 #include <string_view>
 
 namespace orvo {
 
 enum class SelectorKind : int { Base = 0, Simple = 1, Wildcard = 2, Dot = 3, Hash = 4 };
+
+class ModelFactory;
+
+// Proof that the model factory makes the object: only it may have a
+// selector (or declaration) view text that it placed in an arena.
+class ArenaText {
+    friend class ModelFactory;
+    constexpr ArenaText() = default;
+};
 
 class Selector {
 public:
@@ -29,27 +39,49 @@ public:
 
 class SimpleSelector : public Selector {
 public:
-    explicit SimpleSelector(std::string_view name,
-                            std::pmr::memory_resource *memory = std::pmr::get_default_resource())
-        : name_(name, memory) {}
-    std::string_view text() const override { return name_; }
+    // Owns a copy of name.
+    explicit SimpleSelector(std::string_view name);
+    // Views text, which the factory placed in an arena, zero byte behind it.
+    SimpleSelector(std::string_view text, ArenaText key) : SimpleSelector(text, 0, key) {}
+    SimpleSelector(const SimpleSelector &) = delete;
+    SimpleSelector &operator=(const SimpleSelector &) = delete;
+    ~SimpleSelector() override;
+    std::string_view text() const final { return {text_, size_}; }
     SelectorKind kind() const override { return SelectorKind::Simple; }
     // The whole text (for a class or id selector too: see element()).
-    std::string_view name() const { return name_; }
+    std::string_view name() const { return text(); }
+    // Whether the text is in memory this selector frees (false in an arena).
+    bool ownsText() const { return ownsText_ != 0; }
+
+    // The size of a text as kept here; std::bad_alloc from 2 GB on (no text
+    // handed to the filter is that long).
+    static std::uint32_t sizeOf(std::size_t bytes);
 
 protected:
-    // The text element, separator, name, made once.
-    SimpleSelector(std::string_view element, char separator, std::string_view name,
-                   std::pmr::memory_resource *memory);
+    // Owns the text element, separator, name, made once.
+    SimpleSelector(std::string_view element, char separator, std::string_view name);
+    // Views text; separator is the position of the "." or "#" in it.
+    SimpleSelector(std::string_view text, std::uint32_t separator, ArenaText);
+    // Views a text that lives for ever (a literal).
+    struct ConstantText {};
+    SimpleSelector(std::string_view text, ConstantText) noexcept;
+    std::uint32_t separator() const { return separator_; }
 
 private:
-    std::pmr::string name_;
+    // A heap copy of the bytes of both parts with a zero byte behind them
+    // (no copy for the empty text).
+    static const char *ownCopy(std::string_view first, std::string_view second, std::size_t size);
+
+    const char *text_;
+    std::uint32_t size_ : 31;
+    std::uint32_t ownsText_ : 1;
+    std::uint32_t separator_ = 0; // where the parts of a class or id selector meet
 };
 
 class WildcardSelector final : public SimpleSelector {
 public:
-    explicit WildcardSelector(std::pmr::memory_resource *memory = std::pmr::get_default_resource())
-        : SimpleSelector("*", memory) {}
+    // The text is a constant: nothing is copied, in an arena or not.
+    WildcardSelector() noexcept : SimpleSelector(std::string_view("*"), ConstantText()) {}
     SelectorKind kind() const override { return SelectorKind::Wildcard; }
 };
 
@@ -57,28 +89,20 @@ public:
 // separator: its parts are views of that text, valid while the selector lives.
 class DotSelector final : public SimpleSelector {
 public:
-    DotSelector(std::string_view element, std::string_view className,
-                std::pmr::memory_resource *memory = std::pmr::get_default_resource())
-        : SimpleSelector(element, '.', className, memory), separator_(element.size()) {}
+    DotSelector(std::string_view element, std::string_view className) : SimpleSelector(element, '.', className) {}
+    DotSelector(std::string_view text, std::uint32_t separator, ArenaText key) : SimpleSelector(text, separator, key) {}
     SelectorKind kind() const override { return SelectorKind::Dot; }
-    std::string_view element() const { return text().substr(0, separator_); }
-    std::string_view className() const { return text().substr(separator_ + 1); }
-
-private:
-    std::size_t separator_; // of the "." in text()
+    std::string_view element() const { return text().substr(0, separator()); }
+    std::string_view className() const { return text().substr(separator() + 1); }
 };
 
 class HashSelector final : public SimpleSelector {
 public:
-    HashSelector(std::string_view element, std::string_view idName,
-                 std::pmr::memory_resource *memory = std::pmr::get_default_resource())
-        : SimpleSelector(element, '#', idName, memory), separator_(element.size()) {}
+    HashSelector(std::string_view element, std::string_view idName) : SimpleSelector(element, '#', idName) {}
+    HashSelector(std::string_view text, std::uint32_t separator, ArenaText key) : SimpleSelector(text, separator, key) {}
     SelectorKind kind() const override { return SelectorKind::Hash; }
-    std::string_view element() const { return text().substr(0, separator_); }
-    std::string_view idName() const { return text().substr(separator_ + 1); }
-
-private:
-    std::size_t separator_; // of the "#" in text()
+    std::string_view element() const { return text().substr(0, separator()); }
+    std::string_view idName() const { return text().substr(separator() + 1); }
 };
 
 } // namespace orvo

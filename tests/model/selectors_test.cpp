@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
+#include "model/model_memory.h"
 #include "model/stylesheet.h"
 
 namespace orvo {
@@ -12,25 +14,39 @@ namespace {
 
 const ModelFactory &factory() { return ModelFactory::instance(); }
 
-TEST(Selectors, FactoryMakesTextAndKind)
+// On the heap and in an arena alike (there the text sits behind the selector).
+class SelectorsIn : public ::testing::TestWithParam<bool> {
+protected:
+    std::pmr::memory_resource *memory() { return GetParam() ? &arena_ : nullptr; }
+
+private:
+    ModelArena arena_;
+};
+
+INSTANTIATE_TEST_SUITE_P(HeapAndArena, SelectorsIn, ::testing::Bool());
+
+TEST_P(SelectorsIn, FactoryMakesTextAndKind)
 {
+    std::pmr::memory_resource *const arena = memory();
     struct Case {
         Owned<Selector> selector;
         const char *text;
         SelectorKind kind;
     };
     std::vector<Case> cases;
-    cases.push_back({factory().makeSimpleSelector("p"), "p", SelectorKind::Simple});
-    cases.push_back({factory().makeSimpleSelector(std::string_view()), "", SelectorKind::Simple});
-    cases.push_back({factory().makeWildcardSelector(), "*", SelectorKind::Wildcard});
-    cases.push_back({factory().makeDotSelector("p", "note"), "p.note", SelectorKind::Dot});
-    cases.push_back({factory().makeDotSelector("", "note"), ".note", SelectorKind::Dot});
-    cases.push_back({factory().makeDotSelector("", ""), ".", SelectorKind::Dot});
-    cases.push_back({factory().makeHashSelector("div", "main"), "div#main", SelectorKind::Hash});
-    cases.push_back({factory().makeHashSelector("", "intro"), "#intro", SelectorKind::Hash});
+    cases.push_back({factory().makeSimpleSelector("p", arena), "p", SelectorKind::Simple});
+    cases.push_back({factory().makeSimpleSelector(std::string_view(), arena), "", SelectorKind::Simple});
+    cases.push_back({factory().makeWildcardSelector(arena), "*", SelectorKind::Wildcard});
+    cases.push_back({factory().makeDotSelector("p", "note", arena), "p.note", SelectorKind::Dot});
+    cases.push_back({factory().makeDotSelector("", "note", arena), ".note", SelectorKind::Dot});
+    cases.push_back({factory().makeDotSelector("", "", arena), ".", SelectorKind::Dot});
+    cases.push_back({factory().makeHashSelector("div", "main", arena), "div#main", SelectorKind::Hash});
+    cases.push_back({factory().makeHashSelector("", "intro", arena), "#intro", SelectorKind::Hash});
     for (const Case &c : cases) {
         EXPECT_EQ(c.selector->text(), c.text);
         EXPECT_EQ(c.selector->kind(), c.kind) << c.text;
+        EXPECT_EQ(c.selector->text().data()[c.selector->text().size()], '\0') << c.text;
+        EXPECT_EQ(inArena(c.selector), arena != nullptr) << c.text;
         EXPECT_FALSE(c.selector->matches(nullptr)) << c.text;
         EXPECT_TRUE(c.selector->matches(c.selector.get())) << c.text;
         // Every kind matches the plain selector with the same text.
@@ -40,14 +56,15 @@ TEST(Selectors, FactoryMakesTextAndKind)
     }
 }
 
-TEST(Selectors, PartsAreKept)
+TEST_P(SelectorsIn, PartsAreKept)
 {
-    const auto dot = factory().makeDotSelector("p", "note");
+    std::pmr::memory_resource *const arena = memory();
+    const auto dot = factory().makeDotSelector("p", "note", arena);
     const auto &d = dynamic_cast<const DotSelector &>(*dot);
     EXPECT_EQ(d.element(), "p");
     EXPECT_EQ(d.className(), "note");
     EXPECT_EQ(d.name(), "p.note");
-    const auto hash = factory().makeHashSelector("div", "main");
+    const auto hash = factory().makeHashSelector("div", "main", arena);
     const auto &h = dynamic_cast<const HashSelector &>(*hash);
     EXPECT_EQ(h.element(), "div");
     EXPECT_EQ(h.idName(), "main");
@@ -55,12 +72,12 @@ TEST(Selectors, PartsAreKept)
     // The parts view the selector's one text.
     EXPECT_EQ(h.idName().data(), h.text().data() + 4);
     // Separators inside the parts do not move the split.
-    const auto odd = factory().makeDotSelector("a.b", "c.d");
+    const auto odd = factory().makeDotSelector("a.b", "c.d", arena);
     const auto &o = dynamic_cast<const DotSelector &>(*odd);
     EXPECT_EQ(o.text(), "a.b.c.d");
     EXPECT_EQ(o.element(), "a.b");
     EXPECT_EQ(o.className(), "c.d");
-    const auto bare = factory().makeHashSelector("", "");
+    const auto bare = factory().makeHashSelector("", "", arena);
     EXPECT_EQ(dynamic_cast<const HashSelector &>(*bare).element(), "");
     EXPECT_EQ(dynamic_cast<const HashSelector &>(*bare).idName(), "");
 }
