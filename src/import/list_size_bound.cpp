@@ -48,7 +48,7 @@ constexpr PropertySet displayProperties = [] {
 constexpr std::uint64_t largestNameSize = 0xFFFE;
 
 // The known properties that a rule declares.
-PropertySet declaredBy(const DeclarationList &declarations)
+PropertySet declaredBy(Rule::Declarations declarations)
 {
     PropertySet set;
     for (const auto &declaration : declarations) {

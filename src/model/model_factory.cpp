@@ -37,7 +37,7 @@ template <class T, class... Args> T *constructAt(void *memory, Args &&...args)
 static_assert(sizeof(ColorDecl) == sizeof(Declaration) && sizeof(DisplayDecl) == sizeof(Declaration));
 static_assert(alignof(ColorDecl) == alignof(Declaration) && alignof(DisplayDecl) == alignof(Declaration));
 
-Owned<Declaration> makeInArena(PropertyId id, std::string_view text, std::pmr::memory_resource &arena)
+Owned<Declaration> makeInArena(PropertyId id, std::string_view text, std::pmr::memory_resource &arena, ArenaText key)
 {
     if (text.size() > UINT32_MAX - sizeof(Declaration))
         throw std::bad_alloc(); // no text handed to the filter is that long
@@ -48,13 +48,13 @@ Owned<Declaration> makeInArena(PropertyId id, std::string_view text, std::pmr::m
     Declaration *made = nullptr;
     switch (classOf(id)) {
     case DeclarationClass::Color:
-        made = constructAt<ColorDecl>(memory, id, value, Declaration::viewing);
+        made = constructAt<ColorDecl>(memory, id, value, key);
         break;
     case DeclarationClass::Display:
-        made = constructAt<DisplayDecl>(memory, id, value, Declaration::viewing);
+        made = constructAt<DisplayDecl>(memory, id, value, key);
         break;
     case DeclarationClass::Plain:
-        made = constructAt<Declaration>(memory, id, value, Declaration::viewing);
+        made = constructAt<Declaration>(memory, id, value, key);
         break;
     }
     return Owned<Declaration>(ModelPointer<Declaration>::inArenaAt(made));
@@ -120,13 +120,13 @@ Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view
     if (text.data() == nullptr)
         return nullptr;
     text = declarationValue(text);
-    return arena ? makeInArena(id, text, *arena) : makeOnHeap(id, text);
+    return arena ? makeInArena(id, text, *arena, ArenaText()) : makeOnHeap(id, text);
 }
 
 Owned<Rule> ModelFactory::makeRule(SelectorList selectors, DeclarationList declarations,
                                    std::pmr::memory_resource *arena) const
 {
-    return makeOwned<Rule>(arena, std::move(selectors), std::move(declarations));
+    return makeOwned<Rule>(arena, std::move(selectors), std::move(declarations), arena);
 }
 
 Owned<Selector> ModelFactory::makeSimpleSelector(std::string_view text, std::pmr::memory_resource *arena) const

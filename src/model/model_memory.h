@@ -9,6 +9,7 @@
 //
 // An object made in an arena must not outlive it: the parser adds what it
 // makes only to the sheet whose arena it used.
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,7 +49,9 @@ public:
     operator T *() const noexcept { return get(); }
     T *operator->() const noexcept { return get(); }
     T &operator*() const noexcept { return *get(); }
-    friend bool operator==(ModelPointer a, ModelPointer b) noexcept { return a.bits_ == b.bits_; }
+    // Only between two ModelPointers as they are: a plain pointer on one side
+    // compares as a pointer (through the conversion above), not ambiguously.
+    template <std::same_as<ModelPointer> P> friend bool operator==(P a, P b) noexcept { return a.bits_ == b.bits_; }
     friend bool operator==(ModelPointer a, std::nullptr_t) noexcept { return a.bits_ == 0; }
 
 private:

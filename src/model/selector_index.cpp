@@ -34,7 +34,7 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     for (std::uint32_t position = 0; position < rules.size(); ++position) {
         if (large)
             prefetchRulesAhead<SelectorTexts>(rules, position);
-        const SelectorList &list = rules[position]->selectors();
+        const Rule::Selectors list = rules[position]->selectors();
         selectorsOfRule[position] = static_cast<std::uint32_t>(list.size());
         for (const auto &selector : list) {
             texts[k] = selector->text();

@@ -34,7 +34,7 @@ const char *SimpleSelector::ownCopy(std::string_view first, std::string_view sec
 
 SimpleSelector::SimpleSelector(std::string_view name)
     : text_(ownCopy(name, {}, sizeOf(name.size()))), size_(static_cast<std::uint32_t>(name.size())),
-      ownsText_(name.empty() ? 0 : 1)
+      ownsText_(name.empty() ? 0 : 1), separator_(0), endsTrivially_(0)
 {
 }
 
@@ -48,15 +48,17 @@ SimpleSelector::SimpleSelector(std::string_view element, char separator, std::st
     size_ = size;
     ownsText_ = 1;
     separator_ = static_cast<std::uint32_t>(element.size());
+    endsTrivially_ = 0;
 }
 
 SimpleSelector::SimpleSelector(std::string_view text, std::uint32_t separator, ArenaText)
-    : text_(text.data()), size_(sizeOf(text.size())), ownsText_(0), separator_(separator)
+    : text_(text.data()), size_(sizeOf(text.size())), ownsText_(0), separator_(separator), endsTrivially_(1)
 {
 }
 
 SimpleSelector::SimpleSelector(std::string_view text, ConstantText) noexcept
-    : text_(text.data()), size_(static_cast<std::uint32_t>(text.size())), ownsText_(0)
+    : text_(text.data()), size_(static_cast<std::uint32_t>(text.size())), ownsText_(0), separator_(0),
+      endsTrivially_(1)
 {
 }
 

@@ -35,6 +35,9 @@ public:
     // Same text, same length, byte for byte; false for null.
     bool matches(const Selector *other) const;
     virtual SelectorKind kind() const { return SelectorKind::Base; }
+    // Whether destroying the selector does nothing at all, so that its
+    // memory may simply be let go (see SimpleSelector).
+    virtual bool endsTrivially() const { return false; }
 };
 
 class SimpleSelector : public Selector {
@@ -52,6 +55,8 @@ public:
     std::string_view name() const { return text(); }
     // Whether the text is in memory this selector frees (false in an arena).
     bool ownsText() const { return ownsText_ != 0; }
+    // True for one the factory made in an arena, and for a "*".
+    bool endsTrivially() const final { return endsTrivially_ != 0; }
 
     // The size of a text as kept here; std::bad_alloc from 2 GB on (no text
     // handed to the filter is that long).
@@ -62,12 +67,14 @@ protected:
     SimpleSelector(std::string_view element, char separator, std::string_view name);
     // Views text; separator is the position of the "." or "#" in it.
     SimpleSelector(std::string_view text, std::uint32_t separator, ArenaText);
-    // Views a text that lives for ever (a literal).
-    struct ConstantText {};
-    SimpleSelector(std::string_view text, ConstantText) noexcept;
     std::uint32_t separator() const { return separator_; }
 
 private:
+    friend class WildcardSelector;
+    // Views a text that lives for ever (a literal).
+    struct ConstantText {};
+    SimpleSelector(std::string_view text, ConstantText) noexcept;
+
     // A heap copy of the bytes of both parts with a zero byte behind them
     // (no copy for the empty text).
     static const char *ownCopy(std::string_view first, std::string_view second, std::size_t size);
@@ -75,7 +82,8 @@ private:
     const char *text_;
     std::uint32_t size_ : 31;
     std::uint32_t ownsText_ : 1;
-    std::uint32_t separator_ = 0; // where the parts of a class or id selector meet
+    std::uint32_t separator_ : 31; // where the parts of a class or id selector meet
+    std::uint32_t endsTrivially_ : 1;
 };
 
 class WildcardSelector final : public SimpleSelector {

@@ -19,12 +19,14 @@
 #include <memory>
 #include <memory_resource>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "model/keywords.h"
+#include "model/model_list.h"
 #include "model/model_memory.h"
 #include "model/selector_index.h"
 #include "model/selectors.h"
@@ -40,10 +42,8 @@ class Declaration {
 public:
     // Owns a copy of value.
     Declaration(PropertyId property, std::string_view value) : property_(property) { adopt(ownCopy(value)); }
-    // Views value, which must outlive the declaration (an arena's text).
-    struct ViewTag {};
-    static constexpr ViewTag viewing{};
-    Declaration(PropertyId property, std::string_view value, ViewTag)
+    // Views value, which the factory placed in an arena behind the declaration.
+    Declaration(PropertyId property, std::string_view value, ArenaText)
         : data_(value.data()), size_(sizeOf(value)), property_(property), ownsValue_(false)
     {
     }
@@ -64,6 +64,10 @@ public:
         std::string value;
     };
     Snapshot snapshot() const { return {property_, std::string(value())}; }
+    // Whether destroying the declaration does nothing at all: one the
+    // factory made in an arena and nobody set() since. Its memory may then
+    // simply be let go.
+    bool endsTrivially() const { return !ownsValue_; }
 
 private:
     // A heap copy of text (the empty text needs none); throws std::bad_alloc.
@@ -100,24 +104,44 @@ public:
     using Declaration::Declaration;
 };
 
-// A list made with an arena's allocator keeps its elements there; one made
-// without (the default resource) keeps them on the heap.
-using DeclarationList = std::pmr::vector<Owned<Declaration>>;
-using SelectorList = std::pmr::vector<Owned<Selector>>;
+// A list made with an arena keeps its elements there; one made without (the
+// default resource) keeps them on the heap. What a list holds is read-only
+// once it is in a rule: a rule's declarations are never set() again.
+using DeclarationList = ModelList<Owned<const Declaration>>;
+using SelectorList = ModelList<Owned<Selector>>;
 // Borrowed declarations of a query result; valid while the Stylesheet lives.
 using DeclarationRefs = std::vector<const Declaration *>;
 
+// A rule keeps its selectors and its declarations as two arrays of owners:
+// those of the lists it was made from when they are where the rule keeps
+// them (in its arena: the parser's, built at their exact size), else exact
+// copies of them. A rule in an arena whose elements all end trivially (the
+// factory's arena objects) has nothing to do when it goes: the sheet lets
+// its memory go with the arena and destroys nothing.
 class Rule {
 public:
-    // Takes over both lists (moved in once); null elements are dropped.
-    Rule(SelectorList &&selectors, DeclarationList &&declarations);
+    using Selectors = std::span<const Owned<Selector>>;
+    using Declarations = std::span<const Owned<const Declaration>>;
+
+    // Takes over the elements of both lists (null ones are dropped); arena
+    // is where the rule itself is made, null for the heap. Running out of
+    // memory leaves both lists as they were.
+    Rule(SelectorList &&selectors, DeclarationList &&declarations, std::pmr::memory_resource *arena);
+    Rule(const Rule &) = delete;
+    Rule &operator=(const Rule &) = delete;
     ~Rule(); // declarations first, then selectors
-    const SelectorList &selectors() const { return selectors_; }
-    const DeclarationList &declarations() const { return declarations_; }
+    Selectors selectors() const { return {selectors_, selectorCount_}; }
+    Declarations declarations() const { return {declarations_, declarationCount_}; }
+    // Whether destroying the rule does nothing (beyond letting its memory go).
+    bool endsTrivially() const { return destroysElements_ == 0 && arraysOnHeap_ == 0; }
 
 private:
-    SelectorList selectors_;
-    DeclarationList declarations_;
+    Owned<Selector> *selectors_ = nullptr;
+    Owned<const Declaration> *declarations_ = nullptr;
+    std::uint32_t selectorCount_ : 31 = 0;
+    std::uint32_t arraysOnHeap_ : 1 = 0; // both arrays are exact heap arrays, freed here
+    std::uint32_t declarationCount_ : 31 = 0;
+    std::uint32_t destroysElements_ : 1 = 0; // some element needs its destructor
 };
 
 // A set of properties, one bit per id.
@@ -237,6 +261,8 @@ private:
     // First, so that it goes last: everything below may live in it.
     ModelArena arena_;
     std::vector<Owned<Rule>> rules_;
+    // Whether destroying the sheet may skip the rules (see Rule).
+    bool rulesEndTrivially_ = true;
     // Views the texts of the rules' selectors. Mutable because it is made by
     // the first query.
     mutable SelectorIndex index_;

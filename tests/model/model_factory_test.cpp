@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "model/model_memory.h"
 #include "model/stylesheet.h"
 
 namespace orvo {
@@ -84,19 +85,60 @@ TEST(Declaration, ComparisonsSetAndSnapshot)
     EXPECT_EQ(before.value, "Red");
 }
 
+// Whether the lists are where the rule keeps its arrays (and so are handed
+// over as they are) or not (and so are copied), null elements go.
 TEST(Rule, DropsNullElements)
 {
+    ModelArena arena;
+    struct Case {
+        std::pmr::memory_resource *rule;
+        std::pmr::memory_resource *lists;
+    };
+    for (const Case &c : {Case{nullptr, std::pmr::get_default_resource()}, Case{&arena, &arena},
+                          Case{&arena, std::pmr::get_default_resource()}}) {
+        SCOPED_TRACE(c.rule == nullptr ? "heap rule" : c.lists == &arena ? "arena rule and lists" : "arena rule");
+        SelectorList selectors(c.lists);
+        selectors.push_back(nullptr);
+        selectors.push_back(factory().makeSimpleSelector("p", c.rule));
+        DeclarationList declarations(c.lists);
+        declarations.push_back(factory().makeDeclaration(PropertyId::Color, std::string_view(), c.rule));
+        declarations.push_back(factory().makeDeclaration(PropertyId::Color, "red", c.rule));
+        const auto rule = factory().makeRule(std::move(selectors), std::move(declarations), c.rule);
+        ASSERT_EQ(rule->selectors().size(), 1u);
+        EXPECT_EQ(rule->selectors()[0]->text(), "p");
+        ASSERT_EQ(rule->declarations().size(), 1u);
+        EXPECT_EQ(rule->declarations()[0]->value(), "red");
+    }
+}
+
+// A rule made from the factory's arena objects in arena lists keeps the
+// lists' arrays and has nothing to destroy; anything else keeps it busy.
+TEST(Rule, EndsTriviallyOnlyWithArenaObjectsAlone)
+{
+    ModelArena arena;
+    const auto made = [&](bool heapSelector, bool setDeclaration) {
+        SelectorList selectors(&arena);
+        selectors.push_back(factory().makeDotSelector("p", "note", &arena));
+        selectors.push_back(heapSelector ? factory().makeWildcardSelector() : factory().makeWildcardSelector(&arena));
+        DeclarationList declarations(&arena);
+        declarations.push_back(factory().makeDeclaration(PropertyId::Color, "red", &arena));
+        if (setDeclaration)
+            declarations.push_back([&] {
+                auto declaration = factory().makeDeclaration(PropertyId::Color, "red", &arena);
+                declaration->set(PropertyId::Color, "blue");
+                return declaration;
+            }());
+        const Owned<Selector> *const array = selectors.data();
+        auto rule = factory().makeRule(std::move(selectors), std::move(declarations), &arena);
+        EXPECT_EQ(rule->selectors().data(), array) << "handed over, not copied";
+        return rule;
+    };
+    EXPECT_TRUE(made(false, false)->endsTrivially());
+    EXPECT_FALSE(made(true, false)->endsTrivially());
+    EXPECT_FALSE(made(false, true)->endsTrivially());
     SelectorList selectors;
-    selectors.push_back(nullptr);
-    selectors.push_back(factory().makeSimpleSelector("p"));
-    DeclarationList declarations;
-    declarations.push_back(factory().makeDeclaration(PropertyId::Color, std::string_view()));
-    declarations.push_back(factory().makeDeclaration(PropertyId::Color, "red"));
-    const auto rule = factory().makeRule(std::move(selectors), std::move(declarations));
-    ASSERT_EQ(rule->selectors().size(), 1u);
-    EXPECT_EQ(rule->selectors()[0]->text(), "p");
-    ASSERT_EQ(rule->declarations().size(), 1u);
-    EXPECT_EQ(rule->declarations()[0]->value(), "red");
+    selectors.push_back(factory().makeSimpleSelector("p", &arena));
+    EXPECT_FALSE(factory().makeRule(std::move(selectors), DeclarationList())->endsTrivially()) << "a heap rule";
 }
 
 } // namespace

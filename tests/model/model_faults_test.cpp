@@ -2,6 +2,7 @@
 // std::bad_alloc (the entry points turn it into error 9) and leaks nothing.
 #include <gtest/gtest.h>
 
+#include <memory_resource>
 #include <new>
 
 #include "model/stylesheet.h"
@@ -10,18 +11,28 @@
 namespace orvo {
 namespace {
 
+// Rules and their parts on the heap, in the sheet's arena, and mixed: an
+// arena rule made from heap lists, and one with a declaration set() after it
+// was made in the arena (its new value is on the heap).
 [[maybe_unused]] void buildAndQuery()
 {
     const ModelFactory &factory = ModelFactory::instance();
     Stylesheet sheet;
     for (int r = 0; r < 4; ++r) {
-        SelectorList selectors;
-        selectors.push_back(factory.makeSimpleSelector("p"));
-        selectors.push_back(factory.makeDotSelector("p", "note"));
-        DeclarationList declarations;
-        declarations.push_back(factory.makeDeclaration(PropertyId::Color, "'a rather long value, past any small-string buffer'"));
-        declarations.push_back(factory.makeDeclaration(PropertyId::Display, "block"));
-        sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations)));
+        std::pmr::memory_resource *const arena = r == 0 ? nullptr : sheet.arena();
+        std::pmr::memory_resource *const lists = r == 1 ? std::pmr::get_default_resource() : arena;
+        SelectorList selectors(lists ? lists : std::pmr::get_default_resource());
+        selectors.push_back(factory.makeSimpleSelector("p", arena));
+        selectors.push_back(factory.makeDotSelector("p", "note", arena));
+        DeclarationList declarations(lists ? lists : std::pmr::get_default_resource());
+        declarations.push_back(factory.makeDeclaration(PropertyId::Color, "'a rather long value, past any small-string buffer'", arena));
+        auto display = factory.makeDeclaration(PropertyId::Display, "none", arena);
+        if (r == 3)
+            display->set(PropertyId::Display, "block");
+        else
+            display = factory.makeDeclaration(PropertyId::Display, "block", arena);
+        declarations.push_back(std::move(display));
+        sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations), arena));
     }
     EXPECT_EQ(sheet.declarationsFor("p").size(), 8u);
     EXPECT_EQ(sheet.resolve("p.note").value(PropertyId::Display), "block");
