@@ -28,7 +28,12 @@ std::byte *ModelArena::fromNewBlock(std::size_t bytes, std::size_t alignment)
     std::byte *block = newBlock(size, alignment);
     next_ = block + bytes;
     left_ = size - bytes;
-    nextBlockSize_ = std::min(2 * nextBlockSize_ + 64, maxBlockSize);
+    // A quarter of what the blocks hold so far: the unused end of the last
+    // block stays a small part of the whole (as a block size that doubled
+    // would not), while the number of blocks grows with the logarithm of the
+    // sheet until they reach their largest size.
+    blockBytes_ += size;
+    nextBlockSize_ = std::clamp(blockBytes_ / 4, firstBlockSize, maxBlockSize);
     return block;
 }
 

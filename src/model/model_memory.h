@@ -86,11 +86,14 @@ template <class T> bool inArena(const Owned<T> &owner) noexcept { return owner.g
 
 // A style sheet's arena: memory handed out from blocks in order and never
 // given back one piece at a time; everything goes when the arena goes. The
-// blocks double from 4 KB (a small sheet holds little) up to 64 KB and then
-// keep that size (a request too large for a quarter of one gets a block of
-// its own), so that they come from the heap's free lists, like the small
-// objects they replace, and not, as ever larger blocks would, straight from
-// the system with a page fault for every fresh page on every import.
+// blocks grow from 4 KB (a small sheet holds little), each a quarter of all
+// before it, up to 64 KB and then keep that size (a request too large for a
+// quarter of one gets a block of its own), so that they come from the heap's
+// free lists, like the small objects they replace, and not, as ever larger
+// blocks would, straight from the system with a page fault for every fresh
+// page on every import. The slow growth keeps the unused end of the last
+// block small: with blocks that doubled it was up to half of a small sheet's
+// arena.
 // Running out of memory is std::bad_alloc (plain operator new underneath).
 // Used by one call at a time, like the sheet that owns it.
 class ModelArena final : public std::pmr::memory_resource {
@@ -115,6 +118,7 @@ private:
     std::byte *next_ = nullptr; // the unused rest of the current block
     std::size_t left_ = 0;
     std::size_t nextBlockSize_ = firstBlockSize;
+    std::size_t blockBytes_ = 0; // in the blocks of nextBlockSize_ made so far
 };
 
 // A new T in arena, or on the heap when arena is null. Running out of
