@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -75,27 +76,37 @@ Owned<Declaration> makeOnHeap(PropertyId id, std::string_view text)
 }
 
 // In the arena: the selector and, right behind it, its text (element,
-// separator, name, zero byte), in one piece of arena memory.
-template <class T>
-Owned<Selector> selectorInArena(std::pmr::memory_resource &arena, std::string_view element, char separator,
-                                std::string_view name, ArenaText key)
+// separator, name, zero byte), in one piece of arena memory. The text is
+// given in parts, copied one after the other.
+template <class T, class... Parts>
+Owned<Selector> selectorInArena(std::pmr::memory_resource &arena, std::uint32_t separator, ArenaText key,
+                                const Parts &...parts)
 {
-    const std::size_t size = element.size() + (separator != '\0' ? 1 + name.size() : 0);
+    const std::size_t size = (parts.size() + ...);
     SimpleSelector::sizeOf(size); // too long for a selector: std::bad_alloc before anything is taken
     char *const copy = static_cast<char *>(arena.allocate(sizeof(T) + size + 1, alignof(T))) + sizeof(T);
-    std::copy(element.begin(), element.end(), copy);
-    if (separator != '\0') {
-        copy[element.size()] = separator;
-        std::copy(name.begin(), name.end(), copy + element.size() + 1);
-    }
-    copy[size] = '\0';
+    char *at = copy;
+    ((at = std::copy(parts.begin(), parts.end(), at)), ...);
+    *at = '\0';
     const std::string_view text(copy, size);
     T *made = nullptr;
     if constexpr (std::is_same_v<T, SimpleSelector>)
         made = constructAt<T>(copy - sizeof(T), text, key);
     else
-        made = constructAt<T>(copy - sizeof(T), text, static_cast<std::uint32_t>(element.size()), key);
+        made = constructAt<T>(copy - sizeof(T), text, separator, key);
     return Owned<Selector>(ModelPointer<Selector>::inArenaAt(made));
+}
+
+// A class or id selector from its whole text, split at separator.
+template <class T>
+Owned<Selector> splitSelector(std::string_view text, std::size_t separator, std::pmr::memory_resource *arena,
+                              ArenaText key)
+{
+    if (separator >= text.size())
+        throw std::out_of_range("no separator at that position");
+    if (arena == nullptr)
+        return std::make_unique<T>(text.substr(0, separator), text.substr(separator + 1));
+    return selectorInArena<T>(*arena, static_cast<std::uint32_t>(separator), key, text);
 }
 
 } // namespace
@@ -135,7 +146,7 @@ Owned<Selector> ModelFactory::makeSimpleSelector(std::string_view text, std::pmr
         text = std::string_view("", 0); // a missing text is the empty name
     if (arena == nullptr)
         return std::make_unique<SimpleSelector>(text);
-    return selectorInArena<SimpleSelector>(*arena, text, '\0', {}, ArenaText());
+    return selectorInArena<SimpleSelector>(*arena, 0, ArenaText(), text);
 }
 
 Owned<Selector> ModelFactory::makeWildcardSelector(std::pmr::memory_resource *arena) const
@@ -148,7 +159,14 @@ Owned<Selector> ModelFactory::makeDotSelector(std::string_view element, std::str
 {
     if (arena == nullptr)
         return std::make_unique<DotSelector>(element, className);
-    return selectorInArena<DotSelector>(*arena, element, '.', className, ArenaText());
+    return selectorInArena<DotSelector>(*arena, SimpleSelector::sizeOf(element.size()), ArenaText(), element,
+                                        std::string_view("."), className);
+}
+
+Owned<Selector> ModelFactory::makeDotSelector(std::string_view text, std::size_t separator,
+                                              std::pmr::memory_resource *arena) const
+{
+    return splitSelector<DotSelector>(text, separator, arena, ArenaText());
 }
 
 Owned<Selector> ModelFactory::makeHashSelector(std::string_view element, std::string_view idName,
@@ -156,7 +174,14 @@ Owned<Selector> ModelFactory::makeHashSelector(std::string_view element, std::st
 {
     if (arena == nullptr)
         return std::make_unique<HashSelector>(element, idName);
-    return selectorInArena<HashSelector>(*arena, element, '#', idName, ArenaText());
+    return selectorInArena<HashSelector>(*arena, SimpleSelector::sizeOf(element.size()), ArenaText(), element,
+                                         std::string_view("#"), idName);
+}
+
+Owned<Selector> ModelFactory::makeHashSelector(std::string_view text, std::size_t separator,
+                                               std::pmr::memory_resource *arena) const
+{
+    return splitSelector<HashSelector>(text, separator, arena, ArenaText());
 }
 
 } // namespace orvo

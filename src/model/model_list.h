@@ -53,7 +53,11 @@ public:
     }
     ModelList(const ModelList &) = delete;
     ModelList &operator=(const ModelList &) = delete;
-    ~ModelList() { release(); }
+    ~ModelList()
+    {
+        if (data_ != nullptr) // most lists were moved from or handed over
+            release();
+    }
 
     std::size_t size() const noexcept { return size_; }
     std::size_t capacity() const noexcept { return capacity_; }

@@ -14,13 +14,6 @@ bool Selector::matches(const Selector *other) const
     return other != nullptr && text() == other->text();
 }
 
-std::uint32_t SimpleSelector::sizeOf(std::size_t bytes)
-{
-    if (bytes >= (std::uint32_t{1} << 31))
-        throw std::bad_alloc();
-    return static_cast<std::uint32_t>(bytes);
-}
-
 const char *SimpleSelector::ownCopy(std::string_view first, std::string_view second, std::size_t size)
 {
     if (size == 0)
@@ -49,11 +42,6 @@ SimpleSelector::SimpleSelector(std::string_view element, char separator, std::st
     ownsText_ = 1;
     separator_ = static_cast<std::uint32_t>(element.size());
     endsTrivially_ = 0;
-}
-
-SimpleSelector::SimpleSelector(std::string_view text, std::uint32_t separator, ArenaText)
-    : text_(text.data()), size_(sizeOf(text.size())), ownsText_(0), separator_(separator), endsTrivially_(1)
-{
 }
 
 SimpleSelector::SimpleSelector(std::string_view text, ConstantText) noexcept

@@ -11,6 +11,7 @@
 // three words.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 
 namespace orvo {
@@ -60,13 +61,21 @@ public:
 
     // The size of a text as kept here; std::bad_alloc from 2 GB on (no text
     // handed to the filter is that long).
-    static std::uint32_t sizeOf(std::size_t bytes);
+    static std::uint32_t sizeOf(std::size_t bytes)
+    {
+        if (bytes >= (std::uint32_t{1} << 31))
+            throw std::bad_alloc();
+        return static_cast<std::uint32_t>(bytes);
+    }
 
 protected:
     // Owns the text element, separator, name, made once.
     SimpleSelector(std::string_view element, char separator, std::string_view name);
     // Views text; separator is the position of the "." or "#" in it.
-    SimpleSelector(std::string_view text, std::uint32_t separator, ArenaText);
+    SimpleSelector(std::string_view text, std::uint32_t separator, ArenaText)
+        : text_(text.data()), size_(sizeOf(text.size())), ownsText_(0), separator_(separator), endsTrivially_(1)
+    {
+    }
     std::uint32_t separator() const { return separator_; }
 
 private:

@@ -132,6 +132,11 @@ Rule::Rule(SelectorList &&selectors, DeclarationList &&declarations, std::pmr::m
         declarations_ = declarations.takeArray();
         return;
     }
+    takeOver(selectors, declarations, arena);
+}
+
+void Rule::takeOver(SelectorList &selectors, DeclarationList &declarations, std::pmr::memory_resource *arena)
+{
     // A heap rule keeps exact heap arrays, freed with it.
     std::pmr::memory_resource *const home = arena != nullptr ? arena : std::pmr::new_delete_resource();
     RuleArray<Owned<Selector>> selectorArray(selectors, home, arena != nullptr);

@@ -136,6 +136,10 @@ public:
     bool endsTrivially() const { return destroysElements_ == 0 && arraysOnHeap_ == 0; }
 
 private:
+    // Any other case than the parser's: the lists' arrays are kept, or copied.
+    [[gnu::noinline]] void takeOver(SelectorList &selectors, DeclarationList &declarations,
+                                    std::pmr::memory_resource *arena);
+
     Owned<Selector> *selectors_ = nullptr;
     Owned<const Declaration> *declarations_ = nullptr;
     std::uint32_t selectorCount_ : 31 = 0;
@@ -298,6 +302,12 @@ public:
     Owned<Selector> makeDotSelector(std::string_view element, std::string_view className,
                                     std::pmr::memory_resource *arena = nullptr) const;
     Owned<Selector> makeHashSelector(std::string_view element, std::string_view idName,
+                                     std::pmr::memory_resource *arena = nullptr) const;
+    // The same from the selector's whole text and the position of its "."
+    // or "#" in it (below text.size()): the text is copied in one go.
+    Owned<Selector> makeDotSelector(std::string_view text, std::size_t separator,
+                                    std::pmr::memory_resource *arena = nullptr) const;
+    Owned<Selector> makeHashSelector(std::string_view text, std::size_t separator,
                                      std::pmr::memory_resource *arena = nullptr) const;
 };
 

@@ -188,9 +188,9 @@ Owned<Selector> makeSelector(std::string_view piece, std::pmr::memory_resource *
     if (piece == "*")
         return factory.makeWildcardSelector(arena);
     if (const std::size_t dot = piece.find('.'); dot != std::string_view::npos)
-        return factory.makeDotSelector(piece.substr(0, dot), piece.substr(dot + 1), arena);
+        return factory.makeDotSelector(piece, dot, arena);
     if (const std::size_t hash = piece.find('#'); hash != std::string_view::npos)
-        return factory.makeHashSelector(piece.substr(0, hash), piece.substr(hash + 1), arena);
+        return factory.makeHashSelector(piece, hash, arena);
     return factory.makeSimpleSelector(piece, arena);
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <memory_resource>
+#include <stdexcept>
 #include <vector>
 
 #include "model/model_memory.h"
@@ -42,6 +43,10 @@ TEST_P(SelectorsIn, FactoryMakesTextAndKind)
     cases.push_back({factory().makeDotSelector("", "", arena), ".", SelectorKind::Dot});
     cases.push_back({factory().makeHashSelector("div", "main", arena), "div#main", SelectorKind::Hash});
     cases.push_back({factory().makeHashSelector("", "intro", arena), "#intro", SelectorKind::Hash});
+    // From the whole text and the position of the separator.
+    cases.push_back({factory().makeDotSelector(std::string_view("p.note"), 1, arena), "p.note", SelectorKind::Dot});
+    cases.push_back({factory().makeDotSelector(std::string_view("."), 0, arena), ".", SelectorKind::Dot});
+    cases.push_back({factory().makeHashSelector(std::string_view("#intro"), 0, arena), "#intro", SelectorKind::Hash});
     for (const Case &c : cases) {
         EXPECT_EQ(c.selector->text(), c.text);
         EXPECT_EQ(c.selector->kind(), c.kind) << c.text;
@@ -77,6 +82,13 @@ TEST_P(SelectorsIn, PartsAreKept)
     EXPECT_EQ(o.text(), "a.b.c.d");
     EXPECT_EQ(o.element(), "a.b");
     EXPECT_EQ(o.className(), "c.d");
+    const auto split = factory().makeDotSelector(std::string_view("a.b.c.d"), 3, arena);
+    const auto &t = dynamic_cast<const DotSelector &>(*split);
+    EXPECT_EQ(t.element(), "a.b");
+    EXPECT_EQ(t.className(), "c.d");
+    const auto splitHash = factory().makeHashSelector(std::string_view("div#a#b"), 3, arena);
+    EXPECT_EQ(dynamic_cast<const HashSelector &>(*splitHash).idName(), "a#b");
+    EXPECT_THROW(factory().makeHashSelector(std::string_view("div"), 3, arena), std::out_of_range);
     const auto bare = factory().makeHashSelector("", "", arena);
     EXPECT_EQ(dynamic_cast<const HashSelector &>(*bare).element(), "");
     EXPECT_EQ(dynamic_cast<const HashSelector &>(*bare).idName(), "");
