@@ -5,7 +5,9 @@
 // that a rule costs no heap allocation of its own; anything made without an
 // arena (tests, single declarations) lives on the heap as usual. Either way
 // the owner runs the destructor when it lets go: only the memory of an arena
-// object waits for its arena.
+// object waits for its arena. The one exception is a style sheet's rules
+// when every one of them ends trivially (model/stylesheet.h): then there is
+// nothing to run, and the sheet just lets them go with its arena.
 //
 // An object made in an arena must not outlive it: the parser adds what it
 // makes only to the sheet whose arena it used.
