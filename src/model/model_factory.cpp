@@ -33,8 +33,8 @@ template <class T, class... Args> T *constructAt(void *memory, Args &&...args)
     return std::construct_at(static_cast<T *>(memory), std::forward<Args>(args)...);
 }
 
-// In the arena: the declaration and, right behind it, the one copy of its
-// text, in one piece of arena memory. The three classes share one layout.
+// In the arena: the declaration holding its text, in one piece of arena
+// memory. The three classes share one layout.
 static_assert(sizeof(ColorDecl) == sizeof(Declaration) && sizeof(DisplayDecl) == sizeof(Declaration));
 static_assert(alignof(ColorDecl) == alignof(Declaration) && alignof(DisplayDecl) == alignof(Declaration));
 
@@ -42,20 +42,17 @@ Owned<Declaration> makeInArena(PropertyId id, std::string_view text, std::pmr::m
 {
     if (text.size() > UINT32_MAX - sizeof(Declaration))
         throw std::bad_alloc(); // no text handed to the filter is that long
-    std::byte *memory = static_cast<std::byte *>(arena.allocate(sizeof(Declaration) + text.size(), alignof(Declaration)));
-    char *copy = reinterpret_cast<char *>(memory + sizeof(Declaration));
-    std::copy(text.begin(), text.end(), copy);
-    const std::string_view value(copy, text.size());
+    void *const memory = arena.allocate(Declaration::roomFor(text.size()), alignof(Declaration));
     Declaration *made = nullptr;
     switch (classOf(id)) {
     case DeclarationClass::Color:
-        made = constructAt<ColorDecl>(memory, id, value, key);
+        made = constructAt<ColorDecl>(memory, id, text, key);
         break;
     case DeclarationClass::Display:
-        made = constructAt<DisplayDecl>(memory, id, value, key);
+        made = constructAt<DisplayDecl>(memory, id, text, key);
         break;
     case DeclarationClass::Plain:
-        made = constructAt<Declaration>(memory, id, value, key);
+        made = constructAt<Declaration>(memory, id, text, key);
         break;
     }
     return Owned<Declaration>(ModelPointer<Declaration>::inArenaAt(made));

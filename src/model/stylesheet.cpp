@@ -34,6 +34,7 @@ void Declaration::set(PropertyId property, std::string_view value)
     release();
     adopt(copy);
     ownsValue_ = true;
+    holdsValue_ = false;
     property_ = property;
 }
 

@@ -12,9 +12,11 @@
 // All rules are added before the first query. The first query builds an index
 // from selector text to the rules that hold it (model/selector_index.h), so a
 // query costs time in proportion to the rules that match, not to all rules.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <memory_resource>
@@ -35,17 +37,21 @@ namespace orvo {
 
 // A declaration keeps its value in one of two ways. Made on its own (tests,
 // the export, ResolvedStyle::declaration), it owns a heap copy of the text.
-// Made by the factory in a style sheet's arena, it views a copy the factory
-// put in the arena right behind it: one allocation, one copy, nothing to free.
-// set() always makes the new value a copy of the declaration's own.
+// Made by the factory in a style sheet's arena, it holds the text itself:
+// the bytes start where the pointer to them would be and run on past the
+// object's end, in the one piece of arena memory the factory took for it
+// (roomFor). One allocation, one copy, nothing to free, and no pointer.
+// set() always makes the new value a heap copy of the declaration's own.
 class Declaration {
 public:
     // Owns a copy of value.
     Declaration(PropertyId property, std::string_view value) : property_(property) { adopt(ownCopy(value)); }
-    // Views value, which the factory placed in an arena behind the declaration.
+    // Holds a copy of value in itself; the factory made it in roomFor(value.size()) bytes.
     Declaration(PropertyId property, std::string_view value, ArenaText)
-        : data_(value.data()), size_(sizeOf(value)), property_(property), ownsValue_(false)
+        : size_(sizeOf(value)), property_(property), ownsValue_(false), holdsValue_(true)
     {
+        if (!value.empty())
+            std::memcpy(heldText(), value.data(), value.size());
     }
     Declaration(const Declaration &other) : Declaration(other.property_, other.value()) {}
     Declaration &operator=(const Declaration &) = delete;
@@ -57,7 +63,7 @@ public:
 
     PropertyId property() const { return property_; }
     // Valid while the declaration lives and until the next set().
-    std::string_view value() const { return {data_, size_}; }
+    std::string_view value() const { return {holdsValue_ ? heldText() : data_, size_}; }
     void set(PropertyId property, std::string_view value);
     struct Snapshot {
         PropertyId property;
@@ -68,6 +74,11 @@ public:
     // factory made in an arena and nobody set() since. Its memory may then
     // simply be let go.
     bool endsTrivially() const { return !ownsValue_; }
+    // The bytes a declaration that holds a value of this size takes.
+    static constexpr std::size_t roomFor(std::size_t valueSize)
+    {
+        return sizeof(Declaration) - sizeof(const char *) + std::max(valueSize, sizeof(const char *));
+    }
 
 private:
     // A heap copy of text (the empty text needs none); throws std::bad_alloc.
@@ -86,12 +97,16 @@ private:
         size_ = static_cast<std::uint32_t>(copy.size());
     }
     void release() noexcept;
+    // Where a held value starts: at data_, the last member (see roomFor).
+    char *heldText() noexcept { return reinterpret_cast<char *>(&data_); }
+    const char *heldText() const noexcept { return reinterpret_cast<const char *>(&data_); }
 
-    // The value's bytes, as a pointer and a 32-bit size: 24 bytes a declaration.
-    const char *data_ = "";
+    // 24 bytes a declaration, or 16 and the value for one that holds it.
     std::uint32_t size_ = 0;
     PropertyId property_;
-    bool ownsValue_ = true; // data_ is a heap copy this declaration frees
+    bool ownsValue_ = true;    // data_ is a heap copy this declaration frees
+    bool holdsValue_ = false;  // the value's bytes start at data_ itself
+    const char *data_ = "";    // last, so that a held value runs on past the end
 };
 
 class ColorDecl final : public Declaration {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory_resource>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "model/model_memory.h"
 #include "model/stylesheet.h"
@@ -31,12 +34,38 @@ TEST(ModelFactory, StripsOnePairOfSurroundingQuotes)
         {" 'spaced' ", " 'spaced' "},   // the quotes must be the very ends
         {"plain", "plain"},
     };
-    for (const Case &c : cases) {
-        const auto declaration = factory().makeDeclaration(PropertyId::FontFamily, c.written);
-        ASSERT_NE(declaration, nullptr) << c.written;
-        EXPECT_EQ(declaration->value(), c.stored) << c.written;
-        EXPECT_EQ(declaration->property(), PropertyId::FontFamily);
+    ModelArena arena;
+    for (std::pmr::memory_resource *memory : {static_cast<std::pmr::memory_resource *>(nullptr),
+                                              static_cast<std::pmr::memory_resource *>(&arena)})
+        for (const Case &c : cases) {
+            const auto declaration = factory().makeDeclaration(PropertyId::FontFamily, c.written, memory);
+            ASSERT_NE(declaration, nullptr) << c.written;
+            EXPECT_EQ(declaration->value(), c.stored) << c.written;
+            EXPECT_EQ(declaration->property(), PropertyId::FontFamily);
+        }
+}
+
+// An arena declaration holds its value in itself, however long; its
+// neighbours in the arena are untouched by it, and set() gives it a heap copy.
+TEST(ModelFactory, ArenaDeclarationsHoldTheirValues)
+{
+    ModelArena arena;
+    const std::string values[] = {"", "x", "1234567", "12345678", "123456789", std::string(100, 'v'), "red"};
+    std::vector<Owned<Declaration>> made;
+    for (const std::string &value : values)
+        made.push_back(factory().makeDeclaration(PropertyId::Color, value, &arena));
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(made[i]->value(), values[i]) << i;
+        EXPECT_TRUE(made[i]->endsTrivially()) << i;
+        EXPECT_EQ(Declaration(*made[i]).value(), values[i]) << "a copy owns its value";
     }
+
+    Declaration &longest = *made[5];
+    longest.set(PropertyId::Color, longest.value().substr(1)); // from its own held text
+    EXPECT_EQ(longest.value(), std::string(99, 'v'));
+    EXPECT_FALSE(longest.endsTrivially());
+    EXPECT_EQ(made[4]->value(), values[4]);
+    EXPECT_EQ(made[6]->value(), values[6]);
 }
 
 TEST(ModelFactory, MissingTextGivesNoDeclaration)
@@ -57,11 +86,14 @@ TEST(ModelFactory, PicksTheDeclarationClassByProperty)
         {PropertyId::FontFamily, typeid(Declaration)},
         {PropertyId::BorderTopColor, typeid(Declaration)},
     };
-    for (const auto &c : cases) {
-        const auto declaration = factory().makeDeclaration(c.id, "x");
-        const Declaration &made = *declaration;
-        EXPECT_EQ(typeid(made), c.type) << static_cast<int>(c.id);
-    }
+    ModelArena arena;
+    for (const auto &c : cases)
+        for (std::pmr::memory_resource *memory : {static_cast<std::pmr::memory_resource *>(nullptr),
+                                                  static_cast<std::pmr::memory_resource *>(&arena)}) {
+            const auto declaration = factory().makeDeclaration(c.id, "x", memory);
+            const Declaration &made = *declaration;
+            EXPECT_EQ(typeid(made), c.type) << static_cast<int>(c.id);
+        }
 }
 
 TEST(ModelFactory, IsOneObject) { EXPECT_EQ(&ModelFactory::instance(), &ModelFactory::instance()); }
