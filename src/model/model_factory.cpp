@@ -72,25 +72,19 @@ Owned<Declaration> makeOnHeap(PropertyId id, std::string_view text)
     return std::make_unique<Declaration>(id, text);
 }
 
-// In the arena: the selector and, right behind it, its text (element,
-// separator, name, zero byte), in one piece of arena memory. The text is
-// given in parts, copied one after the other.
+// In the arena: the selector holding its text (element, separator, name,
+// zero byte), in one piece of arena memory. The text is given in parts.
 template <class T, class... Parts>
 Owned<Selector> selectorInArena(std::pmr::memory_resource &arena, std::uint32_t separator, ArenaText key,
                                 const Parts &...parts)
 {
-    const std::size_t size = (parts.size() + ...);
-    SimpleSelector::sizeOf(size); // too long for a selector: std::bad_alloc before anything is taken
-    char *const copy = static_cast<char *>(arena.allocate(sizeof(T) + size + 1, alignof(T))) + sizeof(T);
-    char *at = copy;
-    ((at = std::copy(parts.begin(), parts.end(), at)), ...);
-    *at = '\0';
-    const std::string_view text(copy, size);
+    const std::size_t size = SimpleSelector::sizeOf((parts.size() + ...)); // std::bad_alloc before anything is taken
+    void *const memory = arena.allocate(SimpleSelector::roomFor<T>(size), alignof(T));
     T *made = nullptr;
     if constexpr (std::is_same_v<T, SimpleSelector>)
-        made = constructAt<T>(copy - sizeof(T), text, key);
+        made = constructAt<T>(memory, parts..., key);
     else
-        made = constructAt<T>(copy - sizeof(T), text, separator, key);
+        made = constructAt<T>(memory, key, separator, parts...);
     return Owned<Selector>(ModelPointer<Selector>::inArenaAt(made));
 }
 

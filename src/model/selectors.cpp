@@ -26,8 +26,8 @@ const char *SimpleSelector::ownCopy(std::string_view first, std::string_view sec
 }
 
 SimpleSelector::SimpleSelector(std::string_view name)
-    : text_(ownCopy(name, {}, sizeOf(name.size()))), size_(static_cast<std::uint32_t>(name.size())),
-      ownsText_(name.empty() ? 0 : 1), separator_(0), endsTrivially_(0)
+    : size_(sizeOf(name.size())), ownsText_(name.empty() ? 0 : 1), holdsText_(0), separator_(0), endsTrivially_(0),
+      text_(ownCopy(name, {}, name.size()))
 {
 }
 
@@ -45,8 +45,8 @@ SimpleSelector::SimpleSelector(std::string_view element, char separator, std::st
 }
 
 SimpleSelector::SimpleSelector(std::string_view text, ConstantText) noexcept
-    : text_(text.data()), size_(static_cast<std::uint32_t>(text.size())), ownsText_(0), separator_(0),
-      endsTrivially_(1)
+    : size_(static_cast<std::uint32_t>(text.size())), ownsText_(0), holdsText_(0), separator_(0), endsTrivially_(1),
+      text_(text.data())
 {
 }
 

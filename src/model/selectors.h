@@ -5,10 +5,12 @@
 // and made only by the ModelFactory.
 //
 // A selector keeps its text as a pointer and a size. Made on its own it owns
-// a heap copy; made by the factory in a style sheet's arena it views a copy
-// the factory put right behind it (one piece of arena memory, nothing to
-// free: such a selector needs no destructor run). Either way a selector is
-// three words.
+// a heap copy. Made by the factory in a style sheet's arena it holds the text
+// itself: the bytes start where the pointer to them would be and run on past
+// the object's end, in the one piece of arena memory the factory took for it
+// (roomFor): nothing to free, and such a selector needs no destructor run.
+// A selector is three words, or two and its text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -45,12 +47,12 @@ class SimpleSelector : public Selector {
 public:
     // Owns a copy of name.
     explicit SimpleSelector(std::string_view name);
-    // Views text, which the factory placed in an arena, zero byte behind it.
-    SimpleSelector(std::string_view text, ArenaText key) : SimpleSelector(text, 0, key) {}
+    // Holds a copy of text in itself; the factory made it in roomFor(text.size()) bytes.
+    SimpleSelector(std::string_view text, ArenaText key) : SimpleSelector(key, std::uint32_t{0}, text) {}
     SimpleSelector(const SimpleSelector &) = delete;
     SimpleSelector &operator=(const SimpleSelector &) = delete;
     ~SimpleSelector() override;
-    std::string_view text() const final { return {text_, size_}; }
+    std::string_view text() const final { return {holdsText_ != 0 ? heldText() : text_, size_}; }
     SelectorKind kind() const override { return SelectorKind::Simple; }
     // The whole text (for a class or id selector too: see element()).
     std::string_view name() const { return text(); }
@@ -59,22 +61,35 @@ public:
     // True for one the factory made in an arena, and for a "*".
     bool endsTrivially() const final { return endsTrivially_ != 0; }
 
-    // The size of a text as kept here; std::bad_alloc from 2 GB on (no text
+    // The size of a text as kept here; std::bad_alloc from 1 GB on (no text
     // handed to the filter is that long).
     static std::uint32_t sizeOf(std::size_t bytes)
     {
-        if (bytes >= (std::uint32_t{1} << 31))
+        if (bytes >= (std::uint32_t{1} << 30))
             throw std::bad_alloc();
         return static_cast<std::uint32_t>(bytes);
+    }
+    // The bytes of a selector of class T that holds a text of this size
+    // (and the zero byte behind it).
+    template <class T> static constexpr std::size_t roomFor(std::size_t textSize)
+    {
+        static_assert(sizeof(T) == sizeof(SimpleSelector), "the text follows the last member");
+        return sizeof(SimpleSelector) - sizeof(const char *) + std::max(textSize + 1, sizeof(const char *));
     }
 
 protected:
     // Owns the text element, separator, name, made once.
     SimpleSelector(std::string_view element, char separator, std::string_view name);
-    // Views text; separator is the position of the "." or "#" in it.
-    SimpleSelector(std::string_view text, std::uint32_t separator, ArenaText)
-        : text_(text.data()), size_(sizeOf(text.size())), ownsText_(0), separator_(separator), endsTrivially_(1)
+    // Holds its text, the parts one after the other, in itself (see roomFor);
+    // separator is the position of the "." or "#" in it.
+    template <class... Parts>
+    SimpleSelector(ArenaText, std::uint32_t separator, const Parts &...parts)
+        : size_(sizeOf((std::size_t{0} + ... + parts.size()))), ownsText_(0), holdsText_(1), separator_(separator),
+          endsTrivially_(1)
     {
+        char *at = heldText();
+        ((at = std::copy(parts.begin(), parts.end(), at)), ...);
+        *at = '\0';
     }
     std::uint32_t separator() const { return separator_; }
 
@@ -88,11 +103,16 @@ private:
     // (no copy for the empty text).
     static const char *ownCopy(std::string_view first, std::string_view second, std::size_t size);
 
-    const char *text_;
-    std::uint32_t size_ : 31;
-    std::uint32_t ownsText_ : 1;
-    std::uint32_t separator_ : 31; // where the parts of a class or id selector meet
-    std::uint32_t endsTrivially_ : 1;
+    // Where a held text starts: at text_, the last member (see roomFor).
+    char *heldText() noexcept { return reinterpret_cast<char *>(&text_); }
+    const char *heldText() const noexcept { return reinterpret_cast<const char *>(&text_); }
+
+    std::uint32_t size_ : 30;
+    std::uint32_t ownsText_ : 1;      // text_ is a heap copy this selector frees
+    std::uint32_t holdsText_ : 1;     // the text's bytes start at text_ itself
+    std::uint32_t separator_ : 31;    // where the parts of a class or id selector meet
+    std::uint32_t endsTrivially_ : 1; // held, or a literal: nothing to do when it goes
+    const char *text_ = ""; // last, so that a held text runs on past the end
 };
 
 class WildcardSelector final : public SimpleSelector {
@@ -107,7 +127,10 @@ public:
 class DotSelector final : public SimpleSelector {
 public:
     DotSelector(std::string_view element, std::string_view className) : SimpleSelector(element, '.', className) {}
-    DotSelector(std::string_view text, std::uint32_t separator, ArenaText key) : SimpleSelector(text, separator, key) {}
+    template <class... Parts>
+    DotSelector(ArenaText key, std::uint32_t separator, const Parts &...parts) : SimpleSelector(key, separator, parts...)
+    {
+    }
     SelectorKind kind() const override { return SelectorKind::Dot; }
     std::string_view element() const { return text().substr(0, separator()); }
     std::string_view className() const { return text().substr(separator() + 1); }
@@ -116,7 +139,10 @@ public:
 class HashSelector final : public SimpleSelector {
 public:
     HashSelector(std::string_view element, std::string_view idName) : SimpleSelector(element, '#', idName) {}
-    HashSelector(std::string_view text, std::uint32_t separator, ArenaText key) : SimpleSelector(text, separator, key) {}
+    template <class... Parts>
+    HashSelector(ArenaText key, std::uint32_t separator, const Parts &...parts) : SimpleSelector(key, separator, parts...)
+    {
+    }
     SelectorKind kind() const override { return SelectorKind::Hash; }
     std::string_view element() const { return text().substr(0, separator()); }
     std::string_view idName() const { return text().substr(separator() + 1); }

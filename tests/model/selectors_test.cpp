@@ -43,6 +43,10 @@ TEST_P(SelectorsIn, FactoryMakesTextAndKind)
     cases.push_back({factory().makeDotSelector("", "", arena), ".", SelectorKind::Dot});
     cases.push_back({factory().makeHashSelector("div", "main", arena), "div#main", SelectorKind::Hash});
     cases.push_back({factory().makeHashSelector("", "intro", arena), "#intro", SelectorKind::Hash});
+    cases.push_back({factory().makeDotSelector("a-long-element-name", "and-a-long-class", arena),
+                     "a-long-element-name.and-a-long-class", SelectorKind::Dot});
+    cases.push_back({factory().makeSimpleSelector("a rather long opaque selector > li", arena),
+                     "a rather long opaque selector > li", SelectorKind::Simple});
     // From the whole text and the position of the separator.
     cases.push_back({factory().makeDotSelector(std::string_view("p.note"), 1, arena), "p.note", SelectorKind::Dot});
     cases.push_back({factory().makeDotSelector(std::string_view("."), 0, arena), ".", SelectorKind::Dot});
