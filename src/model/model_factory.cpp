@@ -2,10 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
+#include "filter/filter_error.h"
 #include "model/stylesheet.h"
 
 namespace orvo {
@@ -94,7 +94,7 @@ Owned<Selector> splitSelector(std::string_view text, std::size_t separator, std:
                               ArenaText key)
 {
     if (separator >= text.size())
-        throw std::out_of_range("no separator at that position");
+        fail(FilterError::Failure); // not a position in the text: the caller's mistake
     if (arena == nullptr)
         return std::make_unique<T>(text.substr(0, separator), text.substr(separator + 1));
     return selectorInArena<T>(*arena, static_cast<std::uint32_t>(separator), key, text);

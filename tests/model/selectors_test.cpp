@@ -4,9 +4,9 @@
 
 #include <memory>
 #include <memory_resource>
-#include <stdexcept>
 #include <vector>
 
+#include "filter/filter_error.h"
 #include "model/model_memory.h"
 #include "model/stylesheet.h"
 
@@ -92,7 +92,7 @@ TEST_P(SelectorsIn, PartsAreKept)
     EXPECT_EQ(t.className(), "c.d");
     const auto splitHash = factory().makeHashSelector(std::string_view("div#a#b"), 3, arena);
     EXPECT_EQ(dynamic_cast<const HashSelector &>(*splitHash).idName(), "a#b");
-    EXPECT_THROW(factory().makeHashSelector(std::string_view("div"), 3, arena), std::out_of_range);
+    EXPECT_THROW(factory().makeHashSelector(std::string_view("div"), 3, arena), FilterError);
     const auto bare = factory().makeHashSelector("", "", arena);
     EXPECT_EQ(dynamic_cast<const HashSelector &>(*bare).element(), "");
     EXPECT_EQ(dynamic_cast<const HashSelector &>(*bare).idName(), "");
