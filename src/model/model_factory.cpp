@@ -125,7 +125,7 @@ Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view
     return arena ? makeInArena(id, text, *arena, ArenaText()) : makeOnHeap(id, text);
 }
 
-Owned<Rule> ModelFactory::makeRule(SelectorList selectors, DeclarationList declarations,
+Owned<Rule> ModelFactory::makeRule(SelectorList &&selectors, DeclarationList &&declarations,
                                    std::pmr::memory_resource *arena) const
 {
     return makeOwned<Rule>(arena, std::move(selectors), std::move(declarations), arena);

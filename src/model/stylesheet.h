@@ -309,7 +309,9 @@ public:
     Owned<Declaration> makeDeclaration(PropertyId id, std::string_view text,
                                        std::pmr::memory_resource *arena = nullptr) const;
     // The lists are taken over as they are (their elements stay where they were made).
-    Owned<Rule> makeRule(SelectorList selectors, DeclarationList declarations,
+    // Both lists are left empty (their arrays are the rule's now, or their
+    // elements are); on failure (std::bad_alloc) they are as they were.
+    Owned<Rule> makeRule(SelectorList &&selectors, DeclarationList &&declarations,
                          std::pmr::memory_resource *arena = nullptr) const;
 
     Owned<Selector> makeSimpleSelector(std::string_view text, std::pmr::memory_resource *arena = nullptr) const;
