@@ -128,7 +128,9 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText,
     std::size_t i = 0;
     while (i < size) {
         cutter.skipUntil(i, InName | StartsValue | EndsPair);
-        if (!listening && i < size && (cutter.roleAt(i) & InName) && cutter.startsNoPropertyName(i)) {
+        if (i == size)
+            break; // only vanishing bytes were left
+        if (!listening && (cutter.roleAt(i) & InName) && cutter.startsNoPropertyName(i)) {
             i = cutter.nextPairStart(i);
             continue;
         }
