@@ -220,9 +220,16 @@ Owned<Selector> makeSelector(std::string_view piece, std::pmr::memory_resource *
     const ModelFactory &factory = ModelFactory::instance();
     if (piece == "*")
         return factory.makeWildcardSelector(arena);
-    if (const std::size_t dot = piece.find('.'); dot != std::string_view::npos)
-        return factory.makeDotSelector(piece.substr(0, dot), piece.substr(dot + 1), arena);
-    if (const std::size_t hash = piece.find('#'); hash != std::string_view::npos)
+    // One pass up to the first "." finds the first "#" before it too. Pieces
+    // are short: a plain loop costs less than a library search.
+    std::size_t hash = std::string_view::npos;
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        if (piece[i] == '.')
+            return factory.makeDotSelector(piece.substr(0, i), piece.substr(i + 1), arena);
+        if (piece[i] == '#' && hash == std::string_view::npos)
+            hash = i;
+    }
+    if (hash != std::string_view::npos)
         return factory.makeHashSelector(piece.substr(0, hash), piece.substr(hash + 1), arena);
     return factory.makeSimpleSelector(piece, arena);
 }
