@@ -229,7 +229,7 @@ void addDeclaration(DeclarationContext &context, std::string_view name, std::str
 
 void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value) {
     value = trimTrailingBlanks(value);
-    if (!isValidValue(id, value, context.lowered)) {
+    if (!isValidValue(id, value)) {
         context.dropped(DropReason::InvalidValue, id, value);
         return;
     }
