@@ -57,8 +57,9 @@ constexpr PaddedName padded(std::string_view name)
 // The text (1 to 24 bytes) in three words, zero past its end, as padded()
 // has it. Copying the bytes into the words would leave loads of the words
 // waiting on the narrower stores of the copy; instead each word is read
-// with whole loads that stay within the text.
-PaddedName loadPadded(std::string_view text)
+// with whole loads that stay within the text. Inlined into the lookups, so
+// that the words stay in registers.
+[[gnu::always_inline]] inline PaddedName loadPadded(std::string_view text)
 {
     PaddedName words{};
     const char *const p = text.data();
@@ -78,12 +79,16 @@ PaddedName loadPadded(std::string_view text)
         return std::uint64_t{word};
     };
     const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
-    if (n >= 8) {
-        std::size_t k = 0;
-        for (; 8 * (k + 1) <= n; ++k)
-            words[k] = load8(p + 8 * k);
-        if (const std::size_t rest = n - 8 * k; rest != 0) // the last 8 bytes, less those already read
-            words[k] = load8(p + n - 8) >> (8 * (8 - rest));
+    // A word that the text fills in part is its last 8 bytes, less those already read.
+    if (n >= 16) {
+        words[0] = load8(p);
+        words[1] = load8(p + 8);
+        if (n > 16)
+            words[2] = load8(p + n - 8) >> (8 * (24 - n));
+    } else if (n >= 8) {
+        words[0] = load8(p);
+        if (n > 8)
+            words[1] = load8(p + n - 8) >> (8 * (16 - n));
     } else if (n >= 4) {
         words[0] = load4(p) | load4(p + n - 4) << (8 * (n - 4)); // the two overlap in equal bytes
     } else if (n > 0) {
@@ -117,8 +122,12 @@ public:
     int find(std::string_view text) const
     {
         PaddedName words = loadPadded(text);
-        for (std::size_t k = 0; k < (text.size() + 7) / 8; ++k) // the words past the text stay zero
-            words[k] = lowerAsciiWord(words[k]);
+        // The words past the text stay zero.
+        words[0] = lowerAsciiWord(words[0]);
+        if (text.size() > 8)
+            words[1] = lowerAsciiWord(words[1]);
+        if (text.size() > 16)
+            words[2] = lowerAsciiWord(words[2]);
         for (std::size_t slot = slotOf(words[0], text.size());; slot = (slot + 1) % Slots) {
             const std::uint8_t id = slots_[slot];
             if (id == 0)

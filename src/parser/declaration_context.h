@@ -63,7 +63,6 @@ struct DeclarationContext {
     std::string name;
     std::string value;
     std::string joined;  // text-decoration's collected words
-    std::string lowered; // lowered copies of long values for the value tests
     WordList words;
 
     std::size_t sourceOffsetOf(std::size_t blockIndex) const {

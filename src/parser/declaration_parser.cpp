@@ -80,6 +80,19 @@ public:
             ++i;
     }
 
+    // Past the ";" that ends the pair that i is in (or the end of the block).
+    std::size_t nextPairStart(std::size_t i) const {
+        const void *semicolon = std::memchr(text_ + i, ';', size_ - i);
+        return semicolon ? static_cast<std::size_t>(static_cast<const char *>(semicolon) - text_) + 1 : size_;
+    }
+
+    // A name that starts with this byte (kept in names) is no property:
+    // every property name starts with a letter.
+    bool startsNoPropertyName(std::size_t i) const {
+        const char c = text_[i];
+        return c == '-' || c == '*' || isDigitByte(c);
+    }
+
 private:
     const char *text_;
     std::size_t size_;
@@ -103,6 +116,11 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText,
     const PartCutter cutter(blockText);
     const std::size_t size = blockText.size();
 
+    // Without an observer a pair whose name is no property is dropped
+    // unheard, so it is passed over up to its ";" as soon as that is clear:
+    // its value (and, for a custom property's "--name", its name) is never cut.
+    const bool listening = context.observer != nullptr;
+
     // One pair per turn: its name up to ":" (or ";"), its value up to ";";
     // the pair ends at the ";" or at the end of the block. Bytes before the
     // name's first byte and, after the ":", before the value's first byte
@@ -110,8 +128,19 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText,
     std::size_t i = 0;
     while (i < size) {
         cutter.skipUntil(i, InName | StartsValue | EndsPair);
+        if (i == size)
+            break; // only vanishing bytes were left
+        if (!listening && (cutter.roleAt(i) & InName) && cutter.startsNoPropertyName(i)) {
+            i = cutter.nextPairStart(i);
+            continue;
+        }
         const std::size_t nameStart = i;
         const std::string_view name = cutter.cut(i, InName, StartsValue | EndsPair, nameBuffer);
+        const PropertyId id = name.empty() ? PropertyId::None : propertyIdOf(name);
+        if (!listening && id == PropertyId::None && !name.empty()) {
+            i = cutter.nextPairStart(i);
+            continue;
+        }
         std::string_view value;
         std::size_t valueStart = i;
         if (i < size && (cutter.roleAt(i) & StartsValue)) {
@@ -126,7 +155,7 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText,
         if (pairStarted)
             context.pairOffset = context.sourceOffsetOf(!name.empty() ? nameStart : valueStart);
         if (!name.empty() && !value.empty())
-            dispatchProperty(context, name, value);
+            dispatchProperty(context, id, name, value);
         else if (pairStarted)
             context.dropped(DropReason::Malformed, name, value);
         if (i < size)
@@ -146,7 +175,10 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText)
 }
 
 void dispatchProperty(DeclarationContext &context, std::string_view name, std::string_view value) {
-    const PropertyId id = propertyIdOf(name);
+    dispatchProperty(context, propertyIdOf(name), name, value);
+}
+
+void dispatchProperty(DeclarationContext &context, PropertyId id, std::string_view name, std::string_view value) {
     switch (id) {
     case PropertyId::None:
         context.dropped(DropReason::UnknownProperty, name, value);
@@ -197,7 +229,7 @@ void addDeclaration(DeclarationContext &context, std::string_view name, std::str
 
 void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value) {
     value = trimTrailingBlanks(value);
-    if (!isValidValue(id, value, context.lowered)) {
+    if (!isValidValue(id, value)) {
         context.dropped(DropReason::InvalidValue, id, value);
         return;
     }

@@ -25,6 +25,8 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText)
 
 // Routes one pair (name and value both non-empty) to its handler.
 void dispatchProperty(DeclarationContext &context, std::string_view name, std::string_view value);
+// The same for a name already looked up: id is propertyIdOf(name).
+void dispatchProperty(DeclarationContext &context, PropertyId id, std::string_view name, std::string_view value);
 
 // The common tail of every route: trailing blanks off the value, the value
 // test, then a declaration (one pair of surrounding quotes removed by the

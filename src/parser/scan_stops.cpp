@@ -1,5 +1,7 @@
 #include "parser/scan_stops.h"
 
+#include <cstdint>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -42,13 +44,14 @@ template <bool Block, bool Controls> std::size_t find(std::string_view text, std
     const std::size_t size = text.size();
     std::size_t i = from;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: the bytes worth a closer look are found at
-    // once and judged one by one. "/", "<" and ">" are rare in a text that
+    // Sixteen bytes at a time, two such looks per turn while the text is
+    // long enough: the bytes worth a closer look are found at once and
+    // judged one by one, in order. "/", "<" and ">" are rare in a text that
     // holds no comment, so nearly every look finds a stop.
     const char *data = text.data();
-    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    while (i + 16 <= size) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+    const auto hits = [&](std::size_t at) {
+        const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
         // "<" and ">" differ in one bit only.
         __m128i hit = _mm_or_si128(is(v, '/'), is(_mm_or_si128(v, _mm_set1_epi8(2)), '>'));
         if constexpr (Block)
@@ -60,13 +63,24 @@ template <bool Block, bool Controls> std::size_t find(std::string_view text, std
             hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop),
                                                  is(v, 127)));
         }
-        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1) {
-            const std::size_t at = judge<S>(text, from, i + static_cast<std::size_t>(__builtin_ctz(mask)));
-            if (at != none)
+        return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    };
+    // The first stop among the bytes at i + the set bits of mask, if any.
+    const auto judgeAll = [&](std::uint32_t mask) {
+        for (; mask != 0; mask &= mask - 1)
+            if (const std::size_t at = judge<S>(text, from, i + static_cast<std::size_t>(__builtin_ctz(mask)));
+                at != none)
                 return at;
-        }
-        i += 16;
-    }
+        return none;
+    };
+    for (; i + 32 <= size; i += 32)
+        if (const std::uint32_t mask = hits(i) | hits(i + 16) << 16; mask != 0)
+            if (const std::size_t at = judgeAll(mask); at != none)
+                return at;
+    for (; i + 16 <= size; i += 16)
+        if (const std::uint32_t mask = hits(i); mask != 0)
+            if (const std::size_t at = judgeAll(mask); at != none)
+                return at;
 #endif
     for (; i < size; ++i)
         if (S::mayStop(text[i]))

@@ -40,7 +40,12 @@ public:
 
 private:
     void scanStep();
-    void skipComments();
+    // Nearly always the cursor is on no "/", "<" or "-", and nothing is done.
+    void skipComments() {
+        if (!atEnd() && mayStartComment())
+            skipCommentsHere();
+    }
+    void skipCommentsHere();
     void collectSelectorText();
     void collectBlockText();
     std::size_t plainRunEnd(bool inBlock) const;
@@ -309,9 +314,7 @@ void Parse::collectBlockText() {
     scanView_ = scanText_;
 }
 
-void Parse::skipComments() {
-    if (atEnd() || !mayStartComment())
-        return; // nearly always
+void Parse::skipCommentsHere() {
     while (remaining() >= 2 && current() == '/' && source_[cursor_ + 1] == '*') {
         // The search starts after the "/*", so "/*/" opens a comment and does not close it.
         const std::size_t close = source_.find("*/", cursor_ + 2);

@@ -55,6 +55,62 @@ std::size_t nextWithRole(std::string_view text, std::size_t i) {
     return i;
 }
 
+// The bytes of the piece without the blanks at either end, as [first, last).
+struct Trimmed {
+    std::size_t first;
+    std::size_t last;
+};
+Trimmed trimBlanks(std::string_view piece) {
+    std::size_t first = 0;
+    std::size_t last = piece.size();
+    while (first < last && isBlankByte(piece[first]))
+        ++first;
+    while (last > first && isBlankByte(piece[last - 1]))
+        --last;
+    return {first, last};
+}
+
+// The trimmed bytes with each run of blanks cut to its first blank and the
+// blank on either side of ">" and "+" removed, in one pass writing to out,
+// which never overtakes the reading: a blank is kept only when it starts a
+// run and does not follow a combinator; a combinator takes back the blank
+// written just before it. This is the same as collapsing the runs first and
+// then removing one blank on each side of every ">" and "+". A piece that
+// needs none of this comes out as it went in.
+enum TidyRole : unsigned char { Plain, ABlank, ACombinator };
+constexpr auto tidyRoles = [] {
+    std::array<TidyRole, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        if (isBlankByte(static_cast<char>(c)))
+            table[c] = ABlank;
+    table['>'] = ACombinator;
+    table['+'] = ACombinator;
+    return table;
+}();
+
+std::string_view tidyBlanks(std::string_view piece, Trimmed bytes, char *out) {
+    TidyRole last = Plain; // that of the byte that out ends with
+    std::size_t length = 0;
+    for (std::size_t i = bytes.first; i < bytes.last; ++i) {
+        const char c = piece[i];
+        const TidyRole role = tidyRoles[static_cast<unsigned char>(c)];
+        if (role == ABlank && last != Plain)
+            continue;
+        if (role == ACombinator && last == ABlank)
+            --length;
+        last = role;
+        out[length++] = c;
+    }
+    return {out, length};
+}
+
+// normaliseSelector for a piece already known to need more than trimming.
+std::string_view tidySelector(std::string_view piece, char *out) {
+    if (piece.size() < 2)
+        return piece;
+    return tidyBlanks(piece, trimBlanks(piece), out);
+}
+
 } // namespace
 
 std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
@@ -120,7 +176,7 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, Se
             rewrite = blanks;
         }
         if (rewrite) {
-            piece = normaliseSelector(piece, out);
+            piece = tidySelector(piece, out);
         } else if (blanks && piece.size() >= 2) {
             // No two blanks in a row: one at most at either end.
             if (isBlankByte(piece.front()))
@@ -143,53 +199,37 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, Se
 std::string_view normaliseSelector(std::string_view piece, char *out) {
     if (piece.size() < 2)
         return piece;
-    std::size_t first = 0;
-    std::size_t last = piece.size();
-    while (first < last && isBlankByte(piece[first]))
-        ++first;
-    while (last > first && isBlankByte(piece[last - 1]))
-        --last;
+    const Trimmed bytes = trimBlanks(piece);
 
     // Trimmed, the piece neither starts nor ends with a blank: each blank
     // inside has a byte on either side. Most pieces have no blank that
     // follows a blank or stands next to a combinator, and are done.
     const auto needsTidying = [&] {
-        for (std::size_t i = first + 1; i + 1 < last; ++i)
+        for (std::size_t i = bytes.first + 1; i + 1 < bytes.last; ++i)
             if (isBlankByte(piece[i]) &&
                 (isBlankByte(piece[i + 1]) || isCombinator(piece[i + 1]) || isCombinator(piece[i - 1])))
                 return true;
         return false;
     };
     if (!needsTidying())
-        return piece.substr(first, last - first);
-
-    // One pass writing to out, which never overtakes the reading: a blank is
-    // kept only when it starts a run and does not follow a combinator; a
-    // combinator takes back the blank written just before it. This is the
-    // same as collapsing the runs first and then removing one blank on each
-    // side of every ">" and "+".
-    std::size_t length = 0;
-    for (std::size_t i = first; i < last; ++i) {
-        const char c = piece[i];
-        if (isBlankByte(c)) {
-            if (length > 0 && (isBlankByte(out[length - 1]) || isCombinator(out[length - 1])))
-                continue;
-        } else if (isCombinator(c)) {
-            if (length > 0 && isBlankByte(out[length - 1]))
-                --length;
-        }
-        out[length++] = c;
-    }
-    return {out, length};
+        return piece.substr(bytes.first, bytes.last - bytes.first);
+    return tidyBlanks(piece, bytes, out);
 }
 
 Owned<Selector> makeSelector(std::string_view piece, std::pmr::memory_resource *arena) {
     const ModelFactory &factory = ModelFactory::instance();
     if (piece == "*")
         return factory.makeWildcardSelector(arena);
-    if (const std::size_t dot = piece.find('.'); dot != std::string_view::npos)
-        return factory.makeDotSelector(piece, dot, arena);
-    if (const std::size_t hash = piece.find('#'); hash != std::string_view::npos)
+    // One pass up to the first "." finds the first "#" before it too. Pieces
+    // are short: a plain loop costs less than a library search.
+    std::size_t hash = std::string_view::npos;
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        if (piece[i] == '.')
+            return factory.makeDotSelector(piece, i, arena);
+        if (piece[i] == '#' && hash == std::string_view::npos)
+            hash = i;
+    }
+    if (hash != std::string_view::npos)
         return factory.makeHashSelector(piece, hash, arena);
     return factory.makeSimpleSelector(piece, arena);
 }

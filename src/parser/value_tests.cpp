@@ -51,9 +51,9 @@ bool lengthTest(std::string_view text, bool anyCase) {
 // The value as one keyword, whatever the case of its letters.
 ValueId keywordOf(std::string_view value) { return valueIdOfAnyCase(value); }
 
-// isColorValue on a lowered copy of the text; only a name is lowered, on
-// the stack or, when long, in longValues.
-bool isColourAnyCase(std::string_view text, std::string &longValues) {
+// isColorValue on a lowered copy of the text; only a text short enough to be
+// a name is lowered, on the stack.
+bool isColourAnyCase(std::string_view text) {
     while (!text.empty() && isBlankByte(text.back()))
         text.remove_suffix(1);
     if (text.size() < 3)
@@ -63,12 +63,11 @@ bool isColourAnyCase(std::string_view text, std::string &longValues) {
     if (text[0] == '#' && (text.size() == 4 || text.size() == 7) &&
         std::all_of(text.begin() + 1, text.end(), isHexDigitByte))
         return true;
-    char small[32];
-    char *lowered = small;
-    if (text.size() > sizeof small) {
-        longValues.resize(text.size());
-        lowered = longValues.data();
-    }
+    // Most values tested for a colour (a "var(...)", a "hsl(...)") are
+    // longer than any name.
+    if (text.size() > longestColourName)
+        return false;
+    char lowered[longestColourName];
     lowerAsciiInto(text, lowered);
     return findNamedColour({lowered, text.size()}) != nullptr;
 }
@@ -76,11 +75,6 @@ bool isColourAnyCase(std::string_view text, std::string &longValues) {
 } // namespace
 
 bool isValidValue(PropertyId id, std::string_view value) {
-    std::string longValues;
-    return isValidValue(id, value, longValues);
-}
-
-bool isValidValue(PropertyId id, std::string_view value, std::string &longValues) {
     using P = PropertyId;
     using V = ValueId;
 
@@ -88,7 +82,7 @@ bool isValidValue(PropertyId id, std::string_view value, std::string &longValues
     // lowers only what it looks at.
     const auto keyword = [&] { return keywordOf(value); };
     const auto isLength = [&] { return lengthTest(value, true); };
-    const auto isColour = [&] { return isColourAnyCase(value, longValues); };
+    const auto isColour = [&] { return isColourAnyCase(value); };
 
     switch (id) {
     case P::FontFamily: case P::TextDecoration:

@@ -14,8 +14,6 @@ namespace orvo {
 
 // The value test of a property; keywords match only as the whole value.
 bool isValidValue(PropertyId id, std::string_view value);
-// The same, lowering colour names too long for the stack into longValues.
-bool isValidValue(PropertyId id, std::string_view value, std::string &longValues);
 
 // A number ("-", digits and "." in any mix) followed by "%" or one of the
 // units cm em in mm pt px pc, tested on the text as it is; what follows the

@@ -206,9 +206,8 @@ constexpr std::size_t namedColourCount = std::size(colourKeywords) + std::size(s
 static_assert(std::size(colourKeywords) == 147);
 static_assert(std::size(systemColourNames) == 26);
 
-// Shortest colour names: "red" and "tan"; longest: "lightgoldenrodyellow".
-constexpr std::size_t shortestColourName = 3;
-constexpr std::size_t longestColourName = 20;
+// Shortest colour names: "red" and "tan"; longest: "lightgoldenrodyellow"
+// (shortestColourName and longestColourName in the header).
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
