@@ -30,6 +30,9 @@ public:
     // bytes of the record go. Valid until the next append or extend.
     std::uint8_t *extend(std::uint32_t count);
     std::uint32_t recordLength() const { return recordLength_; }
+    // The first byte of the record being built, for rewriting bytes of it
+    // that are staged already. Valid until the next append or extend.
+    std::uint8_t *recordBytes() { return staging_.get() + recordStart_; }
     // Rewrites bytes of the record being built (its finished header).
     void overwrite(std::uint32_t offsetInRecord, const void *bytes, std::uint32_t count);
 

@@ -17,22 +17,23 @@ constexpr OrvoStyleRecordHeader blank = blankHeader();
 // A copy of the whole header in pieces small enough that the compiler moves
 // each with a few vector registers: as one copy it becomes a string move,
 // which takes longer to start than the copy takes.
-void copyHeader(OrvoStyleRecordHeader &to, const OrvoStyleRecordHeader &from)
+void copyHeader(void *to, const OrvoStyleRecordHeader &from)
 {
     constexpr std::size_t piece = 128;
-    static_assert(sizeof to > 2 * piece && sizeof to <= 3 * piece);
-    auto *target = reinterpret_cast<unsigned char *>(&to);
+    constexpr std::size_t size = sizeof from;
+    static_assert(size > 2 * piece && size <= 3 * piece);
+    auto *target = static_cast<unsigned char *>(to);
     const auto *source = reinterpret_cast<const unsigned char *>(&from);
     std::memcpy(target, source, piece);
     std::memcpy(target + piece, source + piece, piece);
-    std::memcpy(target + 2 * piece, source + 2 * piece, sizeof to - 2 * piece);
+    std::memcpy(target + 2 * piece, source + 2 * piece, size - 2 * piece);
 }
 
 } // namespace
 
 void RecordBuilder::begin(const char16_t *name, std::uint16_t nameSize)
 {
-    copyHeader(header_, blank);
+    copyHeader(&header_, blank);
     header_.nameSize = nameSize;
     staging_.beginRecord();
     // Room for the header, which finish() writes once it is complete, and
@@ -45,7 +46,8 @@ void RecordBuilder::begin(const char16_t *name, std::uint16_t nameSize)
 
 void RecordBuilder::finish()
 {
-    staging_.overwrite(0, &header_, sizeof header_);
+    // begin() staged room for the whole header at the record's start.
+    copyHeader(staging_.recordBytes(), header_);
 }
 
 void RecordBuilder::appendBytes(const void *bytes, std::uint32_t count)
