@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <cstring>
+
 #include "filter/platform/platform.h"
 
 namespace orvo {
@@ -46,6 +48,42 @@ int ansiToWideTerminated(const char *text, std::size_t length, char16_t *out, in
     // A byte beyond ASCII: what was written is rewritten (or, on failure,
     // not counted) by the system's answer.
     return platform::ansiToWide(text, -1, out, outUnits);
+}
+
+bool isAsciiText(std::string_view text)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
+        if (_mm_movemask_epi8(bytes) != 0 || _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)) != 0)
+            return false;
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == 0 || byte >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+void widenAsciiText(std::string_view text, std::uint8_t *out)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i + 16), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i <= text.size(); ++i) {
+        const char16_t unit = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+        std::memcpy(out + 2 * i, &unit, sizeof unit);
+    }
 }
 
 } // namespace orvo

@@ -20,6 +20,7 @@ namespace {
 
 // nameSize is 16 bits: at most 32,766 characters and the terminator.
 constexpr std::uint32_t largestNameSize = 0xFFFE;
+constexpr std::size_t largestAsciiName = largestNameSize / 2 - 1; // characters
 
 // Converts the current name (zero-terminated, as every selector text is) to
 // UTF-16 with its terminator. False when the result would not fit in
@@ -157,12 +158,22 @@ void importText(MappingContext &context, SelectorIndex::TextId text)
 {
     const std::string_view name = context.index.text(text); // zero-terminated, as every selector text is
     context.setCurrentName(name, text);
-    // A name too long for nameSize cannot be stored truthfully: no record.
-    if (!convertName(context, name))
-        return;
-    if (styleExists(context))
-        return;
-    beginStyle(context);
+    if (context.written.empty() && name.size() <= largestAsciiName && isAsciiText(name)) {
+        // The common case. An ASCII text's wide name is new: another text
+        // that gives it would be a text beyond ASCII, whose name would be
+        // kept in written, and this text itself is taken for the first time.
+        // So no name need be looked for, and the text is widened straight
+        // into the record.
+        ++context.recordCount;
+        context.record.beginAscii(name);
+    } else {
+        // A name too long for nameSize cannot be stored truthfully: no record.
+        if (!convertName(context, name))
+            return;
+        if (styleExists(context))
+            return;
+        beginStyle(context);
+    }
     mapStyle(context);
     context.record.finish();
 }

@@ -1,5 +1,7 @@
 #include "import/record_builder.h"
 
+#include "import/ansi_text.h"
+
 namespace orvo {
 namespace {
 
@@ -41,6 +43,17 @@ void RecordBuilder::begin(const char16_t *name, std::uint16_t nameSize)
     std::uint8_t *record = staging_.extend(sizeof header_ + std::uint32_t{nameSize});
     if (nameSize != 0)
         std::memcpy(record + sizeof header_, name, nameSize);
+    header_.recordSize = sizeof header_ + std::uint32_t{nameSize};
+}
+
+void RecordBuilder::beginAscii(std::string_view text)
+{
+    const auto nameSize = static_cast<std::uint16_t>(2 * (text.size() + 1));
+    copyHeader(&header_, blank);
+    header_.nameSize = nameSize;
+    staging_.beginRecord();
+    std::uint8_t *record = staging_.extend(sizeof header_ + std::uint32_t{nameSize});
+    widenAsciiText(text, record + sizeof header_);
     header_.recordSize = sizeof header_ + std::uint32_t{nameSize};
 }
 

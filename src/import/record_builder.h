@@ -5,6 +5,7 @@
 // in its recordSize.
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "filter/record_staging_buffer.h"
 #include "orvocss/records.h"
@@ -18,6 +19,9 @@ public:
     // Starts a record: a cleared header with the no-colour markers, then the
     // UTF-16 name of nameSize bytes (terminator included).
     void begin(const char16_t *name, std::uint16_t nameSize);
+    // The same for a name that is an ASCII text widened (isAsciiText), short
+    // enough for nameSize: the text is widened straight into the record.
+    void beginAscii(std::string_view text);
     // Writes the completed header back over the record's first 274 bytes.
     void finish();
 
