@@ -14,22 +14,16 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
 {
     if (rules.size() >= std::numeric_limits<std::uint32_t>::max())
         fail(FilterError::Failure);
-    std::size_t selectors = 0;
-    for (const auto &rule : rules)
-        selectors += rule->selectors().size();
-    if (selectors >= std::numeric_limits<std::uint32_t>::max())
-        fail(FilterError::Failure);
-    texts_.reserve(selectors);
-    selectorTexts_.resize(selectors);
 
     // First the texts and their hashes (in selectorTexts_ for now), walking
     // the rules once; then the texts are numbered from these flat arrays,
     // each table slot asked for a few texts ahead: in a large sheet both the
     // selectors and the table are far out of cache, and this way neither
-    // waits for the other.
-    std::vector<std::string_view> texts(selectors);
+    // waits for the other. Most rules have one selector or two.
+    std::vector<std::string_view> texts;
+    texts.reserve(rules.size() + rules.size() / 2);
+    selectorTexts_.reserve(texts.capacity());
     std::vector<std::uint32_t> selectorsOfRule(rules.size());
-    std::size_t k = 0;
     const bool large = rules.size() >= largeSheetRules;
     for (std::uint32_t position = 0; position < rules.size(); ++position) {
         if (large)
@@ -37,11 +31,16 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
         const SelectorList &list = rules[position]->selectors();
         selectorsOfRule[position] = static_cast<std::uint32_t>(list.size());
         for (const auto &selector : list) {
-            texts[k] = selector->text();
-            selectorTexts_[k] = TextTable<char>::hashOf(texts[k]);
-            ++k;
+            const std::string_view text = selector->text();
+            texts.push_back(text);
+            selectorTexts_.push_back(TextTable<char>::hashOf(text));
         }
     }
+    const std::size_t selectors = texts.size();
+    if (selectors >= std::numeric_limits<std::uint32_t>::max())
+        fail(FilterError::Failure);
+    texts_.reserve(selectors);
+    std::size_t k;
     constexpr std::size_t ahead = 8;
     for (k = 0; k < selectors; ++k) {
         if (large && k + ahead < selectors)
