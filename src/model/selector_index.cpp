@@ -23,17 +23,17 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     std::vector<std::string_view> texts;
     texts.reserve(rules.size() + rules.size() / 2);
     selectorTexts_.reserve(texts.capacity());
-    std::vector<std::uint32_t> selectorsOfRule(rules.size());
+    std::vector<std::uint32_t> ruleOf; // the position of each selector's rule
+    ruleOf.reserve(texts.capacity());
     const bool large = rules.size() >= largeSheetRules;
     for (std::uint32_t position = 0; position < rules.size(); ++position) {
         if (large)
             prefetchRulesAhead<SelectorTexts>(rules, position);
-        const SelectorList &list = rules[position]->selectors();
-        selectorsOfRule[position] = static_cast<std::uint32_t>(list.size());
-        for (const auto &selector : list) {
+        for (const auto &selector : rules[position]->selectors()) {
             const std::string_view text = selector->text();
             texts.push_back(text);
             selectorTexts_.push_back(TextTable<char>::hashOf(text));
+            ruleOf.push_back(position);
         }
     }
     const std::size_t selectors = texts.size();
@@ -55,15 +55,12 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     std::vector<std::uint32_t> lastRule(texts_.size());
     firstPosition_.resize(texts_.size() + 1);
     std::size_t pairs = 0;
-    k = 0;
-    for (std::uint32_t position = 0; position < rules.size(); ++position) {
-        for (std::uint32_t s = selectorsOfRule[position]; s > 0; --s) {
-            const TextId id = selectorTexts_[k++];
-            if (lastRule[id] != position + 1) {
-                lastRule[id] = position + 1;
-                ++firstPosition_[id];
-                ++pairs;
-            }
+    for (k = 0; k < selectors; ++k) {
+        const TextId id = selectorTexts_[k];
+        if (lastRule[id] != ruleOf[k] + 1) {
+            lastRule[id] = ruleOf[k] + 1;
+            ++firstPosition_[id];
+            ++pairs;
         }
     }
 
@@ -75,13 +72,11 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     rulePositions_.resize(pairs);
     std::vector<std::uint32_t> &next = lastRule; // reused: the next free place of each text
     std::copy(firstPosition_.begin(), firstPosition_.end() - 1, next.begin());
-    k = 0;
-    for (std::uint32_t position = 0; position < rules.size(); ++position) {
-        for (std::uint32_t s = selectorsOfRule[position]; s > 0; --s) {
-            const TextId id = selectorTexts_[k++];
-            if (next[id] == firstPosition_[id] || rulePositions_[next[id] - 1] != position)
-                rulePositions_[next[id]++] = position;
-        }
+    for (k = 0; k < selectors; ++k) {
+        const TextId id = selectorTexts_[k];
+        const std::uint32_t position = ruleOf[k];
+        if (next[id] == firstPosition_[id] || rulePositions_[next[id] - 1] != position)
+            rulePositions_[next[id]++] = position;
     }
 }
 
