@@ -15,16 +15,26 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     if (rules.size() >= std::numeric_limits<std::uint32_t>::max())
         fail(FilterError::Failure);
 
+    std::size_t selectors = 0;
+    for (const auto &rule : rules)
+        selectors += rule->selectors().size();
+    if (selectors >= std::numeric_limits<std::uint32_t>::max())
+        fail(FilterError::Failure);
+    // What the index keeps is made before what it needs only while it is
+    // built, so that the heap gives the short-lived arrays back at its top
+    // instead of leaving holes under the kept ones.
+    texts_.reserve(selectors);
+    selectorTexts_.reserve(selectors);
+    std::vector<std::string_view> texts;
+    texts.reserve(selectors);
+    std::vector<std::uint32_t> ruleOf; // the position of each selector's rule
+    ruleOf.reserve(selectors);
+
     // First the texts and their hashes (in selectorTexts_ for now), walking
     // the rules once; then the texts are numbered from these flat arrays,
     // each table slot asked for a few texts ahead: in a large sheet both the
     // selectors and the table are far out of cache, and this way neither
-    // waits for the other. Most rules have one selector or two.
-    std::vector<std::string_view> texts;
-    texts.reserve(rules.size() + rules.size() / 2);
-    selectorTexts_.reserve(texts.capacity());
-    std::vector<std::uint32_t> ruleOf; // the position of each selector's rule
-    ruleOf.reserve(texts.capacity());
+    // waits for the other.
     const bool large = rules.size() >= largeSheetRules;
     for (std::uint32_t position = 0; position < rules.size(); ++position) {
         if (large)
@@ -36,10 +46,6 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
             ruleOf.push_back(position);
         }
     }
-    const std::size_t selectors = texts.size();
-    if (selectors >= std::numeric_limits<std::uint32_t>::max())
-        fail(FilterError::Failure);
-    texts_.reserve(selectors);
     std::size_t k;
     constexpr std::size_t ahead = 8;
     for (k = 0; k < selectors; ++k) {
