@@ -46,9 +46,8 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
             ruleOf.push_back(position);
         }
     }
-    std::size_t k;
     constexpr std::size_t ahead = 8;
-    for (k = 0; k < selectors; ++k) {
+    for (std::size_t k = 0; k < selectors; ++k) {
         if (large && k + ahead < selectors)
             texts_.prefetch(selectorTexts_[k + ahead]);
         selectorTexts_[k] = texts_.insert(texts[k], selectorTexts_[k]).first;
@@ -61,7 +60,7 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     std::vector<std::uint32_t> lastRule(texts_.size());
     firstPosition_.resize(texts_.size() + 1);
     std::size_t pairs = 0;
-    for (k = 0; k < selectors; ++k) {
+    for (std::size_t k = 0; k < selectors; ++k) {
         const TextId id = selectorTexts_[k];
         if (lastRule[id] != ruleOf[k] + 1) {
             lastRule[id] = ruleOf[k] + 1;
@@ -78,7 +77,7 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     rulePositions_.resize(pairs);
     std::vector<std::uint32_t> &next = lastRule; // reused: the next free place of each text
     std::copy(firstPosition_.begin(), firstPosition_.end() - 1, next.begin());
-    for (k = 0; k < selectors; ++k) {
+    for (std::size_t k = 0; k < selectors; ++k) {
         const TextId id = selectorTexts_[k];
         const std::uint32_t position = ruleOf[k];
         if (next[id] == firstPosition_[id] || rulePositions_[next[id] - 1] != position)
