@@ -49,30 +49,19 @@ void RecordStagingBuffer::beginRecord() {
     recordLength_ = 0;
 }
 
-void RecordStagingBuffer::append(const void *bytes, std::uint32_t count) {
-    if (count != 0)
-        std::memcpy(extend(count), bytes, count);
-}
-
-std::uint8_t *RecordStagingBuffer::extend(std::uint32_t count) {
+void RecordStagingBuffer::makeRoom(std::uint32_t count) {
+    if (recordStart_ != 0)
+        flushRecords(false);
     if (std::uint64_t{stagedBytes_} + count > capacity_) {
-        if (recordStart_ != 0)
-            flushRecords(false);
-        if (std::uint64_t{stagedBytes_} + count > capacity_) {
-            std::uint64_t needed = std::uint64_t{stagedBytes_} + count;
-            if (needed > std::numeric_limits<std::uint32_t>::max())
-                fail(FilterError::Failure);
-            auto grown = newStaging(static_cast<std::uint32_t>(needed));
-            std::memcpy(grown.get(), staging_.get(), stagedBytes_);
-            staging_ = std::move(grown);
-            capacity_ = static_cast<std::uint32_t>(needed);
-            recordStart_ = stagedBytes_ - recordLength_;
-        }
+        std::uint64_t needed = std::uint64_t{stagedBytes_} + count;
+        if (needed > std::numeric_limits<std::uint32_t>::max())
+            fail(FilterError::Failure);
+        auto grown = newStaging(static_cast<std::uint32_t>(needed));
+        std::memcpy(grown.get(), staging_.get(), stagedBytes_);
+        staging_ = std::move(grown);
+        capacity_ = static_cast<std::uint32_t>(needed);
+        recordStart_ = stagedBytes_ - recordLength_;
     }
-    std::uint8_t *at = staging_.get() + recordStart_ + recordLength_;
-    recordLength_ += count;
-    stagedBytes_ += count;
-    return at;
 }
 
 void RecordStagingBuffer::overwrite(std::uint32_t offsetInRecord, const void *bytes, std::uint32_t count) {

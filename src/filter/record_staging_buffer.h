@@ -6,6 +6,7 @@
 // rewritten in place.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "filter/platform/platform.h"
@@ -25,11 +26,26 @@ public:
     void beginRecord();
     // Appends to the record being built (appendRecordBytes); moves completed
     // records out or grows the staging memory to exactly what is needed.
-    void append(const void *bytes, std::uint32_t count);
+    void append(const void *bytes, std::uint32_t count)
+    {
+        if (count != 0)
+            std::memcpy(extend(count), bytes, count);
+    }
     // The same, for bytes that the caller writes itself: where the count new
     // bytes of the record go. Valid until the next append or extend.
-    std::uint8_t *extend(std::uint32_t count);
+    std::uint8_t *extend(std::uint32_t count)
+    {
+        if (std::uint64_t{stagedBytes_} + count > capacity_)
+            makeRoom(count);
+        std::uint8_t *at = staging_.get() + recordStart_ + recordLength_;
+        recordLength_ += count;
+        stagedBytes_ += count;
+        return at;
+    }
     std::uint32_t recordLength() const { return recordLength_; }
+    // The first byte of the record being built, for rewriting bytes of it
+    // that are staged already. Valid until the next append or extend.
+    std::uint8_t *recordBytes() { return staging_.get() + recordStart_; }
     // Rewrites bytes of the record being built (its finished header).
     void overwrite(std::uint32_t offsetInRecord, const void *bytes, std::uint32_t count);
 
@@ -52,6 +68,10 @@ public:
     platform::GlobalHandle outputBlock() const { return output_; }
 
 private:
+    // Room for count more bytes of the record being built: the completed
+    // records move out, or the staging memory grows to exactly what is needed.
+    void makeRoom(std::uint32_t count);
+
     std::unique_ptr<std::uint8_t[]> staging_;
     std::uint32_t capacity_;
     std::uint32_t stagedBytes_ = 0;

@@ -2,6 +2,8 @@
 // Narrow text (the system ANSI code page) to UTF-16 for the names that go
 // into records.
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 namespace orvo {
 
@@ -15,5 +17,14 @@ namespace orvo {
 // code page that Windows runs with maps 0x00-0x7F to U+0000-U+007F, and
 // style names are mostly ASCII. Anything else goes to the system conversion.
 int ansiToWideTerminated(const char *text, std::size_t length, char16_t *out, int outUnits, bool &asciiOnly);
+
+// Whether the text holds ASCII characters alone, none of them zero: the
+// text whose wide name is the text widened unit for unit.
+bool isAsciiText(std::string_view text);
+
+// Writes such a text widened, unit for unit, with a terminating zero unit:
+// 2 * (text.size() + 1) bytes at out, UTF-16 units in the machine's order
+// (as ansiToWideTerminated writes them).
+void widenAsciiText(std::string_view text, std::uint8_t *out);
 
 } // namespace orvo

@@ -20,6 +20,7 @@ namespace {
 
 // nameSize is 16 bits: at most 32,766 characters and the terminator.
 constexpr std::uint32_t largestNameSize = 0xFFFE;
+constexpr std::size_t largestAsciiName = largestNameSize / 2 - 1; // characters
 
 // Converts the current name (zero-terminated, as every selector text is) to
 // UTF-16 with its terminator. False when the result would not fit in
@@ -99,12 +100,13 @@ bool styleExists(MappingContext &context)
     if (context.recordCount == 0)
         return false;
     // A name that an ASCII text gives was written if that text (the only
-    // one that gives it) was met before: it either wrote the record or
-    // found the name written. When the current text is ASCII, it is that
-    // text, and it has not been met.
+    // one that gives it) was taken before: it either wrote the record or
+    // found the name written. Texts are taken in the order of their numbers,
+    // so those before the current one have been. When the current text is
+    // ASCII, it is that text itself.
     if (!context.asciiName && asAsciiText(context.wideName, context.asciiText)) {
         const SelectorIndex::TextId text = context.index.find(context.asciiText);
-        if (text != SelectorIndex::noText && context.met[text])
+        if (text != SelectorIndex::noText && text < context.text)
             return true;
     }
     // Other names are kept as they are written.
@@ -152,18 +154,26 @@ void mapStyle(MappingContext &context)
     }
 }
 
-void importSelector(MappingContext &context, const Selector *selector, SelectorIndex::TextId text)
+void importText(MappingContext &context, SelectorIndex::TextId text)
 {
-    if (!selector)
-        return;
-    const std::string_view name = selector->text(); // zero-terminated
+    const std::string_view name = context.index.text(text); // zero-terminated, as every selector text is
     context.setCurrentName(name, text);
-    // A name too long for nameSize cannot be stored truthfully: no record.
-    if (!convertName(context, name))
-        return;
-    if (styleExists(context))
-        return;
-    beginStyle(context);
+    if (context.written.empty() && name.size() <= largestAsciiName && isAsciiText(name)) {
+        // The common case. An ASCII text's wide name is new: another text
+        // that gives it would be a text beyond ASCII, whose name would be
+        // kept in written, and this text itself is taken for the first time.
+        // So no name need be looked for, and the text is widened straight
+        // into the record.
+        ++context.recordCount;
+        context.record.beginAscii(name);
+    } else {
+        // A name too long for nameSize cannot be stored truthfully: no record.
+        if (!convertName(context, name))
+            return;
+        if (styleExists(context))
+            return;
+        beginStyle(context);
+    }
     mapStyle(context);
     context.record.finish();
 }
@@ -171,26 +181,21 @@ void importSelector(MappingContext &context, const Selector *selector, SelectorI
 std::uint32_t importStyles(Stylesheet &sheet, RecordStagingBuffer &staging)
 {
     MappingContext context(sheet, staging);
-    // Equal texts convert to equal wide names, so a text met before is a name
-    // already written (or one that could not be): only the first selector of
-    // each text needs converting and looking for. Different texts may still
-    // convert to the same name, which styleExists finds.
-    const auto texts = context.index.selectorTexts();
-    const auto &rules = sheet.rules();
-    std::size_t next = 0;
-    // A style is mostly made from the rule of its first selector: its
-    // selectors' texts and its declarations with their values.
-    const bool large = rules.size() >= largeSheetRules;
-    for (std::size_t position = 0; position < rules.size(); ++position) {
+    // The index numbers the texts in the order of their first selectors, rule
+    // by rule, so taking the numbers in order takes the first selector of
+    // each text in source order. Every later selector of a text is a name
+    // already written (or one that could not be): equal texts convert to
+    // equal wide names. Different texts may still convert to the same name,
+    // which styleExists finds.
+    const SelectorIndex &index = context.index;
+    const std::size_t texts = index.textCount();
+    // A style is made from the rules that hold its text: their declarations
+    // and the declarations' values.
+    const bool large = sheet.rules().size() >= largeSheetRules;
+    for (SelectorIndex::TextId text = 0; text < texts; ++text) {
         if (large)
-            prefetchRulesAhead<SelectorTexts | DeclarationValues>(rules, position);
-        for (const auto &selector : rules[position]->selectors()) {
-            const SelectorIndex::TextId text = texts[next++];
-            if (context.met[text])
-                continue;
-            importSelector(context, selector.get(), text);
-            context.met[text] = true;
-        }
+            prefetchStylesAhead(sheet.rules(), index, text);
+        importText(context, text);
     }
     return context.recordCount;
 }

@@ -7,7 +7,6 @@
 #include <orvocss/records.h>
 
 #include "import/import_driver.h"
-#include "model/rule_prefetch.h"
 
 namespace orvo {
 namespace {
@@ -75,12 +74,10 @@ std::uint64_t listSizeBound(const Stylesheet &sheet)
     const auto &rules = sheet.rules();
     std::vector<PropertySet> declared;
     declared.reserve(rules.size());
-    const bool large = rules.size() >= largeSheetRules;
-    for (std::size_t position = 0; position < rules.size(); ++position) {
-        if (large)
-            prefetchRulesAhead<Declarations>(rules, position);
-        declared.push_back(declaredBy(rules[position]->declarations()));
-    }
+    // No prefetching: this walk does so little per rule that hints a few
+    // rules ahead come too late and only add loads of their own.
+    for (const auto &rule : rules)
+        declared.push_back(declaredBy(rule->declarations()));
 
     // One record at most for each distinct selector text, with what the
     // rules that hold the text declare: what resolving the name gathers.

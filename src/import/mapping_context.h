@@ -16,14 +16,12 @@ namespace orvo {
 
 struct MappingContext {
     MappingContext(Stylesheet &sheet, RecordStagingBuffer &staging)
-        : sheet(sheet), index(sheet.selectorIndex()), met(index.textCount()), record(staging)
+        : sheet(sheet), index(sheet.selectorIndex()), record(staging)
     {
     }
 
     Stylesheet &sheet;
     const SelectorIndex &index;
-    // met[n]: text n of the index has been taken as a style name before.
-    std::vector<bool> met;
     RecordBuilder record;
 
     // The selector text of the style being written, and the same text in

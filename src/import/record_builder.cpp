@@ -1,5 +1,9 @@
 #include "import/record_builder.h"
 
+#include <cstddef>
+
+#include "import/ansi_text.h"
+
 namespace orvo {
 namespace {
 
@@ -17,41 +21,63 @@ constexpr OrvoStyleRecordHeader blank = blankHeader();
 // A copy of the whole header in pieces small enough that the compiler moves
 // each with a few vector registers: as one copy it becomes a string move,
 // which takes longer to start than the copy takes.
-void copyHeader(OrvoStyleRecordHeader &to, const OrvoStyleRecordHeader &from)
+void copyHeader(void *to, const OrvoStyleRecordHeader &from)
 {
     constexpr std::size_t piece = 128;
-    static_assert(sizeof to > 2 * piece && sizeof to <= 3 * piece);
-    auto *target = reinterpret_cast<unsigned char *>(&to);
+    constexpr std::size_t size = sizeof from;
+    static_assert(size > 2 * piece && size <= 3 * piece);
+    auto *target = static_cast<unsigned char *>(to);
     const auto *source = reinterpret_cast<const unsigned char *>(&from);
     std::memcpy(target, source, piece);
     std::memcpy(target + piece, source + piece, piece);
-    std::memcpy(target + 2 * piece, source + 2 * piece, sizeof to - 2 * piece);
+    std::memcpy(target + 2 * piece, source + 2 * piece, size - 2 * piece);
 }
 
 } // namespace
 
-void RecordBuilder::begin(const char16_t *name, std::uint16_t nameSize)
+std::uint8_t *RecordBuilder::beginWithName(std::uint16_t nameSize)
 {
-    copyHeader(header_, blank);
-    header_.nameSize = nameSize;
+    headerMade_ = false;
+    nameSize_ = nameSize;
+    recordSize_ = sizeof header_ + std::uint32_t{nameSize};
     staging_.beginRecord();
     // Room for the header, which finish() writes once it is complete, and
     // the name after it.
-    std::uint8_t *record = staging_.extend(sizeof header_ + std::uint32_t{nameSize});
+    return staging_.extend(recordSize_) + sizeof header_;
+}
+
+void RecordBuilder::begin(const char16_t *name, std::uint16_t nameSize)
+{
+    std::uint8_t *at = beginWithName(nameSize);
     if (nameSize != 0)
-        std::memcpy(record + sizeof header_, name, nameSize);
-    header_.recordSize = sizeof header_ + std::uint32_t{nameSize};
+        std::memcpy(at, name, nameSize);
+}
+
+void RecordBuilder::beginAscii(std::string_view text)
+{
+    widenAsciiText(text, beginWithName(static_cast<std::uint16_t>(2 * (text.size() + 1))));
+}
+
+void RecordBuilder::makeHeader()
+{
+    copyHeader(&header_, blank);
+    header_.nameSize = nameSize_;
+    headerMade_ = true;
 }
 
 void RecordBuilder::finish()
 {
-    staging_.overwrite(0, &header_, sizeof header_);
-}
-
-void RecordBuilder::appendBytes(const void *bytes, std::uint32_t count)
-{
-    staging_.append(bytes, count);
-    header_.recordSize += count;
+    // begin() staged room for the whole header at the record's start.
+    std::uint8_t *record = staging_.recordBytes();
+    if (headerMade_) {
+        header_.recordSize = recordSize_;
+        copyHeader(record, header_);
+        return;
+    }
+    // A header that no group touched: the blank one with the two sizes.
+    copyHeader(record, blank);
+    std::memcpy(record + offsetof(OrvoStyleRecordHeader, recordSize), &recordSize_, sizeof recordSize_);
+    std::memcpy(record + offsetof(OrvoStyleRecordHeader, nameSize), &nameSize_, sizeof nameSize_);
 }
 
 void RecordBuilder::appendValue(std::uint32_t kind, std::uint32_t code, std::uint32_t size)

@@ -5,6 +5,7 @@
 // in its recordSize.
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "filter/record_staging_buffer.h"
 #include "orvocss/records.h"
@@ -18,12 +19,27 @@ public:
     // Starts a record: a cleared header with the no-colour markers, then the
     // UTF-16 name of nameSize bytes (terminator included).
     void begin(const char16_t *name, std::uint16_t nameSize);
+    // The same for a name that is an ASCII text widened (isAsciiText), short
+    // enough for nameSize: the text is widened straight into the record.
+    void beginAscii(std::string_view text);
     // Writes the completed header back over the record's first 274 bytes.
     void finish();
 
-    OrvoStyleRecordHeader &header() { return header_; }
+    // The header of the record being built, for the attribute groups to fill
+    // (its recordSize is written by finish()). Most records get no field set
+    // beyond their sizes, so the header is made on the first call only.
+    OrvoStyleRecordHeader &header()
+    {
+        if (!headerMade_)
+            makeHeader();
+        return header_;
+    }
 
-    void appendBytes(const void *bytes, std::uint32_t count);
+    void appendBytes(const void *bytes, std::uint32_t count)
+    {
+        staging_.append(bytes, count);
+        recordSize_ += count;
+    }
     // A 20-byte record with its kind and value code; size is what attrSize
     // reports (52 for a Display record that a TableCellExtension follows).
     void appendValue(std::uint32_t kind, std::uint32_t code, std::uint32_t size = ORVO_ATTR_SIZE);
@@ -31,8 +47,16 @@ public:
     void appendMeasure(std::uint32_t kind, std::uint32_t code, std::int32_t amount);
 
 private:
+    // Starts a record of a name of nameSize bytes: where the name goes.
+    std::uint8_t *beginWithName(std::uint16_t nameSize);
+    // The cleared header with the no-colour markers and the name's size.
+    void makeHeader();
+
     RecordStagingBuffer &staging_;
     OrvoStyleRecordHeader header_{};
+    bool headerMade_ = false; // header_ belongs to the record being built
+    std::uint16_t nameSize_ = 0;
+    std::uint32_t recordSize_ = 0;
 };
 
 } // namespace orvo

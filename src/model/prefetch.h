@@ -8,6 +8,11 @@ inline void prefetch([[maybe_unused]] const void *address)
 {
 #if defined(__GNUC__)
     __builtin_prefetch(address);
+    // The compiler takes a function that only reads memory and asks for
+    // prefetches to be free of effects, and drops the calls of one whose
+    // result is not used: which is every prefetching walk. This empty
+    // statement, which it must keep, keeps the walks.
+    __asm__ volatile("");
 #endif
 }
 

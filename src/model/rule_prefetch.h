@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/prefetch.h"
+#include "model/selector_index.h"
 #include "model/stylesheet.h"
 
 namespace orvo {
@@ -52,6 +53,31 @@ template <unsigned Parts> void prefetchRulesAhead(const std::vector<Owned<Rule>>
             for (const auto &declaration : rules[n + 2]->declarations())
                 prefetch(declaration->value().data());
     }
+}
+
+// The same for a walk over the selector texts of an index in the order of
+// their numbers that reads each text and the declarations, with their
+// values, of the rules that hold it (what resolving the text reads).
+inline void prefetchStylesAhead(const std::vector<Owned<Rule>> &rules, const SelectorIndex &index,
+                                SelectorIndex::TextId text)
+{
+    const std::size_t texts = index.textCount();
+    if (text + 12 < texts) {
+        prefetch(index.text(text + 12).data());
+        for (const std::uint32_t position : index.rulesOf(text + 12))
+            prefetch(rules[position].get());
+    }
+    if (text + 8 < texts)
+        for (const std::uint32_t position : index.rulesOf(text + 8))
+            prefetch(rules[position]->declarations().data());
+    if (text + 4 < texts)
+        for (const std::uint32_t position : index.rulesOf(text + 4))
+            for (const auto &declaration : rules[position]->declarations())
+                prefetch(declaration.get());
+    if (text + 2 < texts)
+        for (const std::uint32_t position : index.rulesOf(text + 2))
+            for (const auto &declaration : rules[position]->declarations())
+                prefetch(declaration->value().data());
 }
 
 } // namespace orvo

@@ -14,36 +14,40 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
 {
     if (rules.size() >= std::numeric_limits<std::uint32_t>::max())
         fail(FilterError::Failure);
+
     std::size_t selectors = 0;
     for (const auto &rule : rules)
         selectors += rule->selectors().size();
     if (selectors >= std::numeric_limits<std::uint32_t>::max())
         fail(FilterError::Failure);
+    // What the index keeps is made before what it needs only while it is
+    // built, so that the heap gives the short-lived arrays back at its top
+    // instead of leaving holes under the kept ones.
     texts_.reserve(selectors);
-    selectorTexts_.resize(selectors);
+    selectorTexts_.reserve(selectors);
+    std::vector<std::string_view> texts;
+    texts.reserve(selectors);
+    std::vector<std::uint32_t> ruleOf; // the position of each selector's rule
+    ruleOf.reserve(selectors);
 
     // First the texts and their hashes (in selectorTexts_ for now), walking
     // the rules once; then the texts are numbered from these flat arrays,
     // each table slot asked for a few texts ahead: in a large sheet both the
     // selectors and the table are far out of cache, and this way neither
     // waits for the other.
-    std::vector<std::string_view> texts(selectors);
-    std::vector<std::uint32_t> selectorsOfRule(rules.size());
-    std::size_t k = 0;
     const bool large = rules.size() >= largeSheetRules;
     for (std::uint32_t position = 0; position < rules.size(); ++position) {
         if (large)
             prefetchRulesAhead<SelectorTexts>(rules, position);
-        const Rule::Selectors list = rules[position]->selectors();
-        selectorsOfRule[position] = static_cast<std::uint32_t>(list.size());
-        for (const auto &selector : list) {
-            texts[k] = selector->text();
-            selectorTexts_[k] = TextTable<char>::hashOf(texts[k]);
-            ++k;
+        for (const auto &selector : rules[position]->selectors()) {
+            const std::string_view text = selector->text();
+            texts.push_back(text);
+            selectorTexts_.push_back(TextTable<char>::hashOf(text));
+            ruleOf.push_back(position);
         }
     }
     constexpr std::size_t ahead = 8;
-    for (k = 0; k < selectors; ++k) {
+    for (std::size_t k = 0; k < selectors; ++k) {
         if (large && k + ahead < selectors)
             texts_.prefetch(selectorTexts_[k + ahead]);
         selectorTexts_[k] = texts_.insert(texts[k], selectorTexts_[k]).first;
@@ -56,15 +60,12 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     std::vector<std::uint32_t> lastRule(texts_.size());
     firstPosition_.resize(texts_.size() + 1);
     std::size_t pairs = 0;
-    k = 0;
-    for (std::uint32_t position = 0; position < rules.size(); ++position) {
-        for (std::uint32_t s = selectorsOfRule[position]; s > 0; --s) {
-            const TextId id = selectorTexts_[k++];
-            if (lastRule[id] != position + 1) {
-                lastRule[id] = position + 1;
-                ++firstPosition_[id];
-                ++pairs;
-            }
+    for (std::size_t k = 0; k < selectors; ++k) {
+        const TextId id = selectorTexts_[k];
+        if (lastRule[id] != ruleOf[k] + 1) {
+            lastRule[id] = ruleOf[k] + 1;
+            ++firstPosition_[id];
+            ++pairs;
         }
     }
 
@@ -76,13 +77,11 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     rulePositions_.resize(pairs);
     std::vector<std::uint32_t> &next = lastRule; // reused: the next free place of each text
     std::copy(firstPosition_.begin(), firstPosition_.end() - 1, next.begin());
-    k = 0;
-    for (std::uint32_t position = 0; position < rules.size(); ++position) {
-        for (std::uint32_t s = selectorsOfRule[position]; s > 0; --s) {
-            const TextId id = selectorTexts_[k++];
-            if (next[id] == firstPosition_[id] || rulePositions_[next[id] - 1] != position)
-                rulePositions_[next[id]++] = position;
-        }
+    for (std::size_t k = 0; k < selectors; ++k) {
+        const TextId id = selectorTexts_[k];
+        const std::uint32_t position = ruleOf[k];
+        if (next[id] == firstPosition_[id] || rulePositions_[next[id] - 1] != position)
+            rulePositions_[next[id]++] = position;
     }
 }
 

@@ -181,7 +181,20 @@ std::unique_ptr<Declaration> ResolvedStyle::declaration(PropertyId id) const
 
 void ResolvedStyle::reset(std::string_view name)
 {
-    name_.assign(name);
+    ownName_.assign(name);
+    viewsName_ = false;
+    clear();
+}
+
+void ResolvedStyle::resetViewing(std::string_view name)
+{
+    viewedName_ = name;
+    viewsName_ = true;
+    clear();
+}
+
+void ResolvedStyle::clear()
+{
     if (values_.empty())
         return; // nothing stored, nothing to clear (most styles of a sheet set nothing known)
     slot_.fill(0);
@@ -245,14 +258,27 @@ const SelectorIndex &Stylesheet::selectorIndex() const
     return index_;
 }
 
+namespace {
+
+// Stores the declarations of the rules that hold the text into an empty style.
+void storeDeclarations(const std::vector<Owned<Rule>> &rules, const SelectorIndex &index,
+                       SelectorIndex::TextId text, ResolvedStyle &style)
+{
+    // Source order: later declarations overwrite earlier ones.
+    for (std::uint32_t position : index.rulesOf(text))
+        for (const auto &declaration : rules[position]->declarations())
+            style.store(declaration->property(), declaration->value());
+}
+
+} // namespace
+
 void Stylesheet::resolveInto(SelectorIndex::TextId text, ResolvedStyle &style) const
 {
     const SelectorIndex &index = selectorIndex();
-    style.reset(index.text(text));
-    // Source order: later declarations overwrite earlier ones.
-    for (std::uint32_t position : index.rulesOf(text))
-        for (const auto &declaration : rules_[position]->declarations())
-            style.store(declaration->property(), declaration->value());
+    // The selector text lives as long as the rules, so the style views it:
+    // no copy of every name for a caller that refills one style per name.
+    style.resetViewing(index.text(text));
+    storeDeclarations(rules_, index, text, style);
 }
 
 void Stylesheet::declarationsInto(SelectorIndex::TextId text, DeclarationRefs &result) const
@@ -304,7 +330,7 @@ const ResolvedStyle &Stylesheet::resolve(std::string_view name)
         for (std::uint32_t position : index_.rulesOf(text))
             count += rules_[position]->declarations().size();
         style->reserve(std::min<std::size_t>(count, propertyCount + 1));
-        resolveInto(text, *style);
+        storeDeclarations(rules_, index_, text, *style); // the style keeps its own copy of the name
     }
     if (resolved_.empty())
         resolved_.reserve(index_.textCount()); // one style per selector text at most: no rehashing

@@ -207,8 +207,8 @@ private:
 // What applies to one style name: at most one value per property.
 class ResolvedStyle {
 public:
-    explicit ResolvedStyle(std::string name) : name_(std::move(name)) {}
-    const std::string &name() const { return name_; }
+    explicit ResolvedStyle(std::string name) : ownName_(std::move(name)) {}
+    std::string_view name() const { return viewsName_ ? viewedName_ : std::string_view(ownName_); }
     // The value text, empty when nothing set the property. Borrowed from the
     // winning declaration: valid while the Stylesheet lives.
     std::string_view value(PropertyId id) const
@@ -235,9 +235,17 @@ public:
     void reserve(std::size_t properties) { values_.reserve(properties); }
     // Empties the style and names it anew, keeping its memory for reuse.
     void reset(std::string_view name);
+    // The same with a name that is viewed, not copied: a text that outlives
+    // every use of the style (one of its style sheet's selector texts).
+    void resetViewing(std::string_view name);
 
 private:
-    std::string name_;
+    // Empties the values.
+    void clear();
+
+    std::string ownName_;
+    std::string_view viewedName_;
+    bool viewsName_ = false; // the name is viewedName_, not ownName_
     // slot_[id] is 0 for an unset property, else 1 + the index of its value
     // in values_: constant-time lookup at about a tenth of the size of a
     // pointer per property, which counts with one style per selector text.

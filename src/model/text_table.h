@@ -79,10 +79,10 @@ public:
             return none;
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
             const Slot &slot = slots_[i];
-            if (slot.id == none)
+            if (slot.number == 0)
                 return none;
-            if (slot.hash == hash && texts_[slot.id] == text)
-                return slot.id;
+            if (slot.hash == hash && texts_[slot.number - 1] == text)
+                return slot.number - 1;
         }
     }
     Id find(Text text) const { return find(text, hashOf(text)); }
@@ -104,7 +104,7 @@ public:
     {
         makeRoom();
         std::size_t i = hash & mask_;
-        while (slots_[i].id != none)
+        while (slots_[i].number != 0)
             i = (i + 1) & mask_;
         return place(i, text, hash);
     }
@@ -117,17 +117,18 @@ public:
         std::size_t i = hash & mask_;
         for (;; i = (i + 1) & mask_) {
             const Slot &slot = slots_[i];
-            if (slot.id == none)
+            if (slot.number == 0)
                 return {place(i, text, hash), true};
-            if (slot.hash == hash && texts_[slot.id] == text)
-                return {slot.id, false};
+            if (slot.hash == hash && texts_[slot.number - 1] == text)
+                return {slot.number - 1, false};
         }
     }
 
 private:
+    // All zero is an empty slot, so that a new table is cleared memory.
     struct Slot {
-        std::uint32_t hash = 0;
-        Id id = none;
+        std::uint32_t hash;
+        Id number; // the text's number plus one; 0 in an empty slot
     };
 
     // Room for one more text.
@@ -143,7 +144,7 @@ private:
     {
         texts_.push_back(text); // first: a failure here leaves the slots as they were
         const Id id = static_cast<Id>(texts_.size() - 1);
-        slots_[slot] = Slot{hash, id};
+        slots_[slot] = Slot{hash, id + 1};
         return id;
     }
 
@@ -159,10 +160,10 @@ private:
         std::vector<Slot> slots(count);
         const std::size_t mask = count - 1;
         for (const Slot &slot : slots_) {
-            if (slot.id == none)
+            if (slot.number == 0)
                 continue;
             std::size_t i = slot.hash & mask;
-            while (slots[i].id != none)
+            while (slots[i].number != 0)
                 i = (i + 1) & mask;
             slots[i] = slot;
         }

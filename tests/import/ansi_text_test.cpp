@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,36 @@ TEST(AnsiText, TooLittleRoomFailsAsTheSystemConversion)
     EXPECT_FALSE(asciiOnly);
     EXPECT_EQ(2, ansiToWideTerminated("a", 1, out, 2, asciiOnly));
     EXPECT_TRUE(asciiOnly);
+}
+
+TEST(AnsiText, AsciiTextIsToldAndWidenedAsTheConversionWidensIt)
+{
+    // Every length around the 16-byte blocks, with a byte beyond ASCII or a
+    // zero byte at every place, or neither.
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (std::size_t place = 0; place <= length; ++place) {
+            for (const char odd : {'\xE9', '\x80', '\x7F', '\0'}) {
+                std::string text(length, 'a');
+                for (std::size_t i = 0; i < length; ++i)
+                    text[i] = static_cast<char>('!' + i % 90);
+                if (place < length)
+                    text[place] = odd;
+                SCOPED_TRACE(std::to_string(length) + " " + std::to_string(place) + " " + std::to_string(+odd));
+                const int capacity = static_cast<int>(2 * length + 2);
+                std::vector<char16_t> expected(capacity);
+                bool asciiOnly = false;
+                const int units = ansiToWideTerminated(text.c_str(), length, expected.data(), capacity, asciiOnly);
+                ASSERT_EQ(asciiOnly, isAsciiText(text));
+                if (!asciiOnly)
+                    continue;
+                ASSERT_EQ(static_cast<std::size_t>(units), length + 1);
+                std::vector<std::uint8_t> got(2 * length + 3, 0xAB);
+                widenAsciiText(text, got.data());
+                EXPECT_EQ(0, std::memcmp(got.data(), expected.data(), 2 * length + 2));
+                EXPECT_EQ(0xAB, got.back()); // nothing written past the name
+            }
+        }
+    }
 }
 
 } // namespace
