@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <new>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -100,6 +103,25 @@ Owned<Selector> splitSelector(std::string_view text, std::size_t separator, std:
     return selectorInArena<T>(*arena, static_cast<std::uint32_t>(separator), key, text);
 }
 
+// Moves the elements of from that are there (not null) to the array at to,
+// in order; whether any of them needs its destructor run goes to destroys.
+template <class T> T *movePresent(std::span<T> from, T *to, bool &destroys) noexcept
+{
+    for (T &element : from) {
+        if (element == nullptr)
+            continue;
+        destroys = destroys || !inArena(element) || !element->endsTrivially();
+        std::construct_at(to++, std::move(element));
+    }
+    return to;
+}
+
+template <class T> std::size_t countPresent(std::span<T> elements)
+{
+    return static_cast<std::size_t>(std::count_if(elements.begin(), elements.end(),
+                                                  [](const T &element) { return element != nullptr; }));
+}
+
 } // namespace
 
 std::string_view declarationValue(std::string_view text)
@@ -129,6 +151,24 @@ Owned<Rule> ModelFactory::makeRule(SelectorList &&selectors, DeclarationList &&d
                                    std::pmr::memory_resource *arena) const
 {
     return makeOwned<Rule>(arena, std::move(selectors), std::move(declarations), arena);
+}
+
+Owned<Rule> ModelFactory::makeRule(std::span<Owned<Selector>> selectors,
+                                   std::span<Owned<const Declaration>> declarations,
+                                   std::pmr::memory_resource &arena) const
+{
+    const std::size_t selectorCount = countPresent(selectors);
+    const std::size_t declarationCount = countPresent(declarations);
+    std::byte *const memory =
+        static_cast<std::byte *>(arena.allocate(Rule::roomFor(selectorCount, declarationCount), alignof(Rule)));
+    // Nothing below throws: the elements move only once the memory is there.
+    bool destroys = false;
+    auto *const selectorArray = reinterpret_cast<Owned<Selector> *>(memory + sizeof(Rule));
+    movePresent(selectors, selectorArray, destroys);
+    movePresent(declarations, reinterpret_cast<Owned<const Declaration> *>(selectorArray + selectorCount), destroys);
+    Rule *const rule = constructAt<Rule>(memory, ArenaText(), static_cast<std::uint32_t>(selectorCount),
+                                         static_cast<std::uint32_t>(declarationCount), destroys);
+    return Owned<Rule>(ModelPointer<Rule>::inArenaAt(rule));
 }
 
 Owned<Selector> ModelFactory::makeSimpleSelector(std::string_view text, std::pmr::memory_resource *arena) const

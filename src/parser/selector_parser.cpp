@@ -120,15 +120,26 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
 
 std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, SelectorScratch &scratch,
                                                std::pmr::memory_resource *arena) {
-    if (selectorText.empty())
+    if (!cutSelectorGroup(selectorText, scratch, arena))
         return std::nullopt;
+    std::vector<Owned<Selector>> &pending = scratch.pending;
+    std::optional<SelectorList> selectors(std::in_place, std::make_move_iterator(pending.begin()),
+                                          std::make_move_iterator(pending.end()),
+                                          arena ? arena : std::pmr::get_default_resource());
+    pending.clear();
+    return selectors;
+}
+
+bool cutSelectorGroup(std::string_view selectorText, SelectorScratch &scratch, std::pmr::memory_resource *arena) {
+    scratch.pending.clear();
+    if (selectorText.empty())
+        return false;
 
     // A piece never grows when it is tidied; the buffer keeps its largest size.
     if (scratch.buffer.size() < selectorText.size())
         scratch.buffer.resize(selectorText.size());
     char *const out = scratch.buffer.data();
     std::vector<Owned<Selector>> &pending = scratch.pending;
-    pending.clear();
 
     const char *const text = selectorText.data();
     const std::size_t size = selectorText.size();
@@ -188,12 +199,7 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, Se
             pending.push_back(makeSelector(piece, arena));
         ++i; // past the comma (or the end): the loop advances
     }
-
-    std::optional<SelectorList> selectors(std::in_place, std::make_move_iterator(pending.begin()),
-                                          std::make_move_iterator(pending.end()),
-                                          arena ? arena : std::pmr::get_default_resource());
-    pending.clear();
-    return selectors;
+    return true;
 }
 
 std::string_view normaliseSelector(std::string_view piece, char *out) {
