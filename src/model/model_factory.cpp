@@ -116,12 +116,6 @@ template <class T> T *movePresent(std::span<T> from, T *to, bool &destroys) noex
     return to;
 }
 
-template <class T> std::size_t countPresent(std::span<T> elements)
-{
-    return static_cast<std::size_t>(std::count_if(elements.begin(), elements.end(),
-                                                  [](const T &element) { return element != nullptr; }));
-}
-
 } // namespace
 
 std::string_view declarationValue(std::string_view text)
@@ -157,17 +151,19 @@ Owned<Rule> ModelFactory::makeRule(std::span<Owned<Selector>> selectors,
                                    std::span<Owned<const Declaration>> declarations,
                                    std::pmr::memory_resource &arena) const
 {
-    const std::size_t selectorCount = countPresent(selectors);
-    const std::size_t declarationCount = countPresent(declarations);
+    // Room for every element handed in: the parser hands in no null, and
+    // the slot of one is simply left unused at the end.
     std::byte *const memory =
-        static_cast<std::byte *>(arena.allocate(Rule::roomFor(selectorCount, declarationCount), alignof(Rule)));
+        static_cast<std::byte *>(arena.allocate(Rule::roomFor(selectors.size(), declarations.size()), alignof(Rule)));
     // Nothing below throws: the elements move only once the memory is there.
     bool destroys = false;
     auto *const selectorArray = reinterpret_cast<Owned<Selector> *>(memory + sizeof(Rule));
-    movePresent(selectors, selectorArray, destroys);
-    movePresent(declarations, reinterpret_cast<Owned<const Declaration> *>(selectorArray + selectorCount), destroys);
-    Rule *const rule = constructAt<Rule>(memory, ArenaText(), static_cast<std::uint32_t>(selectorCount),
-                                         static_cast<std::uint32_t>(declarationCount), destroys);
+    Owned<Selector> *const selectorsEnd = movePresent(selectors, selectorArray, destroys);
+    auto *const declarationArray = reinterpret_cast<Owned<const Declaration> *>(selectorsEnd);
+    Owned<const Declaration> *const declarationsEnd = movePresent(declarations, declarationArray, destroys);
+    Rule *const rule =
+        constructAt<Rule>(memory, ArenaText(), static_cast<std::uint32_t>(selectorsEnd - selectorArray),
+                          static_cast<std::uint32_t>(declarationsEnd - declarationArray), destroys);
     return Owned<Rule>(ModelPointer<Rule>::inArenaAt(rule));
 }
 

@@ -161,7 +161,7 @@ public:
     Declarations declarations() const { return {declarations_, declarationCount_}; }
     // Whether destroying the rule does nothing (beyond letting its memory go).
     bool endsTrivially() const { return destroysElements_ == 0 && arraysOnHeap_ == 0; }
-    // The bytes of a rule in one piece with arrays of these sizes;
+    // The bytes of a rule in one piece with arrays of (at most) these sizes;
     // std::bad_alloc for a count past 31 bits.
     static std::size_t roomFor(std::size_t selectorCount, std::size_t declarationCount)
     {
