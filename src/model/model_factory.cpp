@@ -125,12 +125,6 @@ std::string_view declarationValue(std::string_view text)
     return text;
 }
 
-const ModelFactory &ModelFactory::instance()
-{
-    static const ModelFactory factory;
-    return factory;
-}
-
 Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view text,
                                                  std::pmr::memory_resource *arena) const
 {

@@ -319,7 +319,7 @@ std::string_view declarationValue(std::string_view text);
 
 class ModelFactory {
 public:
-    static const ModelFactory &instance();
+    static const ModelFactory &instance() noexcept;
 
     // Each object is made in arena (a Stylesheet's), or on the heap when
     // arena is null.
@@ -354,5 +354,13 @@ public:
     Owned<Selector> makeHashSelector(std::string_view text, std::size_t separator,
                                      std::pmr::memory_resource *arena = nullptr) const;
 };
+
+// Inline and constant: called for every selector and declaration, it costs
+// neither a call nor a guard.
+inline const ModelFactory &ModelFactory::instance() noexcept
+{
+    static constexpr ModelFactory factory;
+    return factory;
+}
 
 } // namespace orvo
