@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <new>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -100,6 +103,19 @@ Owned<Selector> splitSelector(std::string_view text, std::size_t separator, std:
     return selectorInArena<T>(*arena, static_cast<std::uint32_t>(separator), key, text);
 }
 
+// Moves the elements of from that are there (not null) to the array at to,
+// in order; whether any of them needs its destructor run goes to destroys.
+template <class T> T *movePresent(std::span<T> from, T *to, bool &destroys) noexcept
+{
+    for (T &element : from) {
+        if (element == nullptr)
+            continue;
+        destroys = destroys || !inArena(element) || !element->endsTrivially();
+        std::construct_at(to++, std::move(element));
+    }
+    return to;
+}
+
 } // namespace
 
 std::string_view declarationValue(std::string_view text)
@@ -107,12 +123,6 @@ std::string_view declarationValue(std::string_view text)
     if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
         return text.size() == 1 ? text.substr(1) : text.substr(1, text.size() - 2);
     return text;
-}
-
-const ModelFactory &ModelFactory::instance()
-{
-    static const ModelFactory factory;
-    return factory;
 }
 
 Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view text,
@@ -129,6 +139,26 @@ Owned<Rule> ModelFactory::makeRule(SelectorList &&selectors, DeclarationList &&d
                                    std::pmr::memory_resource *arena) const
 {
     return makeOwned<Rule>(arena, std::move(selectors), std::move(declarations), arena);
+}
+
+Owned<Rule> ModelFactory::makeRule(std::span<Owned<Selector>> selectors,
+                                   std::span<Owned<const Declaration>> declarations,
+                                   std::pmr::memory_resource &arena) const
+{
+    // Room for every element handed in: the parser hands in no null, and
+    // the slot of one is simply left unused at the end.
+    std::byte *const memory =
+        static_cast<std::byte *>(arena.allocate(Rule::roomFor(selectors.size(), declarations.size()), alignof(Rule)));
+    // Nothing below throws: the elements move only once the memory is there.
+    bool destroys = false;
+    auto *const selectorArray = reinterpret_cast<Owned<Selector> *>(memory + sizeof(Rule));
+    Owned<Selector> *const selectorsEnd = movePresent(selectors, selectorArray, destroys);
+    auto *const declarationArray = reinterpret_cast<Owned<const Declaration> *>(selectorsEnd);
+    Owned<const Declaration> *const declarationsEnd = movePresent(declarations, declarationArray, destroys);
+    Rule *const rule =
+        constructAt<Rule>(memory, ArenaText(), static_cast<std::uint32_t>(selectorsEnd - selectorArray),
+                          static_cast<std::uint32_t>(declarationsEnd - declarationArray), destroys);
+    return Owned<Rule>(ModelPointer<Rule>::inArenaAt(rule));
 }
 
 Owned<Selector> ModelFactory::makeSimpleSelector(std::string_view text, std::pmr::memory_resource *arena) const

@@ -132,7 +132,9 @@ using DeclarationRefs = std::vector<const Declaration *>;
 // them (in its arena: the parser's, built at their exact size), else exact
 // copies of them. A rule in an arena whose elements all end trivially (the
 // factory's arena objects) has nothing to do when it goes: the sheet lets
-// its memory go with the arena and destroys nothing.
+// its memory go with the arena and destroys nothing. The parser's rules are
+// made in one piece with their arrays (roomFor): the selectors, then the
+// declarations, right behind the rule.
 class Rule {
 public:
     using Selectors = std::span<const Owned<Selector>>;
@@ -142,6 +144,16 @@ public:
     // is where the rule itself is made, null for the heap. Running out of
     // memory leaves both lists as they were.
     Rule(SelectorList &&selectors, DeclarationList &&declarations, std::pmr::memory_resource *arena);
+    // Keeps the arrays right behind it that the factory filled (see
+    // roomFor), with no null among them; destroysElements tells whether some
+    // element needs its destructor run.
+    Rule(ArenaText, std::uint32_t selectorCount, std::uint32_t declarationCount, bool destroysElements) noexcept
+        : selectors_(reinterpret_cast<Owned<Selector> *>(this + 1)),
+          declarations_(reinterpret_cast<Owned<const Declaration> *>(selectors_ + selectorCount)),
+          selectorCount_(selectorCount), declarationCount_(declarationCount),
+          destroysElements_(destroysElements ? 1 : 0)
+    {
+    }
     Rule(const Rule &) = delete;
     Rule &operator=(const Rule &) = delete;
     ~Rule(); // declarations first, then selectors
@@ -149,6 +161,15 @@ public:
     Declarations declarations() const { return {declarations_, declarationCount_}; }
     // Whether destroying the rule does nothing (beyond letting its memory go).
     bool endsTrivially() const { return destroysElements_ == 0 && arraysOnHeap_ == 0; }
+    // The bytes of a rule in one piece with arrays of (at most) these sizes;
+    // std::bad_alloc for a count past 31 bits.
+    static std::size_t roomFor(std::size_t selectorCount, std::size_t declarationCount)
+    {
+        if (selectorCount > INT32_MAX || declarationCount > INT32_MAX)
+            throw std::bad_alloc();
+        return sizeof(Rule) + selectorCount * sizeof(Owned<Selector>) +
+               declarationCount * sizeof(Owned<const Declaration>);
+    }
 
 private:
     // Any other case than the parser's: the lists' arrays are kept, or copied.
@@ -306,7 +327,7 @@ std::string_view declarationValue(std::string_view text);
 
 class ModelFactory {
 public:
-    static const ModelFactory &instance();
+    static const ModelFactory &instance() noexcept;
 
     // Each object is made in arena (a Stylesheet's), or on the heap when
     // arena is null.
@@ -321,6 +342,12 @@ public:
     // elements are); on failure (std::bad_alloc) they are as they were.
     Owned<Rule> makeRule(SelectorList &&selectors, DeclarationList &&declarations,
                          std::pmr::memory_resource *arena = nullptr) const;
+    // The same from elements gathered elsewhere (the parser's), made in
+    // arena in one piece with both arrays. The elements are moved out (the
+    // spans hold nulls afterwards; null ones are dropped); on failure
+    // (std::bad_alloc) they are as they were.
+    Owned<Rule> makeRule(std::span<Owned<Selector>> selectors, std::span<Owned<const Declaration>> declarations,
+                         std::pmr::memory_resource &arena) const;
 
     Owned<Selector> makeSimpleSelector(std::string_view text, std::pmr::memory_resource *arena = nullptr) const;
     Owned<Selector> makeWildcardSelector(std::pmr::memory_resource *arena = nullptr) const;
@@ -335,5 +362,13 @@ public:
     Owned<Selector> makeHashSelector(std::string_view text, std::size_t separator,
                                      std::pmr::memory_resource *arena = nullptr) const;
 };
+
+// Inline and constant: called for every selector and declaration, it costs
+// neither a call nor a guard.
+inline const ModelFactory &ModelFactory::instance() noexcept
+{
+    static constexpr ModelFactory factory;
+    return factory;
+}
 
 } // namespace orvo

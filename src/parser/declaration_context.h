@@ -59,7 +59,7 @@ struct DeclarationContext {
     std::size_t pairOffset = 0; // where the pair being handled starts
 
     // Reused buffers.
-    DeclarationList pending; // the block's declarations while it is cut (the list itself on the heap)
+    DeclarationList pending; // the block's declarations, from its cutting to its rule (the list itself on the heap)
     std::string name;
     std::string value;
     std::string joined;  // text-decoration's collected words

@@ -101,13 +101,23 @@ private:
 } // namespace
 
 std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
-    if (blockText.empty())
+    if (!cutDeclarationBlock(blockText, context))
         return std::nullopt;
-
-    // The declarations gather in the context's list, which keeps its
-    // capacity from block to block; the block's own list is then made once,
-    // at its exact size (none at all for a block whose pairs were all dropped).
+    // The block's own list is made once, at its exact size (none at all for
+    // a block whose pairs were all dropped).
+    std::optional<DeclarationList> result(std::in_place, std::make_move_iterator(context.pending.begin()),
+                                          std::make_move_iterator(context.pending.end()),
+                                          context.arena ? context.arena : std::pmr::get_default_resource());
     context.pending.clear();
+    return result;
+}
+
+bool cutDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
+    // The declarations gather in the context's list, which keeps its
+    // capacity from block to block.
+    context.pending.clear();
+    if (blockText.empty())
+        return false;
     context.list = &context.pending;
     // A name or value never holds more bytes than the block: those that
     // must be gathered are written straight into the reused buffers.
@@ -162,11 +172,7 @@ std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText,
             ++i; // past the ";"
     }
     context.list = nullptr;
-    std::optional<DeclarationList> result(std::in_place, std::make_move_iterator(context.pending.begin()),
-                                          std::make_move_iterator(context.pending.end()),
-                                          context.arena ? context.arena : std::pmr::get_default_resource());
-    context.pending.clear();
-    return result;
+    return true;
 }
 
 std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText) {

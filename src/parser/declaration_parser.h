@@ -20,6 +20,9 @@ namespace orvo {
 // None for an empty block text, else the declarations in order (possibly
 // none). The context's buffers are reused; its list is set for the call.
 std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText, DeclarationContext &context);
+// The same, the declarations left in context.pending instead of a list (the
+// parser makes its rule straight from them): false for an empty block text.
+bool cutDeclarationBlock(std::string_view blockText, DeclarationContext &context);
 // The same with a context of its own and no observer.
 std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText);
 

@@ -7,7 +7,6 @@
 // call, so parses may run on many threads at once.
 #include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,7 +123,8 @@ int Parse::runParser(Stylesheet &sheet) {
     // Everything the rules hold is made in the sheet's arena: no heap
     // allocation per rule, selector or declaration.
     declarations_.arena = sheet.arena();
-    std::optional<SelectorList> selectors;
+    // The rule's selectors wait in selectorScratch_.pending until its block is cut.
+    bool haveSelectors = false;
     bool ruleOpen = false; // a "{" of a rule was passed and its block is not complete
 
     while (!atEnd()) {
@@ -137,7 +137,7 @@ int Parse::runParser(Stylesheet &sheet) {
             // Either just past a rule's "{", or (prior InRuleBlock) only blanks
             // followed it up to the end: then the scan text is empty and the
             // list made before is given up.
-            selectors = parseSelectorGroup(scanText(), selectorScratch_, sheet.arena());
+            haveSelectors = cutSelectorGroup(scanText(), selectorScratch_, sheet.arena());
             if (prior == ScanState::BetweenRules) {
                 ruleOpen = true;
                 openRuleOffset_ = ruleTextOffset_;
@@ -146,7 +146,7 @@ int Parse::runParser(Stylesheet &sheet) {
             }
         } else if (state_ == ScanState::BlockComplete) {
             if (prior == ScanState::InRuleBlock) {
-                if (!selectors)
+                if (!haveSelectors)
                     reportRule(openRuleOffset_, DropReason::EmptySelector, openRuleText_);
                 else if (scanText().empty())
                     reportRule(openRuleOffset_, DropReason::EmptyBlock, openRuleText_);
@@ -155,11 +155,13 @@ int Parse::runParser(Stylesheet &sheet) {
                     // cutting: any other block's declarations would be discarded.
                     if (observer_)
                         declarations_.sourceOffsets = scanOffsets_.data();
-                    std::optional<DeclarationList> declarations = parseDeclarationBlock(scanText(), declarations_);
-                    sheet.addRule(factory.makeRule(std::move(*selectors), std::move(*declarations), sheet.arena()));
+                    cutDeclarationBlock(scanText(), declarations_);
+                    sheet.addRule(factory.makeRule(selectorScratch_.pending, declarations_.pending, *sheet.arena()));
+                    declarations_.pending.clear();
                 }
             } // else the block of an at-rule, reported when its "{" was reached
-            selectors.reset();
+            selectorScratch_.pending.clear();
+            haveSelectors = false;
             ruleOpen = false;
             state_ = ScanState::BetweenRules;
         }

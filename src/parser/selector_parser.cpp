@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 
 #if defined(__SSE2__)
@@ -36,7 +37,8 @@ constexpr auto pieceRoles = [] {
 }();
 
 // The first position from i on whose byte has a role, or text.size().
-std::size_t nextWithRole(std::string_view text, std::size_t i) {
+// Inline in both of its loops, which call it for every run of plain bytes.
+[[gnu::always_inline]] inline std::size_t nextWithRole(std::string_view text, std::size_t i) {
     const std::size_t size = text.size();
 #if defined(__SSE2__)
     const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
@@ -91,7 +93,20 @@ constexpr auto tidyRoles = [] {
 std::string_view tidyBlanks(std::string_view piece, Trimmed bytes, char *out) {
     TidyRole last = Plain; // that of the byte that out ends with
     std::size_t length = 0;
+    const std::string_view tidied = piece.substr(0, bytes.last);
     for (std::size_t i = bytes.first; i < bytes.last; ++i) {
+        // Plain bytes come in runs, each found at once and moved in one go
+        // (out may be where the piece starts: it never overtakes the
+        // reading). The search stops at every blank and combinator, and at
+        // the other control bytes too, which the byte-wise step keeps.
+        if (const std::size_t end = nextWithRole(tidied, i); end > i) {
+            std::memmove(out + length, piece.data() + i, end - i);
+            length += end - i;
+            last = Plain;
+            i = end;
+            if (i == bytes.last)
+                break;
+        }
         const char c = piece[i];
         const TidyRole role = tidyRoles[static_cast<unsigned char>(c)];
         if (role == ABlank && last != Plain)
@@ -120,15 +135,26 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
 
 std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, SelectorScratch &scratch,
                                                std::pmr::memory_resource *arena) {
-    if (selectorText.empty())
+    if (!cutSelectorGroup(selectorText, scratch, arena))
         return std::nullopt;
+    std::vector<Owned<Selector>> &pending = scratch.pending;
+    std::optional<SelectorList> selectors(std::in_place, std::make_move_iterator(pending.begin()),
+                                          std::make_move_iterator(pending.end()),
+                                          arena ? arena : std::pmr::get_default_resource());
+    pending.clear();
+    return selectors;
+}
+
+bool cutSelectorGroup(std::string_view selectorText, SelectorScratch &scratch, std::pmr::memory_resource *arena) {
+    scratch.pending.clear();
+    if (selectorText.empty())
+        return false;
 
     // A piece never grows when it is tidied; the buffer keeps its largest size.
     if (scratch.buffer.size() < selectorText.size())
         scratch.buffer.resize(selectorText.size());
     char *const out = scratch.buffer.data();
     std::vector<Owned<Selector>> &pending = scratch.pending;
-    pending.clear();
 
     const char *const text = selectorText.data();
     const std::size_t size = selectorText.size();
@@ -188,12 +214,7 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, Se
             pending.push_back(makeSelector(piece, arena));
         ++i; // past the comma (or the end): the loop advances
     }
-
-    std::optional<SelectorList> selectors(std::in_place, std::make_move_iterator(pending.begin()),
-                                          std::make_move_iterator(pending.end()),
-                                          arena ? arena : std::pmr::get_default_resource());
-    pending.clear();
-    return selectors;
+    return true;
 }
 
 std::string_view normaliseSelector(std::string_view piece, char *out) {

@@ -17,7 +17,7 @@ namespace orvo {
 // group costs no allocation beyond its list and selectors.
 struct SelectorScratch {
     std::string buffer;                   // pieces that must be rewritten to be tidied
-    std::vector<Owned<Selector>> pending; // the group's selectors while it is cut
+    std::vector<Owned<Selector>> pending; // the group's selectors, from its cutting to its rule
 };
 
 // None for an empty text; otherwise one selector per non-empty piece, in
@@ -29,6 +29,9 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText);
 // is null.
 std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, SelectorScratch &scratch,
                                                std::pmr::memory_resource *arena = nullptr);
+// The same, the selectors left in scratch.pending instead of a list (the
+// parser makes its rule straight from them): false for an empty text.
+bool cutSelectorGroup(std::string_view selectorText, SelectorScratch &scratch, std::pmr::memory_resource *arena);
 
 // The tidied piece, for pieces of 2 bytes or more: blanks trimmed at both
 // ends, runs of blanks cut to their first blank, and the blank on either

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory_resource>
 #include <string>
 #include <typeinfo>
@@ -171,6 +172,60 @@ TEST(Rule, EndsTriviallyOnlyWithArenaObjectsAlone)
     SelectorList selectors;
     selectors.push_back(factory().makeSimpleSelector("p", &arena));
     EXPECT_FALSE(factory().makeRule(std::move(selectors), DeclarationList())->endsTrivially()) << "a heap rule";
+}
+
+// A rule made from gathered elements (the parser's way) takes them out of
+// their spans, drops the nulls, and has nothing to destroy only when all it
+// holds are the factory's arena objects.
+TEST(Rule, FromGatheredElements)
+{
+    struct Case {
+        const char *name;
+        bool heapSelector;
+        bool setDeclaration;
+        bool withNulls;
+        bool endsTrivially;
+    };
+    for (const Case &c : {Case{"arena objects", false, false, false, true},
+                          Case{"nulls among them", false, false, true, true},
+                          Case{"a heap selector", true, false, false, false},
+                          Case{"a declaration set anew", false, true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        Stylesheet sheet; // destroys what the rule holds when it must (leak checks see the rest)
+        std::pmr::memory_resource *const arena = sheet.arena();
+        std::vector<Owned<Selector>> selectors;
+        if (c.withNulls)
+            selectors.push_back(nullptr);
+        selectors.push_back(factory().makeDotSelector("p", "note", arena));
+        selectors.push_back(c.heapSelector ? factory().makeSimpleSelector("a long selector, past any small buffer")
+                                           : factory().makeWildcardSelector(arena));
+        DeclarationList declarations;
+        declarations.push_back(factory().makeDeclaration(PropertyId::Color, "red", arena));
+        if (c.withNulls)
+            declarations.push_back(nullptr);
+        auto display = factory().makeDeclaration(PropertyId::Display, "none", arena);
+        if (c.setDeclaration)
+            display->set(PropertyId::Display, "a value long enough to be on the heap");
+        declarations.push_back(std::move(display));
+
+        auto rule = factory().makeRule(selectors, declarations, *arena);
+        EXPECT_EQ(rule->endsTrivially(), c.endsTrivially);
+        ASSERT_EQ(rule->selectors().size(), 2u);
+        EXPECT_EQ(rule->selectors()[0]->text(), "p.note");
+        EXPECT_EQ(rule->selectors()[1]->text(), c.heapSelector ? "a long selector, past any small buffer" : "*");
+        ASSERT_EQ(rule->declarations().size(), 2u);
+        EXPECT_EQ(rule->declarations()[0]->value(), "red");
+        EXPECT_EQ(rule->declarations()[1]->value(), c.setDeclaration ? "a value long enough to be on the heap" : "none");
+        EXPECT_TRUE(std::all_of(selectors.begin(), selectors.end(), [](const auto &s) { return s == nullptr; }));
+        EXPECT_TRUE(std::all_of(declarations.begin(), declarations.end(), [](const auto &d) { return d == nullptr; }));
+        sheet.addRule(std::move(rule));
+        EXPECT_EQ(sheet.resolve("p.note").value(PropertyId::Display),
+                  c.setDeclaration ? "a value long enough to be on the heap" : "none");
+    }
+    // Nothing gathered: a rule without selectors or declarations.
+    Stylesheet sheet;
+    const auto empty = factory().makeRule({}, {}, *sheet.arena());
+    EXPECT_TRUE(empty->selectors().empty() && empty->declarations().empty() && empty->endsTrivially());
 }
 
 } // namespace

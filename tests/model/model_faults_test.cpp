@@ -4,6 +4,7 @@
 
 #include <memory_resource>
 #include <new>
+#include <vector>
 
 #include "model/stylesheet.h"
 #include "support/fault_injection.h"
@@ -13,7 +14,8 @@ namespace {
 
 // Rules and their parts on the heap, in the sheet's arena, and mixed: an
 // arena rule made from heap lists, and one with a declaration set() after it
-// was made in the arena (its new value is on the heap).
+// was made in the arena (its new value is on the heap); last a rule made as
+// the parser makes them, from gathered elements (one of them on the heap).
 [[maybe_unused]] void buildAndQuery()
 {
     const ModelFactory &factory = ModelFactory::instance();
@@ -34,7 +36,14 @@ namespace {
         declarations.push_back(std::move(display));
         sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations), arena));
     }
-    EXPECT_EQ(sheet.declarationsFor("p").size(), 8u);
+    // As the parser makes its rules: from gathered elements, in one piece.
+    std::vector<Owned<Selector>> gathered;
+    gathered.push_back(factory.makeSimpleSelector("p", sheet.arena()));
+    gathered.push_back(factory.makeSimpleSelector("q", nullptr));
+    DeclarationList gatheredDeclarations;
+    gatheredDeclarations.push_back(factory.makeDeclaration(PropertyId::Color, "red", sheet.arena()));
+    sheet.addRule(factory.makeRule(gathered, gatheredDeclarations, *sheet.arena()));
+    EXPECT_EQ(sheet.declarationsFor("p").size(), 9u);
     EXPECT_EQ(sheet.resolve("p.note").value(PropertyId::Display), "block");
     EXPECT_EQ(sheet.resolve("a style name longer than the small-string buffer").empty(), true);
 }
