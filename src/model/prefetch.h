@@ -8,10 +8,10 @@ inline void prefetch([[maybe_unused]] const void *address)
 {
 #if defined(__GNUC__)
     __builtin_prefetch(address);
-    // The compiler takes a function that only reads memory and asks for
-    // prefetches to be free of effects, and drops the calls of one whose
-    // result is not used: which is every prefetching walk. This empty
-    // statement, which it must keep, keeps the walks.
+    // To the compiler a prefetch is no effect: a walk that only reads memory
+    // and prefetches counts as pure, and its calls, whose result nobody
+    // uses, are dropped. An empty volatile statement is an effect it must
+    // keep, and with it the walks.
     __asm__ volatile("");
 #endif
 }
