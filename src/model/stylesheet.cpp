@@ -200,6 +200,7 @@ void ResolvedStyle::clear()
     slot_.fill(0);
     values_.clear();
     given_ = PropertySet();
+    set_ = PropertySet();
 }
 
 void ResolvedStyle::store(PropertyId id, std::string_view value)
@@ -215,6 +216,7 @@ void ResolvedStyle::store(PropertyId id, std::string_view value)
     }
     values_.push_back(value);
     slot_[n] = static_cast<std::uint8_t>(values_.size());
+    set_.assign(id, true);
 }
 
 // --- Stylesheet ----------------------------------------------------------
