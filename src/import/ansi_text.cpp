@@ -139,7 +139,10 @@ bool widenIfAsciiText(std::string_view text, std::uint8_t *out)
     // widenAsciiText, the last one ending the text; each is looked at before
     // it is written.
     const __m128i zero = _mm_setzero_si128();
-    const auto notAscii = [&](__m128i block) { return _mm_movemask_epi8(_mm_or_si128(block, _mm_cmpeq_epi8(block, zero))); };
+    // A bit for each byte that is zero or beyond ASCII.
+    const auto notAscii = [&](__m128i block) {
+        return _mm_movemask_epi8(_mm_or_si128(block, _mm_cmpeq_epi8(block, zero)));
+    };
     if (size >= 16) {
         const auto widenBlock = [&](std::size_t at) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
