@@ -24,6 +24,12 @@ public:
 
     // Starts a record at the end of what is staged.
     void beginRecord();
+    // Takes the record being built back, as if it had not been started.
+    void dropRecord()
+    {
+        stagedBytes_ -= recordLength_;
+        recordLength_ = 0;
+    }
     // Appends to the record being built (appendRecordBytes); moves completed
     // records out or grows the staging memory to exactly what is needed.
     void append(const void *bytes, std::uint32_t count)

@@ -27,4 +27,9 @@ bool isAsciiText(std::string_view text);
 // (as ansiToWideTerminated writes them).
 void widenAsciiText(std::string_view text, std::uint8_t *out);
 
+// isAsciiText and widenAsciiText in one pass: false for a text that is not
+// ASCII alone, whose widening stops early (the bytes at out are then
+// unspecified, though never more than widenAsciiText writes).
+bool widenIfAsciiText(std::string_view text, std::uint8_t *out);
+
 } // namespace orvo

@@ -35,6 +35,19 @@ void appendWidthLike(MappingContext &context, PropertyId property, std::uint32_t
         context.record.appendMeasure(kind, code, amount);
 }
 
+// Every property the box records read. Without one of them a style that is
+// not table-like gets no box record and no header field from them, and most
+// styles set none: one test of the set spares the dozen lookups.
+constexpr PropertySet boxProperties{
+    PropertyId::MarginLeft, PropertyId::MarginTop, PropertyId::MarginRight, PropertyId::MarginBottom,
+    PropertyId::Width,      PropertyId::Height,    PropertyId::Position,    PropertyId::Top,
+    PropertyId::Right,      PropertyId::Bottom,    PropertyId::Left,        PropertyId::Float,
+};
+
+constexpr PropertySet marginProperties{PropertyId::MarginLeft, PropertyId::MarginTop, PropertyId::MarginRight,
+                                       PropertyId::MarginBottom};
+constexpr PropertySet offsetProperties{PropertyId::Top, PropertyId::Right, PropertyId::Bottom, PropertyId::Left};
+
 // Twips of an absolute length, -1 for anything else.
 std::int32_t absoluteOrUnset(const LengthValue &length)
 {
@@ -45,27 +58,23 @@ std::int32_t absoluteOrUnset(const LengthValue &length)
 
 void mapMargins(MappingContext &context)
 {
+    if (context.style->empty())
+        return;
+    // Most styles declare no margin: the four unknown sides agree and reach
+    // nothing but the MarginAll record of a table-like style.
+    if (!context.anySet(marginProperties)) {
+        if (context.tableLike)
+            context.record.appendMeasure(ORVO_ATTR_MARGIN_ALL, ORVO_CODE_TWIPS, -1);
+        return;
+    }
     std::array<LengthValue, 4> sides; // left, top, right, bottom
     sides.fill(LengthValue{-1, LengthUnit::None});
     // The last declaration of each side counts, whatever its value.
     static constexpr PropertyId sideProperties[4] = {PropertyId::MarginLeft, PropertyId::MarginTop,
                                                      PropertyId::MarginRight, PropertyId::MarginBottom};
-    if (context.style->empty())
-        return;
-    bool anySide = false;
-    for (int side = SideLeft; side <= SideBottom; ++side) {
-        if (context.has(sideProperties[side])) {
+    for (int side = SideLeft; side <= SideBottom; ++side)
+        if (context.has(sideProperties[side]))
             sides[side] = parseLength(context.value(sideProperties[side]));
-            anySide = true;
-        }
-    }
-    // Most styles declare no margin: the four unknown sides agree and reach
-    // nothing but the MarginAll record of a table-like style.
-    if (!anySide) {
-        if (context.tableLike)
-            context.record.appendMeasure(ORVO_ATTR_MARGIN_ALL, ORVO_CODE_TWIPS, -1);
-        return;
-    }
 
     bool agree = true;
     for (int side = SideTop; side <= SideBottom; ++side)
@@ -129,6 +138,8 @@ void mapPosition(MappingContext &context)
 
 void mapOffsets(MappingContext &context)
 {
+    if (!context.anyGiven(offsetProperties))
+        return;
     appendWidthLike(context, PropertyId::Top, ORVO_ATTR_OFFSET_TOP);
     appendWidthLike(context, PropertyId::Right, ORVO_ATTR_OFFSET_RIGHT);
     appendWidthLike(context, PropertyId::Bottom, ORVO_ATTR_OFFSET_BOTTOM);
@@ -146,6 +157,9 @@ void mapFloat(MappingContext &context)
 
 void mapBoxRecords(MappingContext &context)
 {
+    // A table-like style writes its MarginAll record even with no margin.
+    if (!context.tableLike && !context.anySet(boxProperties))
+        return;
     mapMargins(context);
     mapWidth(context);
     mapHeight(context);

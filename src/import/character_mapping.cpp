@@ -107,6 +107,13 @@ void mapTextDecoration(MappingContext &context)
     }
 }
 
+// Every property the character formatting reads; each needs a value that is
+// not empty to reach the record, and most styles set none of them.
+constexpr PropertySet characterProperties{
+    PropertyId::FontFamily,     PropertyId::FontSize, PropertyId::FontWeight,      PropertyId::FontStyle,
+    PropertyId::TextDecoration, PropertyId::Color,    PropertyId::BackgroundColor,
+};
+
 } // namespace
 
 bool readColour(MappingContext &context, PropertyId property, std::uint32_t &colour)
@@ -148,6 +155,8 @@ void setFontName(MappingContext &context, std::string_view face)
 
 void mapCharacterFormatting(MappingContext &context)
 {
+    if (!context.anyGiven(characterProperties))
+        return;
     auto &header = context.header();
     mapFontFamily(context);
     mapFontSize(context);

@@ -158,14 +158,13 @@ void importText(MappingContext &context, SelectorIndex::TextId text)
 {
     const std::string_view name = context.index.text(text); // zero-terminated, as every selector text is
     context.setCurrentName(name, text);
-    if (context.written.empty() && name.size() <= largestAsciiName && isAsciiText(name)) {
+    if (context.written.empty() && name.size() <= largestAsciiName && context.record.beginIfAscii(name)) {
         // The common case. An ASCII text's wide name is new: another text
         // that gives it would be a text beyond ASCII, whose name would be
         // kept in written, and this text itself is taken for the first time.
         // So no name need be looked for, and the text is widened straight
         // into the record.
         ++context.recordCount;
-        context.record.beginAscii(name);
     } else {
         // A name too long for nameSize cannot be stored truthfully: no record.
         if (!convertName(context, name))

@@ -56,6 +56,8 @@ struct MappingContext {
     // Whether a declaration set the property: the last one's value is value(id).
     bool has(PropertyId id) const { return style->has(id); }
     bool anyGiven(const PropertySet &properties) const { return style->anyGiven(properties); }
+    // Whether a declaration set one of these properties (has() for any).
+    bool anySet(const PropertySet &properties) const { return style->anySet(properties); }
     ValueId keyword(PropertyId id) const
     {
         const std::string_view text = style->value(id);

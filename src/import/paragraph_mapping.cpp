@@ -180,17 +180,15 @@ BorderSummary analyseBorders(MappingContext &context)
                                                       PropertyId::BorderRightStyle, PropertyId::BorderBottomStyle};
     static constexpr PropertyId widthProperties[4] = {PropertyId::BorderLeftWidth, PropertyId::BorderTopWidth,
                                                       PropertyId::BorderRightWidth, PropertyId::BorderBottomWidth};
-    bool anyWidth = false;
-    for (int side = SideLeft; side <= SideBottom; ++side) {
-        if (context.has(widthProperties[side])) {
-            summary.widths[side] = borderWidthOf(context.value(widthProperties[side]));
-            anyWidth = true;
-        }
-    }
     // Without a width no side is given, whatever the line styles: most
     // styles declare no border.
-    if (!anyWidth)
+    static constexpr PropertySet widthSet{widthProperties[0], widthProperties[1], widthProperties[2],
+                                          widthProperties[3]};
+    if (!context.anySet(widthSet))
         return summary;
+    for (int side = SideLeft; side <= SideBottom; ++side)
+        if (context.has(widthProperties[side]))
+            summary.widths[side] = borderWidthOf(context.value(widthProperties[side]));
     for (int side = SideLeft; side <= SideBottom; ++side)
         if (context.has(styleProperties[side]))
             styles[side] = lineStyleOf(context.value(styleProperties[side]));

@@ -53,9 +53,13 @@ void RecordBuilder::begin(const char16_t *name, std::uint16_t nameSize)
         std::memcpy(at, name, nameSize);
 }
 
-void RecordBuilder::beginAscii(std::string_view text)
+bool RecordBuilder::beginIfAscii(std::string_view text)
 {
-    widenAsciiText(text, beginWithName(static_cast<std::uint16_t>(2 * (text.size() + 1))));
+    // Most names are ASCII: looking while widening reads the text once.
+    if (widenIfAsciiText(text, beginWithName(static_cast<std::uint16_t>(2 * (text.size() + 1)))))
+        return true;
+    staging_.dropRecord();
+    return false;
 }
 
 void RecordBuilder::makeHeader()

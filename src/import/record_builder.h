@@ -19,9 +19,11 @@ public:
     // Starts a record: a cleared header with the no-colour markers, then the
     // UTF-16 name of nameSize bytes (terminator included).
     void begin(const char16_t *name, std::uint16_t nameSize);
-    // The same for a name that is an ASCII text widened (isAsciiText), short
-    // enough for nameSize: the text is widened straight into the record.
-    void beginAscii(std::string_view text);
+    // The same for a name that is the text widened, if the text is ASCII
+    // alone (isAsciiText): it is widened straight into the record. The text
+    // must be short enough for nameSize. False, with no record started, for
+    // any other text.
+    bool beginIfAscii(std::string_view text);
     // Writes the completed header back over the record's first 274 bytes.
     void finish();
 

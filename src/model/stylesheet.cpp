@@ -200,6 +200,7 @@ void ResolvedStyle::clear()
     slot_.fill(0);
     values_.clear();
     given_ = PropertySet();
+    set_ = PropertySet();
 }
 
 void ResolvedStyle::store(PropertyId id, std::string_view value)
@@ -215,6 +216,7 @@ void ResolvedStyle::store(PropertyId id, std::string_view value)
     }
     values_.push_back(value);
     slot_[n] = static_cast<std::uint8_t>(values_.size());
+    set_.assign(id, true);
 }
 
 // --- Stylesheet ----------------------------------------------------------
@@ -278,7 +280,11 @@ void Stylesheet::resolveInto(SelectorIndex::TextId text, ResolvedStyle &style) c
     // The selector text lives as long as the rules, so the style views it:
     // no copy of every name for a caller that refills one style per name.
     style.resetViewing(index.text(text));
-    storeDeclarations(rules_, index, text, style);
+    // The walk of storeDeclarations, written out here: this runs once for
+    // every selector text of an import, and a call would cost more than it.
+    for (std::uint32_t position : index.rulesOf(text))
+        for (const auto &declaration : rules_[position]->declarations())
+            style.store(declaration->property(), declaration->value());
 }
 
 void Stylesheet::declarationsInto(SelectorIndex::TextId text, DeclarationRefs &result) const

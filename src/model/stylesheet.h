@@ -247,6 +247,8 @@ public:
     }
     // Whether one of these properties has a value that is not empty.
     bool anyGiven(const PropertySet &properties) const { return given_.intersects(properties); }
+    // Whether a declaration set one of these properties (has() for any).
+    bool anySet(const PropertySet &properties) const { return set_.intersects(properties); }
     // A new plain declaration (id, value), or (None, "") when unset.
     std::unique_ptr<Declaration> declaration(PropertyId id) const;
     bool empty() const { return values_.empty(); }
@@ -273,6 +275,7 @@ private:
     std::array<std::uint8_t, propertyCount + 1> slot_{};
     std::vector<std::string_view> values_;
     PropertySet given_; // the properties whose value is not empty
+    PropertySet set_;   // the properties with a slot: a group of them is tested at once
 };
 
 class Stylesheet {

@@ -72,6 +72,11 @@ TEST(SelectorIndex, QueriesByNumberAnswerAsByName)
     sheet.resolveInto(index.find("a"), style); // the style is refilled, not added to
     EXPECT_EQ(style.name(), "a");
     EXPECT_EQ(style.value(PropertyId::FontSize), "");
+    // Nothing of the first name stays set.
+    EXPECT_FALSE(style.has(PropertyId::FontSize));
+    EXPECT_FALSE(style.anySet({PropertyId::FontSize}));
+    EXPECT_FALSE(style.anyGiven({PropertyId::FontSize}));
+    EXPECT_TRUE(style.anySet({PropertyId::Color}));
 }
 
 TEST(TextTable, FindsEveryTextItWasGivenAndNoOther)
@@ -112,6 +117,9 @@ TEST(ResolvedStyle, TellsSetFromGiven)
     EXPECT_FALSE(p.has(PropertyId::PaddingLeft));
     EXPECT_FALSE(p.anyGiven({PropertyId::PaddingTop, PropertyId::PaddingLeft}));
     EXPECT_TRUE(p.anyGiven({PropertyId::PaddingTop, PropertyId::Color}));
+    // Set counts the empty value too.
+    EXPECT_TRUE(p.anySet({PropertyId::PaddingTop, PropertyId::PaddingLeft}));
+    EXPECT_FALSE(p.anySet({PropertyId::PaddingLeft, PropertyId::MarginTop}));
 }
 
 } // namespace
