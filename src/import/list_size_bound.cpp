@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <iterator>
 #include <vector>
 
 #include <orvocss/records.h>
@@ -21,50 +23,81 @@ constexpr std::uint32_t measureBytes = ORVO_MEASURE_SIZE;
 constexpr std::uint32_t valueBytes = ORVO_ATTR_SIZE;
 constexpr std::uint32_t displayBytes = ORVO_TABLE_DISPLAY_SIZE + ORVO_MEASURE_SIZE;
 
-// What one declaration of a property can add to a record.
-constexpr std::array<std::uint8_t, propertyCount + 1> propertyBytes = [] {
-    std::array<std::uint8_t, propertyCount + 1> bytes{};
-    for (PropertyId id : {PropertyId::MarginLeft, PropertyId::MarginTop, PropertyId::MarginRight,
-                          PropertyId::MarginBottom, PropertyId::Width, PropertyId::Height, PropertyId::Top,
-                          PropertyId::Right, PropertyId::Bottom, PropertyId::Left, PropertyId::TextIndent,
-                          PropertyId::FontSize})
-        bytes[static_cast<int>(id)] = measureBytes;
-    for (PropertyId id : {PropertyId::Position, PropertyId::Float, PropertyId::WhiteSpace,
-                          PropertyId::PageBreakBefore, PropertyId::PageBreakAfter})
-        bytes[static_cast<int>(id)] = valueBytes;
-    return bytes;
-}();
+// Only the properties that can add a record matter to the bound, so what a
+// rule declares is kept as one word: a bit for each property that gives a
+// measure record, one for each that gives a value record, and one bit shared
+// by all that make a style table-like (one of them is enough for the name's
+// Display and MarginAll records). Or-ing the words of the rules that hold a
+// text gives what resolving the name gathers, a property declared in several
+// of them counted once.
+using RecordBits = std::uint32_t;
 
-// The properties that can make a style table-like, and so give it a Display
-// record with its extension and a MarginAll record.
-constexpr PropertySet displayProperties = [] {
-    PropertySet set = tableCellProperties;
-    set.assign(PropertyId::Display, true);
-    return set;
+constexpr PropertyId measureProperties[] = {
+    PropertyId::MarginLeft, PropertyId::MarginTop, PropertyId::MarginRight, PropertyId::MarginBottom,
+    PropertyId::Width,      PropertyId::Height,    PropertyId::Top,         PropertyId::Right,
+    PropertyId::Bottom,     PropertyId::Left,      PropertyId::TextIndent,  PropertyId::FontSize};
+constexpr PropertyId valueProperties[] = {PropertyId::Position, PropertyId::Float, PropertyId::WhiteSpace,
+                                          PropertyId::PageBreakBefore, PropertyId::PageBreakAfter};
+
+constexpr int measureCount = static_cast<int>(std::size(measureProperties));
+constexpr int valueCount = static_cast<int>(std::size(valueProperties));
+constexpr RecordBits displayBit = RecordBits{1} << (measureCount + valueCount);
+static_assert(measureCount + valueCount + 1 <= 32);
+
+// The bit of each property id, none for a property that gives no record.
+constexpr std::array<RecordBits, propertyCount + 1> recordBitOf = [] {
+    std::array<RecordBits, propertyCount + 1> bits{};
+    for (int n = 0; n < measureCount; ++n)
+        bits[static_cast<int>(measureProperties[n])] = RecordBits{1} << n;
+    for (int n = 0; n < valueCount; ++n)
+        bits[static_cast<int>(valueProperties[n])] = RecordBits{1} << (measureCount + n);
+    tableCellProperties.forEach([&](PropertyId id) { bits[static_cast<int>(id)] = displayBit; });
+    bits[static_cast<int>(PropertyId::Display)] = displayBit;
+    return bits;
 }();
 
 // nameSize is 16 bits: a name that would need more gives no record.
 constexpr std::uint64_t largestNameSize = 0xFFFE;
 
-// The known properties that a rule declares.
-PropertySet declaredBy(Rule::Declarations declarations)
+// The record bits of the properties that a rule declares.
+RecordBits declaredBy(Rule::Declarations declarations)
 {
-    PropertySet set;
+    RecordBits bits = 0;
     for (const auto &declaration : declarations) {
-        const PropertyId id = declaration->property();
-        if (static_cast<int>(id) > 0 && static_cast<int>(id) <= propertyCount)
-            set.assign(id, true);
+        // Unknown properties (0, or an id out of range) give no record.
+        const auto n = static_cast<std::uint16_t>(declaration->property());
+        if (n <= propertyCount)
+            bits |= recordBitOf[n];
     }
-    return set;
+    return bits;
 }
 
-// What the properties can add to a record: a property declared in several
-// rules of the name still has one value, and gives one record at most.
-std::uint64_t attributeBound(const PropertySet &declared)
+// What the declared properties can add to a record, one record at most
+// each: the measure bits six at a time, then the value bits with the display
+// bit, looked up rather than counted (no popcount instruction is assumed).
+constexpr int measureHalf = measureCount / 2;
+static_assert(measureCount == 2 * measureHalf && valueCount + 1 == measureHalf);
+using BytesOfBits = std::array<std::uint16_t, 1 << measureHalf>;
+constexpr BytesOfBits measureBytesOf = [] {
+    BytesOfBits bytes{};
+    for (std::size_t bits = 0; bits < bytes.size(); ++bits)
+        bytes[bits] = static_cast<std::uint16_t>(measureBytes * std::popcount(bits));
+    return bytes;
+}();
+constexpr BytesOfBits valueBytesOf = [] {
+    BytesOfBits bytes{};
+    const RecordBits ownDisplayBit = displayBit >> measureCount;
+    for (std::size_t bits = 0; bits < bytes.size(); ++bits)
+        bytes[bits] = static_cast<std::uint16_t>(valueBytes * std::popcount(bits & (ownDisplayBit - 1)) +
+                                                 ((bits & ownDisplayBit) != 0 ? displayBytes : 0));
+    return bytes;
+}();
+constexpr RecordBits halfMask = (RecordBits{1} << measureHalf) - 1;
+
+std::uint64_t attributeBound(RecordBits declared)
 {
-    std::uint64_t bytes = 0;
-    declared.forEach([&](PropertyId id) { bytes += propertyBytes[static_cast<int>(id)]; });
-    return bytes + (declared.intersects(displayProperties) ? displayBytes : 0);
+    return std::uint64_t{measureBytesOf[declared & halfMask]} + measureBytesOf[(declared >> measureHalf) & halfMask] +
+           valueBytesOf[declared >> measureCount];
 }
 
 } // namespace
@@ -72,19 +105,18 @@ std::uint64_t attributeBound(const PropertySet &declared)
 std::uint64_t listSizeBound(const Stylesheet &sheet)
 {
     const auto &rules = sheet.rules();
-    std::vector<PropertySet> declared;
-    declared.reserve(rules.size());
+    std::vector<RecordBits> declared(rules.size());
     // No prefetching: this walk does so little per rule that hints a few
     // rules ahead come too late and only add loads of their own.
-    for (const auto &rule : rules)
-        declared.push_back(declaredBy(rule->declarations()));
+    for (std::size_t position = 0; position < rules.size(); ++position)
+        declared[position] = declaredBy(rules[position]->declarations());
 
     // One record at most for each distinct selector text, with what the
     // rules that hold the text declare: what resolving the name gathers.
     const SelectorIndex &index = sheet.selectorIndex();
     std::uint64_t bytes = ORVO_LIST_HEADER_SIZE;
     for (SelectorIndex::TextId text = 0; text < index.textCount(); ++text) {
-        PropertySet properties;
+        RecordBits properties = 0;
         for (const std::uint32_t position : index.rulesOf(text))
             properties |= declared[position];
         // No character gives more than one UTF-16 unit; the terminator adds one.
