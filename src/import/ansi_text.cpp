@@ -50,94 +50,15 @@ int ansiToWideTerminated(const char *text, std::size_t length, char16_t *out, in
     return platform::ansiToWide(text, -1, out, outUnits);
 }
 
-namespace {
-
-// Whether none of the eight bytes is zero or beyond ASCII.
-bool asciiWord(std::uint64_t word)
-{
-    constexpr std::uint64_t low = 0x0101010101010101ull;
-    constexpr std::uint64_t high = 0x8080808080808080ull;
-    return ((word | ((word - low) & ~word)) & high) == 0;
-}
-
-std::uint64_t loadWord(const char *bytes)
-{
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-} // namespace
-
-bool isAsciiText(std::string_view text)
-{
-    const char *bytes = text.data();
-    const std::size_t size = text.size();
-    // Texts of eight bytes or more are taken a word at a time, the last
-    // word being the eight bytes that end the text (overlapping the one
-    // before); shorter ones a byte at a time.
-    if (size >= 8) {
-        std::size_t i = 0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        for (; i + 16 <= size; i += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-            if (_mm_movemask_epi8(_mm_or_si128(block, _mm_cmpeq_epi8(block, zero))) != 0)
-                return false;
-        }
-#endif
-        for (; i + 8 <= size; i += 8)
-            if (!asciiWord(loadWord(bytes + i)))
-                return false;
-        return i == size || asciiWord(loadWord(bytes + size - 8));
-    }
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == 0 || byte >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-void widenAsciiText(std::string_view text, std::uint8_t *out)
-{
-    const char *bytes = text.data();
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time, the last block being the sixteen that end the
-    // text (overlapping the one before, and rewriting the same units).
-    const __m128i zero = _mm_setzero_si128();
-    const auto widenBlock = [&](std::size_t at) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * at), _mm_unpacklo_epi8(block, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * at + 16), _mm_unpackhi_epi8(block, zero));
-    };
-    if (size >= 16) {
-        for (; i + 16 <= size; i += 16)
-            widenBlock(i);
-        if (i < size)
-            widenBlock(size - 16);
-        i = size;
-    }
-#endif
-    for (; i < size; ++i) {
-        const char16_t unit = static_cast<unsigned char>(bytes[i]);
-        std::memcpy(out + 2 * i, &unit, sizeof unit);
-    }
-    const char16_t terminator = 0;
-    std::memcpy(out + 2 * size, &terminator, sizeof terminator);
-}
-
 bool widenIfAsciiText(std::string_view text, std::uint8_t *out)
 {
     const char *bytes = text.data();
     const std::size_t size = text.size();
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Blocks of sixteen bytes (or, for shorter texts, of eight) as in
-    // widenAsciiText, the last one ending the text; each is looked at before
-    // it is written.
+    // Blocks of sixteen bytes (or, for shorter texts, of eight), the last
+    // one being the bytes that end the text (overlapping the one before and
+    // rewriting the same units); each is looked at before it is written.
     const __m128i zero = _mm_setzero_si128();
     // A bit for each byte that is zero or beyond ASCII.
     const auto notAscii = [&](__m128i block) {

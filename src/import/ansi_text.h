@@ -18,18 +18,12 @@ namespace orvo {
 // style names are mostly ASCII. Anything else goes to the system conversion.
 int ansiToWideTerminated(const char *text, std::size_t length, char16_t *out, int outUnits, bool &asciiOnly);
 
-// Whether the text holds ASCII characters alone, none of them zero: the
-// text whose wide name is the text widened unit for unit.
-bool isAsciiText(std::string_view text);
-
-// Writes such a text widened, unit for unit, with a terminating zero unit:
-// 2 * (text.size() + 1) bytes at out, UTF-16 units in the machine's order
-// (as ansiToWideTerminated writes them).
-void widenAsciiText(std::string_view text, std::uint8_t *out);
-
-// isAsciiText and widenAsciiText in one pass: false for a text that is not
-// ASCII alone, whose widening stops early (the bytes at out are then
-// unspecified, though never more than widenAsciiText writes).
+// For a text of ASCII characters alone, none of them zero (the text whose
+// wide name is the text widened unit for unit): writes it widened with a
+// terminating zero unit, 2 * (text.size() + 1) bytes at out, UTF-16 units in
+// the machine's order (as ansiToWideTerminated writes them), and gives true.
+// For any other text, false: the widening stops early, and the bytes at out
+// are unspecified, though never more than those 2 * (text.size() + 1).
 bool widenIfAsciiText(std::string_view text, std::uint8_t *out);
 
 } // namespace orvo

@@ -20,7 +20,7 @@ public:
     // UTF-16 name of nameSize bytes (terminator included).
     void begin(const char16_t *name, std::uint16_t nameSize);
     // The same for a name that is the text widened, if the text is ASCII
-    // alone (isAsciiText): it is widened straight into the record. The text
+    // alone (widenIfAsciiText): it is widened straight into the record. The text
     // must be short enough for nameSize. False, with no record started, for
     // any other text.
     bool beginIfAscii(std::string_view text);

@@ -68,17 +68,12 @@ TEST(AnsiText, AsciiTextIsToldAndWidenedAsTheConversionWidensIt)
                 std::vector<char16_t> expected(capacity);
                 bool asciiOnly = false;
                 const int units = ansiToWideTerminated(text.c_str(), length, expected.data(), capacity, asciiOnly);
-                ASSERT_EQ(asciiOnly, isAsciiText(text));
                 std::vector<std::uint8_t> checked(2 * length + 3, 0xAB);
                 ASSERT_EQ(asciiOnly, widenIfAsciiText(text, checked.data()));
                 EXPECT_EQ(0xAB, checked.back()); // nothing written past the name, even when it stops
                 if (!asciiOnly)
                     continue;
                 ASSERT_EQ(static_cast<std::size_t>(units), length + 1);
-                std::vector<std::uint8_t> got(2 * length + 3, 0xAB);
-                widenAsciiText(text, got.data());
-                EXPECT_EQ(0, std::memcmp(got.data(), expected.data(), 2 * length + 2));
-                EXPECT_EQ(0xAB, got.back()); // nothing written past the name
                 EXPECT_EQ(0, std::memcmp(checked.data(), expected.data(), 2 * length + 2));
             }
         }
