@@ -110,7 +110,7 @@ template <class T> T *movePresent(std::span<T> from, T *to, bool &destroys) noex
     for (T &element : from) {
         if (element == nullptr)
             continue;
-        destroys = destroys || !inArena(element) || !element->endsTrivially();
+        destroys = destroys || !endsTriviallyInArena(element);
         std::construct_at(to++, std::move(element));
     }
     return to;

@@ -86,6 +86,13 @@ template <class T> using Owned = std::unique_ptr<T, ModelDeleter<T>>;
 // Whether an owner's object lives in an arena (false for none).
 template <class T> bool inArena(const Owned<T> &owner) noexcept { return owner.get().inArena(); }
 
+// Whether letting the owner go needs nothing done: its object lives in an
+// arena and its destructor does nothing (T::endsTrivially). False for none.
+template <class T> bool endsTriviallyInArena(const Owned<T> &owner) noexcept
+{
+    return owner != nullptr && inArena(owner) && owner->endsTrivially();
+}
+
 // A style sheet's arena: memory handed out from blocks in order and never
 // given back one piece at a time; everything goes when the arena goes. The
 // blocks grow from 4 KB (a small sheet holds little), each a quarter of all

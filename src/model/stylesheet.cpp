@@ -88,7 +88,7 @@ public:
     T *handOver(bool &destroys) noexcept
     {
         for (const T &element : list_)
-            destroys = destroys || element == nullptr || !orvo::inArena(element) || !element->endsTrivially();
+            destroys = destroys || !endsTriviallyInArena(element);
         if (adopt_)
             return list_.takeArray();
         T *const array = std::exchange(copy_, nullptr);
@@ -112,7 +112,7 @@ private:
 template <class T> bool allEndTrivially(const ModelList<T> &list)
 {
     for (const T &element : list)
-        if (element == nullptr || !orvo::inArena(element) || !element->endsTrivially())
+        if (!endsTriviallyInArena(element))
             return false;
     return true;
 }
@@ -263,8 +263,9 @@ const SelectorIndex &Stylesheet::selectorIndex() const
 namespace {
 
 // Stores the declarations of the rules that hold the text into an empty style.
-void storeDeclarations(const std::vector<Owned<Rule>> &rules, const SelectorIndex &index,
-                       SelectorIndex::TextId text, ResolvedStyle &style)
+// Inline: it runs once for every selector text of an import.
+inline void storeDeclarations(const std::vector<Owned<Rule>> &rules, const SelectorIndex &index,
+                              SelectorIndex::TextId text, ResolvedStyle &style)
 {
     // Source order: later declarations overwrite earlier ones.
     for (std::uint32_t position : index.rulesOf(text))
@@ -280,11 +281,7 @@ void Stylesheet::resolveInto(SelectorIndex::TextId text, ResolvedStyle &style) c
     // The selector text lives as long as the rules, so the style views it:
     // no copy of every name for a caller that refills one style per name.
     style.resetViewing(index.text(text));
-    // The walk of storeDeclarations, written out here: this runs once for
-    // every selector text of an import, and a call would cost more than it.
-    for (std::uint32_t position : index.rulesOf(text))
-        for (const auto &declaration : rules_[position]->declarations())
-            style.store(declaration->property(), declaration->value());
+    storeDeclarations(rules_, index, text, style);
 }
 
 void Stylesheet::declarationsInto(SelectorIndex::TextId text, DeclarationRefs &result) const
