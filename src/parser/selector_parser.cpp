@@ -82,11 +82,12 @@ Trimmed trimBlanks(std::string_view piece) {
 enum TidyRole : unsigned char { Plain, ABlank, ACombinator };
 constexpr auto tidyRoles = [] {
     std::array<TidyRole, 256> table{};
-    for (int c = 0; c < 256; ++c)
+    for (int c = 0; c < 256; ++c) {
         if (isBlankByte(static_cast<char>(c)))
             table[c] = ABlank;
-    table['>'] = ACombinator;
-    table['+'] = ACombinator;
+        else if (isCombinator(static_cast<char>(c)))
+            table[c] = ACombinator;
+    }
     return table;
 }();
 
