@@ -14,4 +14,12 @@ cmake --build --preset bench --target orvocss_bench orvocss_import_memory
 bin="$root/build/bench/bin"
 taskset -c "$cpu" "$bin/orvocss_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 echo
+# The scaling series once more with a heap that gives every call fresh pages
+# (a fixed mmap threshold and no kept top), as for a host that imports once:
+# then every size pays its first-touch faults, not only the largest.
+echo "Scaling with fresh memory for every call:"
+GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072:glibc.malloc.trim_threshold=0 \
+    taskset -c "$cpu" "$bin/orvocss_bench" --benchmark_filter='^Orvo_Import/generated' \
+    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+echo
 "$bin/orvocss_import_memory"
