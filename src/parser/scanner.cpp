@@ -34,7 +34,7 @@ class Parse {
 public:
     explicit Parse(ParseObserver *observer) : observer_(observer), declarations_(observer) {}
 
-    bool prepareSource(std::string_view text);
+    bool prepareSource(TerminatedText text);
     int runParser(Stylesheet &sheet);
 
 private:
@@ -105,16 +105,13 @@ private:
     std::string openRuleText_;
 };
 
-bool Parse::prepareSource(std::string_view text) {
-    // The text ends at its terminator: a zero byte inside ends it as well.
-    if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos)
-        text = text.substr(0, zero);
+bool Parse::prepareSource(TerminatedText text) {
     // The caller's text outlives the parse and is only read, so it is scanned
     // where it lies rather than copied.
-    source_ = text;
+    source_ = text.bytes;
     cursor_ = 0;
     clearScanText();
-    return !text.empty();
+    return !source_.empty();
 }
 
 int Parse::runParser(Stylesheet &sheet) {
@@ -334,6 +331,11 @@ void Parse::skipCommentsHere() {
 } // namespace
 
 int parseStyleSheet(std::string_view text, Stylesheet &sheet, ParseObserver *observer) {
+    // The text ends at its terminator: a zero byte inside ends it as well.
+    return parseStyleSheet(TerminatedText{text.substr(0, text.find('\0'))}, sheet, observer);
+}
+
+int parseStyleSheet(TerminatedText text, Stylesheet &sheet, ParseObserver *observer) {
     Parse parse(observer);
     if (!parse.prepareSource(text))
         return -1;
