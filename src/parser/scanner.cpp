@@ -65,6 +65,7 @@ private:
         scanText_.clear();
         scanOffsets_.clear();
         scanView_ = {};
+        scanReadable_ = 0;
     }
     void collect(char c) {
         if (observer_)
@@ -94,6 +95,9 @@ private:
     // The collected text: a view of scanText_, or of the source itself where
     // nothing had to be taken out but control bytes (see takeInPlace).
     std::string_view scanView_;
+    // The bytes that may be read from scanView_.data() on: to the end of the
+    // source for a view of it, else the view's own.
+    std::size_t scanReadable_ = 0;
 
     DeclarationContext declarations_;
     SelectorScratch selectorScratch_; // reused by every selector group
@@ -134,7 +138,7 @@ int Parse::runParser(Stylesheet &sheet) {
             // Either just past a rule's "{", or (prior InRuleBlock) only blanks
             // followed it up to the end: then the scan text is empty and the
             // list made before is given up.
-            haveSelectors = cutSelectorGroup(scanText(), selectorScratch_, sheet.arena());
+            haveSelectors = cutSelectorGroup(scanText(), scanReadable_, selectorScratch_, sheet.arena());
             if (prior == ScanState::BetweenRules) {
                 ruleOpen = true;
                 openRuleOffset_ = ruleTextOffset_;
@@ -247,8 +251,10 @@ bool Parse::takeInPlace(bool block) {
     }
     const std::string_view text = source_.substr(cursor_, stop - cursor_);
     // Control bytes alone count as nothing collected.
-    if (std::any_of(text.begin(), text.end(), [](char c) { return !isControlByte(c); }))
+    if (std::any_of(text.begin(), text.end(), [](char c) { return !isControlByte(c); })) {
         scanView_ = text;
+        scanReadable_ = source_.size() - cursor_;
+    }
     cursor_ = stop;
     return true;
 }
@@ -285,6 +291,7 @@ void Parse::collectSelectorText() {
         checkProgress(cursor_ > before);
     }
     scanView_ = scanText_;
+    scanReadable_ = scanText_.size();
 }
 
 void Parse::collectBlockText() {
@@ -311,6 +318,7 @@ void Parse::collectBlockText() {
         checkProgress(cursor_ > before);
     }
     scanView_ = scanText_;
+    scanReadable_ = scanText_.size();
 }
 
 void Parse::skipCommentsHere() {

@@ -4,6 +4,7 @@
 // text goes to a buffer of its own or over the piece itself.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,46 @@ TEST(SelectorTidying, GroupPiecesInEveryPlace) {
             ASSERT_EQ(2u, selectors->size());
             EXPECT_EQ(before + ">" + after, (*selectors)[0]->text());
             EXPECT_EQ(before + " " + after, (*selectors)[1]->text());
+        }
+    }
+}
+
+
+// A group of up to 64 bytes is judged by sets of bits made sixteen bytes at
+// a time, reading on past its end where the caller allows; a longer one
+// piece by piece. Short groups of every mix of roles must give the selectors
+// that the same pieces give in a long group, whatever the bytes past the end.
+TEST(SelectorTidying, ShortGroupsAsLongOnes) {
+    static const char alphabet[] = {'a', 'b', '.', '.', '#', '*', ' ', ' ', ' ', '>', '+', ',', '\n', '\x01', '\xe9'};
+    std::uint32_t seed = 12345;
+    const auto nextByte = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return alphabet[(seed >> 16) % sizeof alphabet];
+    };
+    const std::string past = "q .>+#,\n\x01  ,. ";
+    const std::string longTail = "," + std::string(70, 'z');
+    SelectorScratch scratch;
+    for (std::size_t size = 1; size <= 64; ++size) {
+        for (int round = 0; round < 40; ++round) {
+            std::string group;
+            for (std::size_t i = 0; i < size; ++i)
+                group.push_back(nextByte());
+            SCOPED_TRACE("\"" + group + "\"");
+            const auto expected = parseSelectorGroup(group + longTail);
+            ASSERT_TRUE(expected.has_value());
+            ASSERT_FALSE(expected->empty());
+            // All but the long tail's own selector.
+            const std::size_t count = expected->size() - 1;
+
+            const std::string source = group + past;
+            for (const std::size_t readable : {size, source.size()}) {
+                ASSERT_TRUE(cutSelectorGroup(std::string_view(source).substr(0, size), readable, scratch, nullptr));
+                ASSERT_EQ(count, scratch.pending.size());
+                for (std::size_t i = 0; i < count; ++i) {
+                    EXPECT_EQ((*expected)[i]->text(), scratch.pending[i]->text());
+                    EXPECT_EQ((*expected)[i]->kind(), scratch.pending[i]->kind());
+                }
+            }
         }
     }
 }
