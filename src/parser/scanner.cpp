@@ -38,6 +38,7 @@ public:
     int runParser(Stylesheet &sheet);
 
 private:
+    bool takeRuleInPlace(Stylesheet &sheet);
     void scanStep();
     // Nearly always the cursor is on no "/", "<" or "-", and nothing is done.
     void skipComments() {
@@ -129,6 +130,8 @@ int Parse::runParser(Stylesheet &sheet) {
     bool ruleOpen = false; // a "{" of a rule was passed and its block is not complete
 
     while (!atEnd()) {
+        if (state_ == ScanState::BetweenRules && takeRuleInPlace(sheet))
+            continue;
         const std::size_t before = cursor_;
         const ScanState prior = state_;
         scanStep();
@@ -170,6 +173,48 @@ int Parse::runParser(Stylesheet &sheet) {
     if (ruleOpen)
         reportRule(openRuleOffset_, DropReason::UnterminatedRule, openRuleText_);
     return 0;
+}
+
+// Most rules are a selector text and a block, neither holding a comment, a
+// marker or an "@", the selector text ended by "{" and the block by "}" (or
+// the end of the input), each with a byte other than a control byte: the two
+// scan steps would take both texts in place and the rule be made from them.
+// Without an observer such a rule is cut here in one go, straight from the
+// source; anything else is left as it was, to the scan steps. False when
+// nothing was done.
+bool Parse::takeRuleInPlace(Stylesheet &sheet) {
+    if (observer_)
+        return false;
+    const std::size_t size = source_.size();
+    const auto holdsText = [](std::string_view text) {
+        return std::any_of(text.begin(), text.end(), [](char c) { return !isControlByte(c); });
+    };
+    // A comment or a marker, at the start of a text too, ends the search for
+    // the text's end there, on no "{" or "}".
+    const std::size_t selectorStart = blankRunEnd(source_, cursor_);
+    const std::size_t open = findScanStop(source_, selectorStart, ScanStops::SelectorText);
+    if (open == size || source_[open] != '{')
+        return false;
+    const std::string_view selectorText = source_.substr(selectorStart, open - selectorStart);
+    const std::size_t blockStart = blankRunEnd(source_, open + 1);
+    if (blockStart == size || !holdsText(selectorText))
+        return false;
+    const std::size_t close = findScanStop(source_, blockStart, ScanStops::BlockText);
+    if (close < size && source_[close] != '}')
+        return false;
+    const std::string_view blockText = source_.substr(blockStart, close - blockStart);
+    if (!holdsText(blockText))
+        return false;
+
+    cursor_ = close < size ? close + 1 : close;
+    if (cutSelectorGroup(selectorText, size - selectorStart, selectorScratch_, sheet.arena())) {
+        cutDeclarationBlock(blockText, declarations_);
+        sheet.addRule(ModelFactory::instance().makeRule(selectorScratch_.pending, declarations_.pending,
+                                                        *sheet.arena()));
+        declarations_.pending.clear();
+    }
+    selectorScratch_.pending.clear();
+    return true;
 }
 
 void Parse::scanStep() {
