@@ -163,7 +163,7 @@ struct ImportContext {
     platform::GlobalHandle *styleDataOut;
     std::intptr_t reserved5, reserved6;
 
-    std::string_view text;                    // the 8-bit text parsed, without its terminator
+    std::string_view text;                    // the 8-bit text parsed, up to its terminator (no zero byte inside)
     std::unique_ptr<char[]> decodedText;      // the ANSI conversion of UTF-16 input
     std::optional<RecordStagingBuffer> staging; // owns the output block until it is handed over
     Stylesheet stylesheet;
@@ -228,7 +228,9 @@ void decodeInput(ImportContext &context) {
 
 void importSequence(ImportContext &context) {
     decodeInput(context);
-    if (parseStyleSheet(context.text, context.stylesheet) != 0)
+    // Both ways of decoding end the text at its first zero byte: the parser
+    // need not search it again.
+    if (parseStyleSheet(TerminatedText{context.text}, context.stylesheet) != 0)
         fail(FilterError::Failure);
     if (context.stylesheet.rules().empty())
         fail(FilterError::Failure);

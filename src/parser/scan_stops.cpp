@@ -66,11 +66,15 @@ template <bool Block, bool Controls> std::size_t find(std::string_view text, std
         return static_cast<unsigned>(_mm_movemask_epi8(hit));
     };
     // The first stop among the bytes at i + the set bits of mask, if any.
+    // Nearly always the first byte found is a stop byte itself: told at once.
     const auto judgeAll = [&](std::uint32_t mask) {
-        for (; mask != 0; mask &= mask - 1)
-            if (const std::size_t at = judge<S>(text, from, i + static_cast<std::size_t>(__builtin_ctz(mask)));
-                at != none)
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (S::isStop(data[at]))
                 return at;
+            if (const std::size_t start = judge<S>(text, from, at); start != none)
+                return start;
+        }
         return none;
     };
     for (; i + 32 <= size; i += 32)

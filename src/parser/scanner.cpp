@@ -34,10 +34,11 @@ class Parse {
 public:
     explicit Parse(ParseObserver *observer) : observer_(observer), declarations_(observer) {}
 
-    bool prepareSource(std::string_view text);
+    bool prepareSource(TerminatedText text);
     int runParser(Stylesheet &sheet);
 
 private:
+    bool takeRuleInPlace(Stylesheet &sheet);
     void scanStep();
     // Nearly always the cursor is on no "/", "<" or "-", and nothing is done.
     void skipComments() {
@@ -65,6 +66,7 @@ private:
         scanText_.clear();
         scanOffsets_.clear();
         scanView_ = {};
+        scanReadable_ = 0;
     }
     void collect(char c) {
         if (observer_)
@@ -94,6 +96,9 @@ private:
     // The collected text: a view of scanText_, or of the source itself where
     // nothing had to be taken out but control bytes (see takeInPlace).
     std::string_view scanView_;
+    // The bytes that may be read from scanView_.data() on: to the end of the
+    // source for a view of it, else the view's own.
+    std::size_t scanReadable_ = 0;
 
     DeclarationContext declarations_;
     SelectorScratch selectorScratch_; // reused by every selector group
@@ -105,16 +110,13 @@ private:
     std::string openRuleText_;
 };
 
-bool Parse::prepareSource(std::string_view text) {
-    // The text ends at its terminator: a zero byte inside ends it as well.
-    if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos)
-        text = text.substr(0, zero);
+bool Parse::prepareSource(TerminatedText text) {
     // The caller's text outlives the parse and is only read, so it is scanned
     // where it lies rather than copied.
-    source_ = text;
+    source_ = text.bytes;
     cursor_ = 0;
     clearScanText();
-    return !text.empty();
+    return !source_.empty();
 }
 
 int Parse::runParser(Stylesheet &sheet) {
@@ -128,6 +130,8 @@ int Parse::runParser(Stylesheet &sheet) {
     bool ruleOpen = false; // a "{" of a rule was passed and its block is not complete
 
     while (!atEnd()) {
+        if (state_ == ScanState::BetweenRules && takeRuleInPlace(sheet))
+            continue;
         const std::size_t before = cursor_;
         const ScanState prior = state_;
         scanStep();
@@ -137,7 +141,7 @@ int Parse::runParser(Stylesheet &sheet) {
             // Either just past a rule's "{", or (prior InRuleBlock) only blanks
             // followed it up to the end: then the scan text is empty and the
             // list made before is given up.
-            haveSelectors = cutSelectorGroup(scanText(), selectorScratch_, sheet.arena());
+            haveSelectors = cutSelectorGroup(scanText(), scanReadable_, selectorScratch_, sheet.arena());
             if (prior == ScanState::BetweenRules) {
                 ruleOpen = true;
                 openRuleOffset_ = ruleTextOffset_;
@@ -169,6 +173,48 @@ int Parse::runParser(Stylesheet &sheet) {
     if (ruleOpen)
         reportRule(openRuleOffset_, DropReason::UnterminatedRule, openRuleText_);
     return 0;
+}
+
+// Most rules are a selector text and a block, neither holding a comment, a
+// marker or an "@", the selector text ended by "{" and the block by "}" (or
+// the end of the input), each with a byte other than a control byte: the two
+// scan steps would take both texts in place and the rule be made from them.
+// Without an observer such a rule is cut here in one go, straight from the
+// source; anything else is left as it was, to the scan steps. False when
+// nothing was done.
+bool Parse::takeRuleInPlace(Stylesheet &sheet) {
+    if (observer_)
+        return false;
+    const std::size_t size = source_.size();
+    const auto holdsText = [](std::string_view text) {
+        return std::any_of(text.begin(), text.end(), [](char c) { return !isControlByte(c); });
+    };
+    // A comment or a marker, at the start of a text too, ends the search for
+    // the text's end there, on no "{" or "}".
+    const std::size_t selectorStart = blankRunEnd(source_, cursor_);
+    const std::size_t open = findScanStop(source_, selectorStart, ScanStops::SelectorText);
+    if (open == size || source_[open] != '{')
+        return false;
+    const std::string_view selectorText = source_.substr(selectorStart, open - selectorStart);
+    const std::size_t blockStart = blankRunEnd(source_, open + 1);
+    if (blockStart == size || !holdsText(selectorText))
+        return false;
+    const std::size_t close = findScanStop(source_, blockStart, ScanStops::BlockText);
+    if (close < size && source_[close] != '}')
+        return false;
+    const std::string_view blockText = source_.substr(blockStart, close - blockStart);
+    if (!holdsText(blockText))
+        return false;
+
+    cursor_ = close < size ? close + 1 : close;
+    if (cutSelectorGroup(selectorText, size - selectorStart, selectorScratch_, sheet.arena())) {
+        cutDeclarationBlock(blockText, declarations_);
+        sheet.addRule(ModelFactory::instance().makeRule(selectorScratch_.pending, declarations_.pending,
+                                                        *sheet.arena()));
+        declarations_.pending.clear();
+    }
+    selectorScratch_.pending.clear();
+    return true;
 }
 
 void Parse::scanStep() {
@@ -250,8 +296,10 @@ bool Parse::takeInPlace(bool block) {
     }
     const std::string_view text = source_.substr(cursor_, stop - cursor_);
     // Control bytes alone count as nothing collected.
-    if (std::any_of(text.begin(), text.end(), [](char c) { return !isControlByte(c); }))
+    if (std::any_of(text.begin(), text.end(), [](char c) { return !isControlByte(c); })) {
         scanView_ = text;
+        scanReadable_ = source_.size() - cursor_;
+    }
     cursor_ = stop;
     return true;
 }
@@ -288,6 +336,7 @@ void Parse::collectSelectorText() {
         checkProgress(cursor_ > before);
     }
     scanView_ = scanText_;
+    scanReadable_ = scanText_.size();
 }
 
 void Parse::collectBlockText() {
@@ -314,6 +363,7 @@ void Parse::collectBlockText() {
         checkProgress(cursor_ > before);
     }
     scanView_ = scanText_;
+    scanReadable_ = scanText_.size();
 }
 
 void Parse::skipCommentsHere() {
@@ -334,6 +384,11 @@ void Parse::skipCommentsHere() {
 } // namespace
 
 int parseStyleSheet(std::string_view text, Stylesheet &sheet, ParseObserver *observer) {
+    // The text ends at its terminator: a zero byte inside ends it as well.
+    return parseStyleSheet(TerminatedText{text.substr(0, text.find('\0'))}, sheet, observer);
+}
+
+int parseStyleSheet(TerminatedText text, Stylesheet &sheet, ParseObserver *observer) {
     Parse parse(observer);
     if (!parse.prepareSource(text))
         return -1;

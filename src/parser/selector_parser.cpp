@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -127,36 +128,145 @@ std::string_view tidySelector(std::string_view piece, char *out) {
     return tidyBlanks(piece, trimBlanks(piece), out);
 }
 
-} // namespace
-
-std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
-    SelectorScratch scratch;
-    return parseSelectorGroup(selectorText, scratch);
+// Adds the selector of one piece that holds a byte other than a control byte
+// (and starts and ends with one), tidied as its bytes require: blanks tells
+// whether it holds a blank, rewrite whether it needs more than trimming.
+void addPiece(std::string_view piece, bool controlsInside, bool blanks, bool rewrite, char *out,
+              std::vector<Owned<Selector>> &pending, std::pmr::memory_resource *arena) {
+    if (controlsInside) {
+        // Control bytes inside: the piece is the other bytes, judged afresh.
+        const char *const last = std::remove_copy_if(piece.begin(), piece.end(), out, isControlByte);
+        piece = {out, static_cast<std::size_t>(last - out)};
+        rewrite = blanks;
+    }
+    if (rewrite) {
+        piece = tidySelector(piece, out);
+    } else if (blanks && piece.size() >= 2) {
+        // No two blanks in a row: one at most at either end.
+        if (isBlankByte(piece.front()))
+            piece.remove_prefix(1);
+        if (isBlankByte(piece.back()))
+            piece.remove_suffix(1);
+    }
+    pending.push_back(makeSelector(piece, arena));
 }
 
-std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, SelectorScratch &scratch,
-                                               std::pmr::memory_resource *arena) {
-    if (!cutSelectorGroup(selectorText, scratch, arena))
-        return std::nullopt;
-    std::vector<Owned<Selector>> &pending = scratch.pending;
-    std::optional<SelectorList> selectors(std::in_place, std::make_move_iterator(pending.begin()),
-                                          std::make_move_iterator(pending.end()),
-                                          arena ? arena : std::pmr::get_default_resource());
-    pending.clear();
-    return selectors;
+// The pieces of a group of at most 64 bytes, told apart by sets of bits, one
+// bit per byte of the text, made sixteen bytes at a time: most pieces are
+// then judged, trimmed and split at their first "." by a few operations on
+// the sets, with no look at any byte of their own.
+constexpr std::size_t shortGroupSize = 64;
+
+struct GroupBits {
+    std::uint64_t controls = 0; // control bytes (the blanks but the space among them)
+    std::uint64_t blanks = 0;   // spaces, the only blanks that are no control bytes
+    std::uint64_t combinators = 0;
+    std::uint64_t commas = 0;
+    std::uint64_t dots = 0;
+};
+
+// The bits of the positions from n on (none from 64 on), and below n.
+constexpr std::uint64_t bitsFrom(std::size_t n) { return n >= 64 ? 0 : ~std::uint64_t{0} << n; }
+constexpr std::uint64_t bitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+
+// The sets of a text of at most shortGroupSize bytes, readable of which may
+// be read (looks of sixteen bytes past the text's end, but within what may
+// be read, save a copy); no bit is set past the text.
+GroupBits groupBits(const char *text, std::size_t size, std::size_t readable) {
+    GroupBits bits;
+#if defined(__SSE2__)
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const auto bitsOf = [](__m128i hits) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
+    };
+    const __m128i controlTop = _mm_set1_epi8(31);
+    for (std::size_t from = 0; from < size; from += 16) {
+        __m128i v;
+        if (from + 16 <= readable) [[likely]] {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
+        } else {
+            alignas(16) char rest[16] = {};
+            std::memcpy(rest, text + from, std::min<std::size_t>(16, size - from));
+            v = _mm_load_si128(reinterpret_cast<const __m128i *>(rest));
+        }
+        const __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop), is(v, 127));
+        bits.controls |= bitsOf(control) << from;
+        bits.blanks |= bitsOf(is(v, ' ')) << from;
+        bits.combinators |= bitsOf(_mm_or_si128(is(v, '>'), is(v, '+'))) << from;
+        bits.commas |= bitsOf(is(v, ',')) << from;
+        bits.dots |= bitsOf(is(v, '.')) << from;
+    }
+    const std::uint64_t inText = bitsBelow(size);
+    bits.controls &= inText;
+    bits.blanks &= inText;
+    bits.combinators &= inText;
+    bits.commas &= inText;
+    bits.dots &= inText;
+#else
+    (void)readable;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = text[i];
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        if (isControlByte(c))
+            bits.controls |= bit;
+        else if (c == ' ')
+            bits.blanks |= bit;
+        else if (isCombinator(c))
+            bits.combinators |= bit;
+        else if (c == ',')
+            bits.commas |= bit;
+        else if (c == '.')
+            bits.dots |= bit;
+    }
+#endif
+    return bits;
 }
 
-bool cutSelectorGroup(std::string_view selectorText, SelectorScratch &scratch, std::pmr::memory_resource *arena) {
-    scratch.pending.clear();
-    if (selectorText.empty())
-        return false;
+void cutShortGroup(std::string_view selectorText, std::size_t readable, char *out,
+                   std::vector<Owned<Selector>> &pending, std::pmr::memory_resource *arena) {
+    const char *const text = selectorText.data();
+    const std::size_t size = selectorText.size();
+    const GroupBits bits = groupBits(text, size, readable);
+    const std::uint64_t blanksAndCombinators = bits.blanks | bits.combinators;
+    for (std::size_t from = 0;;) {
+        const std::uint64_t commasAhead = bits.commas & bitsFrom(from);
+        const std::size_t to = commasAhead != 0 ? static_cast<std::size_t>(__builtin_ctzll(commasAhead)) : size;
+        // The piece is [from, to) without the control bytes at either end.
+        if (const std::uint64_t kept = bitsFrom(from) & bitsBelow(to) & ~bits.controls; kept != 0) {
+            std::size_t start = static_cast<std::size_t>(__builtin_ctzll(kept));
+            std::size_t end = 64 - static_cast<std::size_t>(__builtin_clzll(kept));
+            const std::uint64_t inside = bitsFrom(start) & bitsBelow(end);
+            const std::uint64_t blanks = bits.blanks & inside;
+            // Two blanks in a row, or a blank and a combinator side by side.
+            const std::uint64_t pairs = blanksAndCombinators & inside & (blanksAndCombinators >> 1);
+            const bool rewrite = (pairs & (blanks | blanks >> 1)) != 0;
+            const std::string_view piece(text + start, end - start);
+            if ((bits.controls & inside) != 0 || rewrite) {
+                addPiece(piece, (bits.controls & inside) != 0, blanks != 0, rewrite, out, pending, arena);
+            } else {
+                // At most a blank to go at either end.
+                if (blanks != 0 && end - start >= 2) {
+                    start += (blanks >> start) & 1;
+                    end -= (blanks >> (end - 1)) & 1;
+                }
+                const std::string_view trimmed(text + start, end - start);
+                if (const std::uint64_t dots = bits.dots & bitsFrom(start) & bitsBelow(end); dots != 0)
+                    pending.push_back(ModelFactory::instance().makeDotSelector(
+                        trimmed, static_cast<std::size_t>(__builtin_ctzll(dots)) - start, arena));
+                else
+                    pending.push_back(makeSelector(trimmed, arena));
+            }
+        }
+        if (to == size)
+            break;
+        from = to + 1;
+    }
+}
 
-    // A piece never grows when it is tidied; the buffer keeps its largest size.
-    if (scratch.buffer.size() < selectorText.size())
-        scratch.buffer.resize(selectorText.size());
-    char *const out = scratch.buffer.data();
-    std::vector<Owned<Selector>> &pending = scratch.pending;
-
+// A longer group, piece by piece: the bytes with a role are found sixteen
+// at a time and judged one by one.
+void cutLongGroup(std::string_view selectorText, char *out, std::vector<Owned<Selector>> &pending,
+                  std::pmr::memory_resource *arena) {
     const char *const text = selectorText.data();
     const std::size_t size = selectorText.size();
     const auto roleAt = [&](std::size_t i) { return pieceRoles[static_cast<unsigned char>(text[i])]; };
@@ -195,26 +305,46 @@ bool cutSelectorGroup(std::string_view selectorText, SelectorScratch &scratch, s
         std::size_t end = i;
         while (end > start && roleAt(end - 1) == Control)
             --end;
-        std::string_view piece(text + start, end - start);
-        if (firstControl < end) {
-            // Control bytes inside: the piece is the other bytes, judged afresh.
-            const char *const last = std::remove_copy_if(piece.begin(), piece.end(), out, isControlByte);
-            piece = {out, static_cast<std::size_t>(last - out)};
-            rewrite = blanks;
-        }
-        if (rewrite) {
-            piece = tidySelector(piece, out);
-        } else if (blanks && piece.size() >= 2) {
-            // No two blanks in a row: one at most at either end.
-            if (isBlankByte(piece.front()))
-                piece.remove_prefix(1);
-            if (isBlankByte(piece.back()))
-                piece.remove_suffix(1);
-        }
         if (end > start)
-            pending.push_back(makeSelector(piece, arena));
+            addPiece(std::string_view(text + start, end - start), firstControl < end, blanks, rewrite, out, pending,
+                     arena);
         ++i; // past the comma (or the end): the loop advances
     }
+}
+
+} // namespace
+
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
+    SelectorScratch scratch;
+    return parseSelectorGroup(selectorText, scratch);
+}
+
+std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, SelectorScratch &scratch,
+                                               std::pmr::memory_resource *arena) {
+    if (!cutSelectorGroup(selectorText, selectorText.size(), scratch, arena))
+        return std::nullopt;
+    std::vector<Owned<Selector>> &pending = scratch.pending;
+    std::optional<SelectorList> selectors(std::in_place, std::make_move_iterator(pending.begin()),
+                                          std::make_move_iterator(pending.end()),
+                                          arena ? arena : std::pmr::get_default_resource());
+    pending.clear();
+    return selectors;
+}
+
+bool cutSelectorGroup(std::string_view selectorText, std::size_t readable, SelectorScratch &scratch,
+                      std::pmr::memory_resource *arena) {
+    scratch.pending.clear();
+    if (selectorText.empty())
+        return false;
+
+    // A piece never grows when it is tidied; the buffer keeps its largest size.
+    if (scratch.buffer.size() < selectorText.size())
+        scratch.buffer.resize(selectorText.size());
+    char *const out = scratch.buffer.data();
+    if (selectorText.size() <= shortGroupSize)
+        cutShortGroup(selectorText, std::max(readable, selectorText.size()), out, scratch.pending, arena);
+    else
+        cutLongGroup(selectorText, out, scratch.pending, arena);
     return true;
 }
 

@@ -4,10 +4,12 @@
 // text goes to a buffer of its own or over the piece itself.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "parser/selector_parser.h"
+#include "parser/text_classes.h"
 
 namespace orvo::test {
 namespace {
@@ -64,6 +66,63 @@ TEST(SelectorTidying, GroupPiecesInEveryPlace) {
             ASSERT_EQ(2u, selectors->size());
             EXPECT_EQ(before + ">" + after, (*selectors)[0]->text());
             EXPECT_EQ(before + " " + after, (*selectors)[1]->text());
+        }
+    }
+}
+
+
+// A group of up to 64 bytes is judged by sets of bits made sixteen bytes at
+// a time, reading on past the text's end where the caller allows; a longer
+// one piece by piece. Groups of every mix of roles, short and long, must give
+// the selectors of the plain rules: control bytes dropped, cut at commas,
+// each piece tidied and made on its own, whatever the bytes past the end.
+TEST(SelectorTidying, GroupsAsPieceByPiece) {
+    static const char alphabet[] = {'a', 'b', '.', '.', '#', '*', ' ', ' ', ' ', '>', '+', ',', '\n', '\x01', '\xe9'};
+    std::uint32_t seed = 12345;
+    const auto nextRandom = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    const auto expectedOf = [](const std::string &group) {
+        std::vector<Owned<Selector>> selectors;
+        std::string piece;
+        for (std::size_t i = 0; i <= group.size(); ++i) {
+            if (i < group.size() && group[i] != ',') {
+                if (!isControlByte(group[i]))
+                    piece.push_back(group[i]);
+                continue;
+            }
+            if (!piece.empty()) {
+                std::string out(piece.size(), '\0');
+                selectors.push_back(makeSelector(normaliseSelector(piece, out.data())));
+            }
+            piece.clear();
+        }
+        return selectors;
+    };
+    const std::string past = "q .>+#,\n\x01  ,. ";
+    SelectorScratch scratch;
+    for (std::size_t size = 1; size <= 200; ++size) {
+        for (int round = 0; round < 30; ++round) {
+            std::string group;
+            while (group.size() < size) {
+                // Now and then a long piece.
+                if (nextRandom() % 64 == 0)
+                    group += std::string(60 + nextRandom() % 20, 'p');
+                group.push_back(alphabet[nextRandom() % sizeof alphabet]);
+            }
+            SCOPED_TRACE("\"" + group + "\"");
+            const std::vector<Owned<Selector>> expected = expectedOf(group);
+            const std::string source = group + past;
+            for (const std::size_t readable : {group.size(), source.size()}) {
+                ASSERT_TRUE(
+                    cutSelectorGroup(std::string_view(source).substr(0, group.size()), readable, scratch, nullptr));
+                ASSERT_EQ(expected.size(), scratch.pending.size());
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    EXPECT_EQ(expected[i]->text(), scratch.pending[i]->text());
+                    EXPECT_EQ(expected[i]->kind(), scratch.pending[i]->kind());
+                }
+            }
         }
     }
 }
