@@ -146,7 +146,7 @@ bool cutDeclarationBlock(std::string_view blockText, DeclarationContext &context
         }
         const std::size_t nameStart = i;
         const std::string_view name = cutter.cut(i, InName, StartsValue | EndsPair, nameBuffer);
-        const PropertyId id = name.empty() ? PropertyId::None : propertyIdOf(name);
+        const PropertyId id = name.empty() ? PropertyId::None : propertyIdOfNameBytes(name);
         if (!listening && id == PropertyId::None && !name.empty()) {
             i = cutter.nextPairStart(i);
             continue;

@@ -126,6 +126,36 @@ TEST(PropertyTable, NamedCases)
     EXPECT_EQ(propertyNameOf(static_cast<PropertyId>(INT16_MIN)), nullptr);
 }
 
+// The lookup for texts of name bytes lowers by setting one bit in every
+// byte: on such texts it must agree with the full case-folding lookup, for
+// each name, its upper-case form and every one-byte change or cut of either.
+TEST(PropertyTable, NameBytesLookupAgreesWithTheCaseFoldingOne)
+{
+    const std::string nameBytes = "azAZ09-*";
+    std::set<std::string> texts = {"", "a", "-", "*", "--bs-blue", "*zoom", "-webkit-box", "0color",
+                                   std::string(longestPropertyName + 1, 'a')};
+    for (int n = 1; n <= propertyCount; ++n) {
+        for (const std::string &name : {std::string(propertyNameOf(static_cast<PropertyId>(n))),
+                                        upper(propertyNameOf(static_cast<PropertyId>(n)))}) {
+            texts.insert(name);
+            texts.insert(name.substr(1));
+            texts.insert(name.substr(0, name.size() - 1));
+            texts.insert(name + "s");
+            for (std::size_t at = 0; at < name.size(); ++at) {
+                for (const char c : nameBytes) {
+                    std::string changed = name;
+                    changed[at] = c;
+                    texts.insert(changed);
+                }
+            }
+        }
+    }
+    for (const std::string &text : texts)
+        EXPECT_EQ(propertyIdOfNameBytes(text), propertyIdOf(text)) << text;
+    EXPECT_EQ(propertyIdOfNameBytes("Z-INDEX"), PropertyId::ZIndex);
+    EXPECT_EQ(propertyIdOfNameBytes("Text-Decoration-Color"), PropertyId::TextDecorationColor);
+}
+
 TEST(ValueTable, EveryKeywordMapsNameToIdAndBack)
 {
     std::set<std::string> names;
