@@ -239,7 +239,9 @@ void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view
         context.dropped(DropReason::InvalidValue, id, value);
         return;
     }
-    if (Owned<Declaration> declaration = ModelFactory::instance().makeDeclaration(id, value, context.arena))
+    const ModelFactory &factory = ModelFactory::instance();
+    if (Owned<Declaration> declaration = context.arena ? factory.makeDeclaration(id, value, *context.arena)
+                                                       : factory.makeDeclaration(id, value))
         context.list->push_back(std::move(declaration));
 }
 
