@@ -15,12 +15,6 @@ namespace orvo {
 
 namespace {
 
-std::string_view trimTrailingBlanks(std::string_view text) {
-    while (!text.empty() && isBlankByte(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // What the cutting loop does with each byte, looked up once per byte. Control
 // bytes have no role: they vanish wherever they stand, as the scanner would
 // have dropped them (a block taken where it lies in the source still holds
@@ -233,9 +227,18 @@ void addDeclaration(DeclarationContext &context, std::string_view name, std::str
     addDeclaration(context, id, value);
 }
 
-void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value) {
-    value = trimTrailingBlanks(value);
-    if (!isValidValue(id, value)) {
+std::string_view withoutTrailingBlanks(std::string_view value) {
+    while (!value.empty() && isBlankByte(value.back()))
+        value.remove_suffix(1);
+    return value;
+}
+
+namespace {
+
+// The tail of both: inline in each, as every stored declaration passes here.
+[[gnu::always_inline]] inline void storeTested(DeclarationContext &context, PropertyId id, std::string_view value,
+                                               bool valid) {
+    if (!valid) {
         context.dropped(DropReason::InvalidValue, id, value);
         return;
     }
@@ -243,6 +246,17 @@ void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view
     if (Owned<Declaration> declaration = context.arena ? factory.makeDeclaration(id, value, *context.arena)
                                                        : factory.makeDeclaration(id, value))
         context.list->push_back(std::move(declaration));
+}
+
+} // namespace
+
+void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value) {
+    value = withoutTrailingBlanks(value);
+    storeTested(context, id, value, isValidValue(id, value));
+}
+
+void addTestedDeclaration(DeclarationContext &context, PropertyId id, std::string_view value, bool valid) {
+    storeTested(context, id, value, valid);
 }
 
 } // namespace orvo

@@ -5,6 +5,7 @@
 #include "parser/declaration_parser.h"
 #include "parser/progress.h"
 #include "parser/text_classes.h"
+#include "parser/value_tests.h"
 #include "tables/font_tables.h"
 
 namespace orvo {
@@ -75,33 +76,44 @@ void splitWords(std::string_view value, WordList &words) {
 void writeSides(DeclarationContext &context, const SideProperties &names, const std::string_view *values,
                 std::size_t count) {
     enum { Top, Right, Bottom, Left };
+    if (count < 1 || count > 4)
+        return; // none, or more than four
+    // The four properties of a box take the same values (their value test
+    // is one), so each value is tested once, not for every side it goes to.
+    std::string_view trimmed[4];
+    bool valid[4];
+    for (std::size_t i = 0; i < count; ++i) {
+        trimmed[i] = withoutTrailingBlanks(values[i]);
+        valid[i] = isValidValue(names[Top], trimmed[i]);
+    }
+    const auto write = [&](int side, std::size_t value) {
+        addTestedDeclaration(context, names[side], trimmed[value], valid[value]);
+    };
     switch (count) {
     case 1:
-        addDeclaration(context, names[Top], values[0]);
-        addDeclaration(context, names[Bottom], values[0]);
-        addDeclaration(context, names[Right], values[0]);
-        addDeclaration(context, names[Left], values[0]);
+        write(Top, 0);
+        write(Bottom, 0);
+        write(Right, 0);
+        write(Left, 0);
         break;
     case 2:
-        addDeclaration(context, names[Top], values[0]);
-        addDeclaration(context, names[Bottom], values[0]);
-        addDeclaration(context, names[Right], values[1]);
-        addDeclaration(context, names[Left], values[1]);
+        write(Top, 0);
+        write(Bottom, 0);
+        write(Right, 1);
+        write(Left, 1);
         break;
     case 3:
-        addDeclaration(context, names[Top], values[0]);
-        addDeclaration(context, names[Right], values[1]);
-        addDeclaration(context, names[Left], values[1]);
-        addDeclaration(context, names[Bottom], values[2]);
-        break;
-    case 4:
-        addDeclaration(context, names[Top], values[0]);
-        addDeclaration(context, names[Right], values[1]);
-        addDeclaration(context, names[Bottom], values[2]);
-        addDeclaration(context, names[Left], values[3]);
+        write(Top, 0);
+        write(Right, 1);
+        write(Left, 1);
+        write(Bottom, 2);
         break;
     default:
-        break; // none, or more than four
+        write(Top, 0);
+        write(Right, 1);
+        write(Bottom, 2);
+        write(Left, 3);
+        break;
     }
 }
 
