@@ -227,12 +227,6 @@ void addDeclaration(DeclarationContext &context, std::string_view name, std::str
     addDeclaration(context, id, value);
 }
 
-std::string_view withoutTrailingBlanks(std::string_view value) {
-    while (!value.empty() && isBlankByte(value.back()))
-        value.remove_suffix(1);
-    return value;
-}
-
 namespace {
 
 // The tail of both: inline in each, as every stored declaration passes here.

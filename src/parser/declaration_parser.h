@@ -13,6 +13,7 @@
 #include "model/keywords.h"
 #include "model/stylesheet.h"
 #include "parser/declaration_context.h"
+#include "parser/text_classes.h"
 #include "parser/value_tests.h"
 
 namespace orvo {
@@ -41,6 +42,10 @@ void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view
 // properties sharing a test (the sides of a box) tests it once.
 void addTestedDeclaration(DeclarationContext &context, PropertyId id, std::string_view value, bool valid);
 // What addDeclaration tests and stores of a value: the value without its trailing blanks.
-std::string_view withoutTrailingBlanks(std::string_view value);
+inline std::string_view withoutTrailingBlanks(std::string_view value) {
+    while (!value.empty() && isBlankByte(value.back()))
+        value.remove_suffix(1);
+    return value;
+}
 
 } // namespace orvo
