@@ -298,9 +298,25 @@ const NamedColourTable namedColours;
 // "#" and six characters. The six are read as strtol reads base 16: leading
 // white space, an optional sign, an optional 0x, then hex digits up to the
 // first other character (none gives 0). Six characters cannot overflow.
+// 0x00BBGGRR from 0xRRGGBB.
+ColourValue fromRgb(std::uint32_t number)
+{
+    const std::uint32_t red = (number >> 16) & 0xFF;
+    const std::uint32_t green = (number >> 8) & 0xFF;
+    const std::uint32_t blue = number & 0xFF;
+    return static_cast<ColourValue>(red | green << 8 | blue << 16);
+}
+
 ColourValue parseHashSix(std::string_view text)
 {
     const std::string_view digits = text.substr(1, 6);
+    // Six hexadecimal digits, as nearly every such text is: read at once.
+    if (digits.size() == 6) {
+        const int d0 = hexDigitValue(digits[0]), d1 = hexDigitValue(digits[1]), d2 = hexDigitValue(digits[2]);
+        const int d3 = hexDigitValue(digits[3]), d4 = hexDigitValue(digits[4]), d5 = hexDigitValue(digits[5]);
+        if ((d0 | d1 | d2 | d3 | d4 | d5) >= 0) // no -1 among them
+            return fromRgb(static_cast<std::uint32_t>(d0 << 20 | d1 << 16 | d2 << 12 | d3 << 8 | d4 << 4 | d5));
+    }
     std::size_t i = 0;
     while (i < digits.size() && isSpace(digits[i]))
         ++i;
@@ -322,10 +338,7 @@ ColourValue parseHashSix(std::string_view text)
     }
     if (negative)
         number = 0u - number; // the bits of the negated 32-bit number
-    const std::uint32_t red = (number >> 16) & 0xFF;
-    const std::uint32_t green = (number >> 8) & 0xFF;
-    const std::uint32_t blue = number & 0xFF;
-    return static_cast<ColourValue>(red | green << 8 | blue << 16);
+    return fromRgb(number);
 }
 
 ColourValue parseHash(std::string_view text)
