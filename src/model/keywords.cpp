@@ -209,8 +209,11 @@ ValueId valueIdOfAnyCase(std::string_view text)
 
 ValueId valueIdOf(std::string_view text)
 {
-    const ValueEntry *entry = findValue(text.data(), text.size());
-    return entry ? static_cast<ValueId>(entry->id) : ValueId::None;
+    // The index compares the words as they are: unlowered, only a text
+    // written in lower case can match, as in the exact list.
+    if (text.size() < shortestValueName || text.size() > longestValueName)
+        return ValueId::None;
+    return static_cast<ValueId>(valueIndex.findLowered(loadPadded(text), text.size()));
 }
 
 const char *propertyNameOf(PropertyId id)

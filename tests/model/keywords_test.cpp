@@ -215,7 +215,8 @@ TEST(ValueTable, NamedCases)
 }
 
 // Every text one byte away from a name (any byte changed, dropped or added)
-// is found exactly when it is itself a name: the lookups accept nothing else.
+// is found exactly when it is itself a name: the lookups accept nothing else,
+// and the exact keyword id lookup finds what the list has.
 TEST(KeywordTables, TextsNextToTheNamesAreRejected)
 {
     std::set<std::string> properties;
@@ -236,6 +237,8 @@ TEST(KeywordTables, TextsNextToTheNamesAreRejected)
         if (value) {
             ASSERT_EQ(value->name, text);
         }
+        // The id lookup has an index of its own: it must agree with the list.
+        ASSERT_EQ(valueIdOf(text), value ? static_cast<ValueId>(value->id) : ValueId::None) << text;
     };
     std::set<std::string> all = properties;
     all.insert(values.begin(), values.end());
