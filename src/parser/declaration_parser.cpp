@@ -92,6 +92,48 @@ private:
     std::size_t size_;
 };
 
+// dispatchProperty's routing, inline in the cutting loop as well.
+[[gnu::always_inline]] inline void routeProperty(DeclarationContext &context, PropertyId id, std::string_view name,
+                                                 std::string_view value) {
+    switch (id) {
+    case PropertyId::None:
+        context.dropped(DropReason::UnknownProperty, name, value);
+        return;
+    case PropertyId::FontFamily:
+        return addFontFamily(context, value);
+    case PropertyId::Font:
+        return expandFont(context, value);
+    case PropertyId::TextDecoration:
+        return expandTextDecoration(context, value);
+    case PropertyId::Background:
+        return expandBackground(context, value);
+    case PropertyId::Border:
+        return expandBorder(context, value);
+    case PropertyId::BorderColor:
+        return expandBoxSides(context, borderColorSides, value);
+    case PropertyId::BorderStyle:
+        return expandBoxSides(context, borderStyleSides, value);
+    case PropertyId::BorderWidth:
+        return expandBoxSides(context, borderWidthSides, value);
+    case PropertyId::BorderTop:
+        return expandBorderSide(context, BoxSide::Top, value);
+    case PropertyId::BorderRight:
+        return expandBorderSide(context, BoxSide::Right, value);
+    case PropertyId::BorderBottom:
+        return expandBorderSide(context, BoxSide::Bottom, value);
+    case PropertyId::BorderLeft:
+        return expandBorderSide(context, BoxSide::Left, value);
+    case PropertyId::ListStyle:
+        return expandListStyle(context, value);
+    case PropertyId::Margin:
+        return expandBoxSides(context, marginSides, value);
+    case PropertyId::Padding:
+        return expandBoxSides(context, paddingSides, value);
+    default:
+        return addDeclaration(context, id, value);
+    }
+}
+
 } // namespace
 
 std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
@@ -159,7 +201,7 @@ bool cutDeclarationBlock(std::string_view blockText, DeclarationContext &context
         if (pairStarted)
             context.pairOffset = context.sourceOffsetOf(!name.empty() ? nameStart : valueStart);
         if (!name.empty() && !value.empty())
-            dispatchProperty(context, id, name, value);
+            routeProperty(context, id, name, value);
         else if (pairStarted)
             context.dropped(DropReason::Malformed, name, value);
         if (i < size)
@@ -179,43 +221,7 @@ void dispatchProperty(DeclarationContext &context, std::string_view name, std::s
 }
 
 void dispatchProperty(DeclarationContext &context, PropertyId id, std::string_view name, std::string_view value) {
-    switch (id) {
-    case PropertyId::None:
-        context.dropped(DropReason::UnknownProperty, name, value);
-        return;
-    case PropertyId::FontFamily:
-        return addFontFamily(context, value);
-    case PropertyId::Font:
-        return expandFont(context, value);
-    case PropertyId::TextDecoration:
-        return expandTextDecoration(context, value);
-    case PropertyId::Background:
-        return expandBackground(context, value);
-    case PropertyId::Border:
-        return expandBorder(context, value);
-    case PropertyId::BorderColor:
-        return expandBoxSides(context, borderColorSides, value);
-    case PropertyId::BorderStyle:
-        return expandBoxSides(context, borderStyleSides, value);
-    case PropertyId::BorderWidth:
-        return expandBoxSides(context, borderWidthSides, value);
-    case PropertyId::BorderTop:
-        return expandBorderSide(context, BoxSide::Top, value);
-    case PropertyId::BorderRight:
-        return expandBorderSide(context, BoxSide::Right, value);
-    case PropertyId::BorderBottom:
-        return expandBorderSide(context, BoxSide::Bottom, value);
-    case PropertyId::BorderLeft:
-        return expandBorderSide(context, BoxSide::Left, value);
-    case PropertyId::ListStyle:
-        return expandListStyle(context, value);
-    case PropertyId::Margin:
-        return expandBoxSides(context, marginSides, value);
-    case PropertyId::Padding:
-        return expandBoxSides(context, paddingSides, value);
-    default:
-        return addDeclaration(context, id, value);
-    }
+    routeProperty(context, id, name, value);
 }
 
 void addDeclaration(DeclarationContext &context, std::string_view name, std::string_view value) {
