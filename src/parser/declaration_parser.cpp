@@ -92,6 +92,26 @@ private:
     std::size_t size_;
 };
 
+// The tail of addDeclaration and addTestedDeclaration: inline in each, as
+// every stored declaration passes here.
+[[gnu::always_inline]] inline void storeTested(DeclarationContext &context, PropertyId id, std::string_view value,
+                                               bool valid) {
+    if (!valid) {
+        context.dropped(DropReason::InvalidValue, id, value);
+        return;
+    }
+    const ModelFactory &factory = ModelFactory::instance();
+    if (Owned<Declaration> declaration = context.arena ? factory.makeDeclaration(id, value, *context.arena)
+                                                       : factory.makeDeclaration(id, value))
+        context.list->push_back(std::move(declaration));
+}
+
+// addDeclaration, inline where the cutting loop routes a single property.
+[[gnu::always_inline]] inline void addSingle(DeclarationContext &context, PropertyId id, std::string_view value) {
+    value = withoutTrailingBlanks(value);
+    storeTested(context, id, value, isValidValue(id, value));
+}
+
 // dispatchProperty's routing, inline in the cutting loop as well.
 [[gnu::always_inline]] inline void routeProperty(DeclarationContext &context, PropertyId id, std::string_view name,
                                                  std::string_view value) {
@@ -130,7 +150,7 @@ private:
     case PropertyId::Padding:
         return expandBoxSides(context, paddingSides, value);
     default:
-        return addDeclaration(context, id, value);
+        return addSingle(context, id, value);
     }
 }
 
@@ -233,26 +253,8 @@ void addDeclaration(DeclarationContext &context, std::string_view name, std::str
     addDeclaration(context, id, value);
 }
 
-namespace {
-
-// The tail of both: inline in each, as every stored declaration passes here.
-[[gnu::always_inline]] inline void storeTested(DeclarationContext &context, PropertyId id, std::string_view value,
-                                               bool valid) {
-    if (!valid) {
-        context.dropped(DropReason::InvalidValue, id, value);
-        return;
-    }
-    const ModelFactory &factory = ModelFactory::instance();
-    if (Owned<Declaration> declaration = context.arena ? factory.makeDeclaration(id, value, *context.arena)
-                                                       : factory.makeDeclaration(id, value))
-        context.list->push_back(std::move(declaration));
-}
-
-} // namespace
-
 void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value) {
-    value = withoutTrailingBlanks(value);
-    storeTested(context, id, value, isValidValue(id, value));
+    addSingle(context, id, value);
 }
 
 void addTestedDeclaration(DeclarationContext &context, PropertyId id, std::string_view value, bool valid) {
