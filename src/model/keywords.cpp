@@ -132,8 +132,9 @@ public:
     }
 
     // The id of the name that the words spell (a lowered text of this
-    // length, zero past its end), or 0.
-    int findLowered(const PaddedName &words, std::size_t length) const
+    // length, zero past its end), or 0. A text without zero bytes
+    // (withoutZeroBytes) is told apart by its words alone.
+    template <bool withoutZeroBytes = false> int findLowered(const PaddedName &words, std::size_t length) const
     {
         for (std::size_t slot = slotOf(words[0], length);; slot = (slot + 1) % Slots) {
             const std::uint8_t id = slots_[slot];
@@ -141,7 +142,7 @@ public:
                 return 0;
             const PaddedName &candidate = names_[id];
             if (candidate[0] == words[0] && candidate[1] == words[1] && candidate[2] == words[2] &&
-                lengths_[id] == length)
+                (withoutZeroBytes || lengths_[id] == length))
                 return id;
         }
     }
@@ -197,7 +198,8 @@ PropertyId propertyIdOfNameBytes(std::string_view name)
     const PaddedName &caseBits = nameCaseBits[name.size()];
     for (std::size_t i = 0; i < paddedWords; ++i)
         words[i] |= caseBits[i];
-    return static_cast<PropertyId>(propertyIndex.findLowered(words, name.size()));
+    // Name bytes are never zero: the words alone tell the names apart.
+    return static_cast<PropertyId>(propertyIndex.findLowered<true>(words, name.size()));
 }
 
 ValueId valueIdOfAnyCase(std::string_view text)
