@@ -67,6 +67,29 @@ void WordList::cut(std::string_view text) {
     }
 }
 
+namespace {
+
+// The words WordList::cut makes of a text, handed to visit as views of the
+// text itself: for a handler that changes no word, no copy is made.
+template <class Visit> void forEachWord(std::string_view text, Visit visit) {
+    // As if the text ended with one more space.
+    const std::size_t size = text.size() + 1;
+    const auto blankAt = [&](std::size_t pos) { return pos == text.size() || isBlankByte(text[pos]); };
+    std::size_t pos = 0;
+    while (pos < size) {
+        const std::size_t start = pos;
+        std::size_t end = text.find(' ', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        visit(text.substr(start, end - start));
+        pos = end + 1;
+        while (pos < size && blankAt(pos))
+            ++pos;
+    }
+}
+
+} // namespace
+
 void splitWords(std::string_view value, WordList &words) {
     if (value.size() >= 2 && isQuote(value.front()) && isQuote(value.back()))
         value = value.substr(1, value.size() - 2);
@@ -172,11 +195,12 @@ void expandBorderSide(DeclarationContext &context, BoxSide side, std::string_vie
 }
 
 void expandBoxSides(DeclarationContext &context, const SideProperties &names, std::string_view value) {
-    WordList &words = context.words;
-    splitWords(value, words);
+    // The words as splitWords makes them, left where they are in the value.
+    std::string_view unquoted = value;
+    if (unquoted.size() >= 2 && isQuote(unquoted.front()) && isQuote(unquoted.back()))
+        unquoted = unquoted.substr(1, unquoted.size() - 2);
     SideValues sides;
-    for (Word &word : words)
-        sides.add(word.view());
+    forEachWord(unquoted, [&](std::string_view word) { sides.add(word); });
     if (sides.count > 4)
         context.dropped(DropReason::TooManyValues, names[0], value);
     writeSides(context, names, sides.values, sides.count);
