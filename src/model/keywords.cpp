@@ -173,7 +173,7 @@ constexpr auto nameCaseBits = [] {
         bits[n] = padded(spaces.substr(0, n));
     return bits;
 }();
-static_assert(('-' & 0x20) && ('*' & 0x20) && ('0' & 0x20) && ('9' & 0x20));
+static_assert(('-' & '*' & '0' & '9' & 0x20) != 0, "the other name bytes have the bit already");
 
 } // namespace
 
