@@ -1,6 +1,7 @@
 #include "parser/value_tests.h"
 
 #include <algorithm>
+#include <array>
 
 #include "parser/shorthands.h"
 #include "parser/text_classes.h"
@@ -18,6 +19,14 @@ constexpr auto digit = [](char c) { return isDigitByte(c); };
 template <class... Accepted> bool oneOf(ValueId keyword, Accepted... accepted) {
     return ((keyword == accepted) || ...);
 }
+
+// The bytes of a length's number after its sign: digits and ".".
+constexpr auto numberBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = isDigitByte(static_cast<char>(c)) || c == '.';
+    return table;
+}();
 
 // "%", or the two bytes of cm em in mm pt px pc.
 bool isLengthUnit(char a, char b) {
@@ -40,7 +49,7 @@ bool lengthTest(std::string_view text, bool anyCase) {
     if (!isDigitByte(first) && first != '-' && first != '.')
         return false;
     std::size_t i = first == '-' ? 1 : 0;
-    while (i < text.size() && (isDigitByte(text[i]) || text[i] == '.'))
+    while (i < text.size() && numberBytes[static_cast<unsigned char>(text[i])])
         ++i;
     if (i == text.size())
         return false; // a bare number
