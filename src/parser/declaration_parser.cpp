@@ -218,7 +218,7 @@ bool cutDeclarationBlock(std::string_view blockText, DeclarationContext &context
 
         // The pair starts at its first name byte, or without a name at its first value byte.
         const bool pairStarted = !name.empty() || !value.empty();
-        if (pairStarted)
+        if (pairStarted && listening) // only the observer hears where a pair starts
             context.pairOffset = context.sourceOffsetOf(!name.empty() ? nameStart : valueStart);
         if (!name.empty() && !value.empty())
             routeProperty(context, id, name, value);
