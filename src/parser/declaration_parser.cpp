@@ -154,38 +154,15 @@ private:
     }
 }
 
-} // namespace
-
-std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
-    if (!cutDeclarationBlock(blockText, context))
-        return std::nullopt;
-    // The block's own list is made once, at its exact size (none at all for
-    // a block whose pairs were all dropped).
-    std::optional<DeclarationList> result(std::in_place, std::make_move_iterator(context.pending.begin()),
-                                          std::make_move_iterator(context.pending.end()),
-                                          context.arena ? context.arena : std::pmr::get_default_resource());
-    context.pending.clear();
-    return result;
-}
-
-bool cutDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
-    // The declarations gather in the context's list, which keeps its
-    // capacity from block to block.
-    context.pending.clear();
-    if (blockText.empty())
-        return false;
-    context.list = &context.pending;
-    // A name or value never holds more bytes than the block: those that
-    // must be gathered are written straight into the reused buffers.
-    char *const nameBuffer = roomFor(context.name, blockText.size());
-    char *const valueBuffer = roomFor(context.value, blockText.size());
+// The pairs of a block, cut and routed one by one; listening: an observer
+// hears the drops. When nobody listens, a pair whose name is no property is
+// dropped unheard, so it is passed over up to its ";" as soon as that is
+// clear: its value (and, for a custom property's "--name", its name) is
+// never cut.
+template <bool listening>
+void cutPairs(std::string_view blockText, DeclarationContext &context, char *nameBuffer, char *valueBuffer) {
     const PartCutter cutter(blockText);
     const std::size_t size = blockText.size();
-
-    // Without an observer a pair whose name is no property is dropped
-    // unheard, so it is passed over up to its ";" as soon as that is clear:
-    // its value (and, for a custom property's "--name", its name) is never cut.
-    const bool listening = context.observer != nullptr;
 
     // One pair per turn: its name up to ":" (or ";"), its value up to ";";
     // the pair ends at the ";" or at the end of the block. Bytes before the
@@ -227,6 +204,39 @@ bool cutDeclarationBlock(std::string_view blockText, DeclarationContext &context
         if (i < size)
             ++i; // past the ";"
     }
+}
+
+} // namespace
+
+std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
+    if (!cutDeclarationBlock(blockText, context))
+        return std::nullopt;
+    // The block's own list is made once, at its exact size (none at all for
+    // a block whose pairs were all dropped).
+    std::optional<DeclarationList> result(std::in_place, std::make_move_iterator(context.pending.begin()),
+                                          std::make_move_iterator(context.pending.end()),
+                                          context.arena ? context.arena : std::pmr::get_default_resource());
+    context.pending.clear();
+    return result;
+}
+
+bool cutDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
+    // The declarations gather in the context's list, which keeps its
+    // capacity from block to block.
+    context.pending.clear();
+    if (blockText.empty())
+        return false;
+    context.list = &context.pending;
+    // A name or value never holds more bytes than the block: those that
+    // must be gathered are written straight into the reused buffers.
+    char *const nameBuffer = roomFor(context.name, blockText.size());
+    char *const valueBuffer = roomFor(context.value, blockText.size());
+    // The loop in two forms, so that the one without an observer (the
+    // import's) carries no test of whether someone listens.
+    if (context.observer != nullptr)
+        cutPairs<true>(blockText, context, nameBuffer, valueBuffer);
+    else
+        cutPairs<false>(blockText, context, nameBuffer, valueBuffer);
     context.list = nullptr;
     return true;
 }
