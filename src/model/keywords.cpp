@@ -128,13 +128,21 @@ public:
             words[1] = lowerAsciiWord(words[1]);
         if (text.size() > 16)
             words[2] = lowerAsciiWord(words[2]);
-        for (std::size_t slot = slotOf(words[0], text.size());; slot = (slot + 1) % Slots) {
+        return findLowered(words, text.size());
+    }
+
+    // The id of the name that the words spell (a lowered text of this
+    // length, zero past its end), or 0. A text without zero bytes
+    // (withoutZeroBytes) is told apart by its words alone.
+    template <bool withoutZeroBytes = false> int findLowered(const PaddedName &words, std::size_t length) const
+    {
+        for (std::size_t slot = slotOf(words[0], length);; slot = (slot + 1) % Slots) {
             const std::uint8_t id = slots_[slot];
             if (id == 0)
                 return 0;
             const PaddedName &candidate = names_[id];
             if (candidate[0] == words[0] && candidate[1] == words[1] && candidate[2] == words[2] &&
-                lengths_[id] == text.size())
+                (withoutZeroBytes || lengths_[id] == length))
                 return id;
         }
     }
@@ -150,8 +158,22 @@ private:
     std::array<std::uint8_t, Slots> slots_{};
 };
 
-constexpr CaseFoldingIndex<propertyCount, 256> propertyIndex(propertyNames);
+// A sparse table: most names find their slot at the first look.
+constexpr CaseFoldingIndex<propertyCount, 1024> propertyIndex(propertyNames);
 constexpr CaseFoldingIndex<valueCount, 512> valueIndex(valueNames);
+
+// For each length, the bit 0x20 in every byte of a text that long (zero past
+// it): or-ed into the words of a text of name bytes, it lowers the letters
+// and leaves digits, "-" and "*", which have the bit already, as they are.
+constexpr auto nameCaseBits = [] {
+    constexpr std::string_view spaces = "                        ";
+    static_assert(spaces.size() == 8 * paddedWords);
+    std::array<PaddedName, 8 * paddedWords + 1> bits{};
+    for (std::size_t n = 0; n < bits.size(); ++n)
+        bits[n] = padded(spaces.substr(0, n));
+    return bits;
+}();
+static_assert(('-' & '*' & '0' & '9' & 0x20) != 0, "the other name bytes have the bit already");
 
 } // namespace
 
@@ -166,6 +188,20 @@ PropertyId propertyIdOf(std::string_view name)
     return static_cast<PropertyId>(propertyIndex.find(name));
 }
 
+PropertyId propertyIdOfNameBytes(std::string_view name)
+{
+    if (name.size() < shortestPropertyName || name.size() > longestPropertyName)
+        return PropertyId::None;
+    if (const char first = static_cast<char>(name[0] | 0x20); first < 'a' || first > 'z')
+        return PropertyId::None;
+    PaddedName words = loadPadded(name);
+    const PaddedName &caseBits = nameCaseBits[name.size()];
+    for (std::size_t i = 0; i < paddedWords; ++i)
+        words[i] |= caseBits[i];
+    // Name bytes are never zero: the words alone tell the names apart.
+    return static_cast<PropertyId>(propertyIndex.findLowered<true>(words, name.size()));
+}
+
 ValueId valueIdOfAnyCase(std::string_view text)
 {
     if (text.size() < shortestValueName || text.size() > longestValueName)
@@ -175,8 +211,11 @@ ValueId valueIdOfAnyCase(std::string_view text)
 
 ValueId valueIdOf(std::string_view text)
 {
-    const ValueEntry *entry = findValue(text.data(), text.size());
-    return entry ? static_cast<ValueId>(entry->id) : ValueId::None;
+    // The index compares the words as they are: unlowered, only a text
+    // written in lower case can match, as in the exact list.
+    if (text.size() < shortestValueName || text.size() > longestValueName)
+        return ValueId::None;
+    return static_cast<ValueId>(valueIndex.findLowered(loadPadded(text), text.size()));
 }
 
 const char *propertyNameOf(PropertyId id)

@@ -36,6 +36,10 @@ const ValueEntry *findValue(const char *text, std::size_t length);
 
 // Property names match without regard to ASCII case.
 PropertyId propertyIdOf(std::string_view name);
+// The same for a name made only of the bytes a name keeps (ASCII letters,
+// digits, "-" and "*"), as the declaration parser cuts them: lowering such a
+// name takes no test per byte. Any other byte may give a wrong id.
+PropertyId propertyIdOfNameBytes(std::string_view name);
 // Keywords match exactly (callers lower the text first where they accept case).
 ValueId valueIdOf(std::string_view text);
 // The same as valueIdOf on a lowered copy of the text (ASCII letters).

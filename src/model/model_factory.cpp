@@ -41,11 +41,19 @@ template <class T, class... Args> T *constructAt(void *memory, Args &&...args)
 static_assert(sizeof(ColorDecl) == sizeof(Declaration) && sizeof(DisplayDecl) == sizeof(Declaration));
 static_assert(alignof(ColorDecl) == alignof(Declaration) && alignof(DisplayDecl) == alignof(Declaration));
 
-Owned<Declaration> makeInArena(PropertyId id, std::string_view text, std::pmr::memory_resource &arena, ArenaText key)
+// Memory from an arena: a ModelArena's without the virtual call.
+void *allocateIn(std::pmr::memory_resource &arena, std::size_t bytes, std::size_t alignment)
+{
+    return arena.allocate(bytes, alignment);
+}
+void *allocateIn(ModelArena &arena, std::size_t bytes, std::size_t alignment) { return arena.take(bytes, alignment); }
+
+template <class Arena>
+Owned<Declaration> makeInArena(PropertyId id, std::string_view text, Arena &arena, ArenaText key)
 {
     if (text.size() > UINT32_MAX - sizeof(Declaration))
         throw std::bad_alloc(); // no text handed to the filter is that long
-    void *const memory = arena.allocate(Declaration::roomFor(text.size()), alignof(Declaration));
+    void *const memory = allocateIn(arena, Declaration::roomFor(text.size()), alignof(Declaration));
     Declaration *made = nullptr;
     switch (classOf(id)) {
     case DeclarationClass::Color:
@@ -116,14 +124,17 @@ template <class T> T *movePresent(std::span<T> from, T *to, bool &destroys) noex
     return to;
 }
 
-} // namespace
-
-std::string_view declarationValue(std::string_view text)
+// declarationValue, inline where the factory makes a declaration.
+[[gnu::always_inline]] inline std::string_view withoutQuotes(std::string_view text)
 {
     if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
         return text.size() == 1 ? text.substr(1) : text.substr(1, text.size() - 2);
     return text;
 }
+
+} // namespace
+
+std::string_view declarationValue(std::string_view text) { return withoutQuotes(text); }
 
 Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view text,
                                                  std::pmr::memory_resource *arena) const
@@ -131,8 +142,15 @@ Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view
     // A view without data stands for a missing text: no declaration.
     if (text.data() == nullptr)
         return nullptr;
-    text = declarationValue(text);
+    text = withoutQuotes(text);
     return arena ? makeInArena(id, text, *arena, ArenaText()) : makeOnHeap(id, text);
+}
+
+Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view text, ModelArena &arena) const
+{
+    if (text.data() == nullptr)
+        return nullptr;
+    return makeInArena(id, withoutQuotes(text), arena, ArenaText());
 }
 
 Owned<Rule> ModelFactory::makeRule(SelectorList &&selectors, DeclarationList &&declarations,

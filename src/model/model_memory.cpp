@@ -5,21 +5,8 @@
 
 namespace orvo {
 
-void *ModelArena::do_allocate(std::size_t bytes, std::size_t alignment)
-{
-    // Padding to the alignment asked for, within the current block. Memory
-    // resources are only ever asked for powers of two: a mask, not a division.
-    const std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
-    if (next_ != nullptr && padding <= left_ && bytes <= left_ - padding) [[likely]] {
-        std::byte *piece = next_ + padding;
-        next_ = piece + bytes;
-        left_ -= padding + bytes;
-        return piece;
-    }
-    return fromNewBlock(bytes, alignment);
-}
+void *ModelArena::do_allocate(std::size_t bytes, std::size_t alignment) { return take(bytes, alignment); }
 
-// Out of line, so that the common case above stays a leaf without a frame.
 std::byte *ModelArena::fromNewBlock(std::size_t bytes, std::size_t alignment)
 {
     if (bytes > maxBlockSize / 4)

@@ -114,11 +114,28 @@ public:
     ModelArena(const ModelArena &) = delete;
     ModelArena &operator=(const ModelArena &) = delete;
 
+    // What allocate() gives, for a caller that knows it holds a ModelArena:
+    // the common case inline, without the virtual call. alignment is a power
+    // of two, as memory resources are always asked for.
+    void *take(std::size_t bytes, std::size_t alignment)
+    {
+        // Padding to the alignment within the current block: a mask, not a division.
+        const std::size_t padding = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
+        if (next_ != nullptr && padding <= left_ && bytes <= left_ - padding) [[likely]] {
+            std::byte *piece = next_ + padding;
+            next_ = piece + bytes;
+            left_ -= padding + bytes;
+            return piece;
+        }
+        return fromNewBlock(bytes, alignment);
+    }
+
 private:
     void *do_allocate(std::size_t bytes, std::size_t alignment) override;
     void do_deallocate(void *, std::size_t, std::size_t) override {}
     bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override { return this == &other; }
-    // A piece of bytes from a new block (the current one is too full).
+    // A piece of bytes from a new block (the current one is too full); out
+    // of line, so that take() stays small where it is inlined.
     [[gnu::noinline]] std::byte *fromNewBlock(std::size_t bytes, std::size_t alignment);
     // A new block of at least bytes, aligned for alignment.
     std::byte *newBlock(std::size_t bytes, std::size_t alignment);

@@ -289,7 +289,7 @@ public:
     const std::vector<Owned<Rule>> &rules() const { return rules_; }
     // Where the rules of this sheet are best made: what is made here lives
     // (its memory, that is) exactly as long as the sheet.
-    std::pmr::memory_resource *arena() { return &arena_; }
+    ModelArena *arena() { return &arena_; }
 
     // Every declaration of every applying rule, rule order then declaration order.
     DeclarationRefs declarationsFor(std::string_view name) const;
@@ -340,6 +340,8 @@ public:
     // A view with a null data pointer is a missing text and gives null.
     Owned<Declaration> makeDeclaration(PropertyId id, std::string_view text,
                                        std::pmr::memory_resource *arena = nullptr) const;
+    // The same in a style sheet's own arena, taken without a virtual call.
+    Owned<Declaration> makeDeclaration(PropertyId id, std::string_view text, ModelArena &arena) const;
     // The lists are taken over as they are (their elements stay where they were made).
     // Both lists are left empty (their arrays are the rule's now, or their
     // elements are); on failure (std::bad_alloc) they are as they were.

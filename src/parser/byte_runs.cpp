@@ -60,15 +60,29 @@ template <Run kind> __m128i inRunMask(__m128i v) {
 }
 #endif
 
+#if defined(__SSE2__)
+// The positions among the 16 bytes at p that end a run, one bit each.
+template <Run kind> unsigned runEndsAt(const char *p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(inRunMask<kind>(v))) & 0xFFFF;
+}
+#endif
+
 template <Run kind> std::size_t runEnd(std::string_view text, std::size_t from) {
     const std::size_t size = text.size();
     std::size_t i = from;
 #if defined(__SSE2__)
-    while (i + 16 <= size) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
-        if (const unsigned ends = ~static_cast<unsigned>(_mm_movemask_epi8(inRunMask<kind>(v))) & 0xFFFF; ends != 0)
+    for (; i + 16 <= size; i += 16)
+        if (const unsigned ends = runEndsAt<kind>(text.data() + i); ends != 0)
             return i + static_cast<std::size_t>(__builtin_ctz(ends));
-        i += 16;
+    // A name or value often ends within the last 16 bytes of its block (as
+    // the "important" of "!important" does): those bytes are looked at once,
+    // less the ones before i, instead of one at a time. The blanks the
+    // scanner passes lie in the whole source and rarely get here.
+    if (kind != Run::Blank && i < size && size >= 16) {
+        const std::size_t last = size - 16;
+        const unsigned ends = runEndsAt<kind>(text.data() + last) >> (i - last);
+        return ends != 0 ? i + static_cast<std::size_t>(__builtin_ctz(ends)) : size;
     }
 #endif
     while (i < size && inRun<kind>(text[i]))

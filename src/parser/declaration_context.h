@@ -50,7 +50,7 @@ struct DeclarationContext {
     DeclarationList *list = nullptr; // the block's declarations, in order
     // Where the declarations and each block's list are made: the style
     // sheet's arena, or null for the heap.
-    std::pmr::memory_resource *arena = nullptr;
+    ModelArena *arena = nullptr;
     ParseObserver *observer = nullptr;
     // With an observer: for every byte of the block text, its offset in the
     // text handed to parseStyleSheet (null: offsets count from blockOffset).

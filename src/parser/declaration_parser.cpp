@@ -15,12 +15,6 @@ namespace orvo {
 
 namespace {
 
-std::string_view trimTrailingBlanks(std::string_view text) {
-    while (!text.empty() && isBlankByte(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // What the cutting loop does with each byte, looked up once per byte. Control
 // bytes have no role: they vanish wherever they stand, as the scanner would
 // have dropped them (a block taken where it lies in the source still holds
@@ -98,93 +92,29 @@ private:
     std::size_t size_;
 };
 
-} // namespace
-
-std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
-    if (!cutDeclarationBlock(blockText, context))
-        return std::nullopt;
-    // The block's own list is made once, at its exact size (none at all for
-    // a block whose pairs were all dropped).
-    std::optional<DeclarationList> result(std::in_place, std::make_move_iterator(context.pending.begin()),
-                                          std::make_move_iterator(context.pending.end()),
-                                          context.arena ? context.arena : std::pmr::get_default_resource());
-    context.pending.clear();
-    return result;
-}
-
-bool cutDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
-    // The declarations gather in the context's list, which keeps its
-    // capacity from block to block.
-    context.pending.clear();
-    if (blockText.empty())
-        return false;
-    context.list = &context.pending;
-    // A name or value never holds more bytes than the block: those that
-    // must be gathered are written straight into the reused buffers.
-    char *const nameBuffer = roomFor(context.name, blockText.size());
-    char *const valueBuffer = roomFor(context.value, blockText.size());
-    const PartCutter cutter(blockText);
-    const std::size_t size = blockText.size();
-
-    // Without an observer a pair whose name is no property is dropped
-    // unheard, so it is passed over up to its ";" as soon as that is clear:
-    // its value (and, for a custom property's "--name", its name) is never cut.
-    const bool listening = context.observer != nullptr;
-
-    // One pair per turn: its name up to ":" (or ";"), its value up to ";";
-    // the pair ends at the ";" or at the end of the block. Bytes before the
-    // name's first byte and, after the ":", before the value's first byte
-    // (blanks among them) vanish; within the value each blank is one space.
-    std::size_t i = 0;
-    while (i < size) {
-        cutter.skipUntil(i, InName | StartsValue | EndsPair);
-        if (i == size)
-            break; // only vanishing bytes were left
-        if (!listening && (cutter.roleAt(i) & InName) && cutter.startsNoPropertyName(i)) {
-            i = cutter.nextPairStart(i);
-            continue;
-        }
-        const std::size_t nameStart = i;
-        const std::string_view name = cutter.cut(i, InName, StartsValue | EndsPair, nameBuffer);
-        const PropertyId id = name.empty() ? PropertyId::None : propertyIdOf(name);
-        if (!listening && id == PropertyId::None && !name.empty()) {
-            i = cutter.nextPairStart(i);
-            continue;
-        }
-        std::string_view value;
-        std::size_t valueStart = i;
-        if (i < size && (cutter.roleAt(i) & StartsValue)) {
-            ++i; // the ":" itself is in no part; a further ":" is dropped from the value
-            cutter.skipUntil(i, InValue | EndsPair);
-            valueStart = i;
-            value = cutter.cut(i, InValue | Space, EndsPair, valueBuffer);
-        }
-
-        // The pair starts at its first name byte, or without a name at its first value byte.
-        const bool pairStarted = !name.empty() || !value.empty();
-        if (pairStarted)
-            context.pairOffset = context.sourceOffsetOf(!name.empty() ? nameStart : valueStart);
-        if (!name.empty() && !value.empty())
-            dispatchProperty(context, id, name, value);
-        else if (pairStarted)
-            context.dropped(DropReason::Malformed, name, value);
-        if (i < size)
-            ++i; // past the ";"
+// The tail of addDeclaration and addTestedDeclaration: inline in each, as
+// every stored declaration passes here.
+[[gnu::always_inline]] inline void storeTested(DeclarationContext &context, PropertyId id, std::string_view value,
+                                               bool valid) {
+    if (!valid) {
+        context.dropped(DropReason::InvalidValue, id, value);
+        return;
     }
-    context.list = nullptr;
-    return true;
+    const ModelFactory &factory = ModelFactory::instance();
+    if (Owned<Declaration> declaration = context.arena ? factory.makeDeclaration(id, value, *context.arena)
+                                                       : factory.makeDeclaration(id, value))
+        context.list->push_back(std::move(declaration));
 }
 
-std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText) {
-    DeclarationContext context;
-    return parseDeclarationBlock(blockText, context);
+// addDeclaration, inline where the cutting loop routes a single property.
+[[gnu::always_inline]] inline void addSingle(DeclarationContext &context, PropertyId id, std::string_view value) {
+    value = withoutTrailingBlanks(value);
+    storeTested(context, id, value, isValidValue(id, value));
 }
 
-void dispatchProperty(DeclarationContext &context, std::string_view name, std::string_view value) {
-    dispatchProperty(context, propertyIdOf(name), name, value);
-}
-
-void dispatchProperty(DeclarationContext &context, PropertyId id, std::string_view name, std::string_view value) {
+// dispatchProperty's routing, inline in the cutting loop as well.
+[[gnu::always_inline]] inline void routeProperty(DeclarationContext &context, PropertyId id, std::string_view name,
+                                                 std::string_view value) {
     switch (id) {
     case PropertyId::None:
         context.dropped(DropReason::UnknownProperty, name, value);
@@ -220,8 +150,108 @@ void dispatchProperty(DeclarationContext &context, PropertyId id, std::string_vi
     case PropertyId::Padding:
         return expandBoxSides(context, paddingSides, value);
     default:
-        return addDeclaration(context, id, value);
+        return addSingle(context, id, value);
     }
+}
+
+// The pairs of a block, cut and routed one by one; listening: an observer
+// hears the drops. When nobody listens, a pair whose name is no property is
+// dropped unheard, so it is passed over up to its ";" as soon as that is
+// clear: its value (and, for a custom property's "--name", its name) is
+// never cut.
+template <bool listening>
+void cutPairs(std::string_view blockText, DeclarationContext &context, char *nameBuffer, char *valueBuffer) {
+    const PartCutter cutter(blockText);
+    const std::size_t size = blockText.size();
+
+    // One pair per turn: its name up to ":" (or ";"), its value up to ";";
+    // the pair ends at the ";" or at the end of the block. Bytes before the
+    // name's first byte and, after the ":", before the value's first byte
+    // (blanks among them) vanish; within the value each blank is one space.
+    std::size_t i = 0;
+    while (i < size) {
+        cutter.skipUntil(i, InName | StartsValue | EndsPair);
+        if (i == size)
+            break; // only vanishing bytes were left
+        if (!listening && (cutter.roleAt(i) & InName) && cutter.startsNoPropertyName(i)) {
+            i = cutter.nextPairStart(i);
+            continue;
+        }
+        const std::size_t nameStart = i;
+        const std::string_view name = cutter.cut(i, InName, StartsValue | EndsPair, nameBuffer);
+        const PropertyId id = name.empty() ? PropertyId::None : propertyIdOfNameBytes(name);
+        if (!listening && id == PropertyId::None && !name.empty()) {
+            i = cutter.nextPairStart(i);
+            continue;
+        }
+        std::string_view value;
+        std::size_t valueStart = i;
+        if (i < size && (cutter.roleAt(i) & StartsValue)) {
+            ++i; // the ":" itself is in no part; a further ":" is dropped from the value
+            cutter.skipUntil(i, InValue | EndsPair);
+            valueStart = i;
+            value = cutter.cut(i, InValue | Space, EndsPair, valueBuffer);
+        }
+
+        // The pair starts at its first name byte, or without a name at its first value byte.
+        const bool pairStarted = !name.empty() || !value.empty();
+        if (pairStarted && listening) // only the observer hears where a pair starts
+            context.pairOffset = context.sourceOffsetOf(!name.empty() ? nameStart : valueStart);
+        if (!name.empty() && !value.empty())
+            routeProperty(context, id, name, value);
+        else if (pairStarted)
+            context.dropped(DropReason::Malformed, name, value);
+        if (i < size)
+            ++i; // past the ";"
+    }
+}
+
+} // namespace
+
+std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
+    if (!cutDeclarationBlock(blockText, context))
+        return std::nullopt;
+    // The block's own list is made once, at its exact size (none at all for
+    // a block whose pairs were all dropped).
+    std::optional<DeclarationList> result(std::in_place, std::make_move_iterator(context.pending.begin()),
+                                          std::make_move_iterator(context.pending.end()),
+                                          context.arena ? context.arena : std::pmr::get_default_resource());
+    context.pending.clear();
+    return result;
+}
+
+bool cutDeclarationBlock(std::string_view blockText, DeclarationContext &context) {
+    // The declarations gather in the context's list, which keeps its
+    // capacity from block to block.
+    context.pending.clear();
+    if (blockText.empty())
+        return false;
+    context.list = &context.pending;
+    // A name or value never holds more bytes than the block: those that
+    // must be gathered are written straight into the reused buffers.
+    char *const nameBuffer = roomFor(context.name, blockText.size());
+    char *const valueBuffer = roomFor(context.value, blockText.size());
+    // The loop in two forms, so that the one without an observer (the
+    // import's) carries no test of whether someone listens.
+    if (context.observer != nullptr)
+        cutPairs<true>(blockText, context, nameBuffer, valueBuffer);
+    else
+        cutPairs<false>(blockText, context, nameBuffer, valueBuffer);
+    context.list = nullptr;
+    return true;
+}
+
+std::optional<DeclarationList> parseDeclarationBlock(std::string_view blockText) {
+    DeclarationContext context;
+    return parseDeclarationBlock(blockText, context);
+}
+
+void dispatchProperty(DeclarationContext &context, std::string_view name, std::string_view value) {
+    dispatchProperty(context, propertyIdOf(name), name, value);
+}
+
+void dispatchProperty(DeclarationContext &context, PropertyId id, std::string_view name, std::string_view value) {
+    routeProperty(context, id, name, value);
 }
 
 void addDeclaration(DeclarationContext &context, std::string_view name, std::string_view value) {
@@ -234,13 +264,11 @@ void addDeclaration(DeclarationContext &context, std::string_view name, std::str
 }
 
 void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value) {
-    value = trimTrailingBlanks(value);
-    if (!isValidValue(id, value)) {
-        context.dropped(DropReason::InvalidValue, id, value);
-        return;
-    }
-    if (Owned<Declaration> declaration = ModelFactory::instance().makeDeclaration(id, value, context.arena))
-        context.list->push_back(std::move(declaration));
+    addSingle(context, id, value);
+}
+
+void addTestedDeclaration(DeclarationContext &context, PropertyId id, std::string_view value, bool valid) {
+    storeTested(context, id, value, valid);
 }
 
 } // namespace orvo

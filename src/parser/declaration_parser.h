@@ -13,6 +13,7 @@
 #include "model/keywords.h"
 #include "model/stylesheet.h"
 #include "parser/declaration_context.h"
+#include "parser/text_classes.h"
 #include "parser/value_tests.h"
 
 namespace orvo {
@@ -36,5 +37,15 @@ void dispatchProperty(DeclarationContext &context, PropertyId id, std::string_vi
 // model) appended to the context's list.
 void addDeclaration(DeclarationContext &context, std::string_view name, std::string_view value);
 void addDeclaration(DeclarationContext &context, PropertyId id, std::string_view value);
+// The same tail for a value already without trailing blanks whose value
+// test for id gave valid: a caller that writes one value to several
+// properties sharing a test (the sides of a box) tests it once.
+void addTestedDeclaration(DeclarationContext &context, PropertyId id, std::string_view value, bool valid);
+// What addDeclaration tests and stores of a value: the value without its trailing blanks.
+inline std::string_view withoutTrailingBlanks(std::string_view value) {
+    while (!value.empty() && isBlankByte(value.back()))
+        value.remove_suffix(1);
+    return value;
+}
 
 } // namespace orvo

@@ -5,6 +5,7 @@
 #include "parser/declaration_parser.h"
 #include "parser/progress.h"
 #include "parser/text_classes.h"
+#include "parser/value_tests.h"
 #include "tables/font_tables.h"
 
 namespace orvo {
@@ -66,6 +67,29 @@ void WordList::cut(std::string_view text) {
     }
 }
 
+namespace {
+
+// The words WordList::cut makes of a text, handed to visit as views of the
+// text itself: for a handler that changes no word, no copy is made.
+template <class Visit> void forEachWord(std::string_view text, Visit visit) {
+    // As if the text ended with one more space.
+    const std::size_t size = text.size() + 1;
+    const auto blankAt = [&](std::size_t pos) { return pos == text.size() || isBlankByte(text[pos]); };
+    std::size_t pos = 0;
+    while (pos < size) {
+        const std::size_t start = pos;
+        std::size_t end = text.find(' ', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        visit(text.substr(start, end - start));
+        pos = end + 1;
+        while (pos < size && blankAt(pos))
+            ++pos;
+    }
+}
+
+} // namespace
+
 void splitWords(std::string_view value, WordList &words) {
     if (value.size() >= 2 && isQuote(value.front()) && isQuote(value.back()))
         value = value.substr(1, value.size() - 2);
@@ -75,33 +99,44 @@ void splitWords(std::string_view value, WordList &words) {
 void writeSides(DeclarationContext &context, const SideProperties &names, const std::string_view *values,
                 std::size_t count) {
     enum { Top, Right, Bottom, Left };
+    if (count < 1 || count > 4)
+        return; // none, or more than four
+    // The four properties of a box take the same values (their value test
+    // is one), so each value is tested once, not for every side it goes to.
+    std::string_view trimmed[4];
+    bool valid[4];
+    for (std::size_t i = 0; i < count; ++i) {
+        trimmed[i] = withoutTrailingBlanks(values[i]);
+        valid[i] = isValidValue(names[Top], trimmed[i]);
+    }
+    const auto write = [&](int side, std::size_t value) {
+        addTestedDeclaration(context, names[side], trimmed[value], valid[value]);
+    };
     switch (count) {
     case 1:
-        addDeclaration(context, names[Top], values[0]);
-        addDeclaration(context, names[Bottom], values[0]);
-        addDeclaration(context, names[Right], values[0]);
-        addDeclaration(context, names[Left], values[0]);
+        write(Top, 0);
+        write(Bottom, 0);
+        write(Right, 0);
+        write(Left, 0);
         break;
     case 2:
-        addDeclaration(context, names[Top], values[0]);
-        addDeclaration(context, names[Bottom], values[0]);
-        addDeclaration(context, names[Right], values[1]);
-        addDeclaration(context, names[Left], values[1]);
+        write(Top, 0);
+        write(Bottom, 0);
+        write(Right, 1);
+        write(Left, 1);
         break;
     case 3:
-        addDeclaration(context, names[Top], values[0]);
-        addDeclaration(context, names[Right], values[1]);
-        addDeclaration(context, names[Left], values[1]);
-        addDeclaration(context, names[Bottom], values[2]);
-        break;
-    case 4:
-        addDeclaration(context, names[Top], values[0]);
-        addDeclaration(context, names[Right], values[1]);
-        addDeclaration(context, names[Bottom], values[2]);
-        addDeclaration(context, names[Left], values[3]);
+        write(Top, 0);
+        write(Right, 1);
+        write(Left, 1);
+        write(Bottom, 2);
         break;
     default:
-        break; // none, or more than four
+        write(Top, 0);
+        write(Right, 1);
+        write(Bottom, 2);
+        write(Left, 3);
+        break;
     }
 }
 
@@ -160,11 +195,12 @@ void expandBorderSide(DeclarationContext &context, BoxSide side, std::string_vie
 }
 
 void expandBoxSides(DeclarationContext &context, const SideProperties &names, std::string_view value) {
-    WordList &words = context.words;
-    splitWords(value, words);
+    // The words as splitWords makes them, left where they are in the value.
+    std::string_view unquoted = value;
+    if (unquoted.size() >= 2 && isQuote(unquoted.front()) && isQuote(unquoted.back()))
+        unquoted = unquoted.substr(1, unquoted.size() - 2);
     SideValues sides;
-    for (Word &word : words)
-        sides.add(word.view());
+    forEachWord(unquoted, [&](std::string_view word) { sides.add(word); });
     if (sides.count > 4)
         context.dropped(DropReason::TooManyValues, names[0], value);
     writeSides(context, names, sides.values, sides.count);

@@ -1,6 +1,7 @@
 #include "parser/value_tests.h"
 
 #include <algorithm>
+#include <array>
 
 #include "parser/shorthands.h"
 #include "parser/text_classes.h"
@@ -10,9 +11,22 @@ namespace orvo {
 
 namespace {
 
+// The byte tests as lambdas, so that the algorithms inline them (a function
+// pointer is called for every byte).
+constexpr auto hexDigit = [](char c) { return isHexDigitByte(c); };
+constexpr auto digit = [](char c) { return isDigitByte(c); };
+
 template <class... Accepted> bool oneOf(ValueId keyword, Accepted... accepted) {
     return ((keyword == accepted) || ...);
 }
+
+// The bytes of a length's number after its sign: digits and ".".
+constexpr auto numberBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = isDigitByte(static_cast<char>(c)) || c == '.';
+    return table;
+}();
 
 // "%", or the two bytes of cm em in mm pt px pc.
 bool isLengthUnit(char a, char b) {
@@ -35,7 +49,7 @@ bool lengthTest(std::string_view text, bool anyCase) {
     if (!isDigitByte(first) && first != '-' && first != '.')
         return false;
     std::size_t i = first == '-' ? 1 : 0;
-    while (i < text.size() && (isDigitByte(text[i]) || text[i] == '.'))
+    while (i < text.size() && numberBytes[static_cast<unsigned char>(text[i])])
         ++i;
     if (i == text.size())
         return false; // a bare number
@@ -61,7 +75,7 @@ bool isColourAnyCase(std::string_view text) {
     if (lowerAsciiByte(text[0]) == 'r' && lowerAsciiByte(text[1]) == 'g' && lowerAsciiByte(text[2]) == 'b')
         return true;
     if (text[0] == '#' && (text.size() == 4 || text.size() == 7) &&
-        std::all_of(text.begin() + 1, text.end(), isHexDigitByte))
+        std::all_of(text.begin() + 1, text.end(), hexDigit))
         return true;
     // Most values tested for a colour (a "var(...)", a "hsl(...)") are
     // longer than any name.
@@ -183,7 +197,7 @@ bool isValidValue(PropertyId id, std::string_view value) {
 bool isLengthValue(std::string_view text) { return lengthTest(text, false); }
 
 bool isDigitString(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), isDigitByte);
+    return std::all_of(text.begin(), text.end(), digit);
 }
 
 bool isColorValue(char *text, std::size_t &length) {
@@ -195,7 +209,7 @@ bool isColorValue(char *text, std::size_t &length) {
     if (view.starts_with("rgb"))
         return true;
     if (view[0] == '#' && (length == 4 || length == 7) &&
-        std::all_of(view.begin() + 1, view.end(), isHexDigitByte))
+        std::all_of(view.begin() + 1, view.end(), hexDigit))
         return true;
     lowerAsciiInto(view, text);
     return findNamedColour(view) != nullptr;

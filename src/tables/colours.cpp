@@ -212,16 +212,24 @@ static_assert(std::size(systemColourNames) == 26);
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// The value of each byte as a hexadecimal digit, or -1: one lookup per
+// digit of a "#rrggbb" text.
+constexpr auto hexDigitValues = [] {
+    std::array<std::int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= '0' && c <= '9')
+            values[c] = static_cast<std::int8_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            values[c] = static_cast<std::int8_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            values[c] = static_cast<std::int8_t>(c - 'A' + 10);
+        else
+            values[c] = -1;
+    }
+    return values;
+}();
+
+int hexDigitValue(char c) { return hexDigitValues[static_cast<unsigned char>(c)]; }
 
 // Name -> "#rrggbb". Built once when the library is loaded: the system
 // colours are those current at that moment. Names are found through an open
@@ -290,9 +298,25 @@ const NamedColourTable namedColours;
 // "#" and six characters. The six are read as strtol reads base 16: leading
 // white space, an optional sign, an optional 0x, then hex digits up to the
 // first other character (none gives 0). Six characters cannot overflow.
+// 0x00BBGGRR from 0xRRGGBB.
+ColourValue fromRgb(std::uint32_t number)
+{
+    const std::uint32_t red = (number >> 16) & 0xFF;
+    const std::uint32_t green = (number >> 8) & 0xFF;
+    const std::uint32_t blue = number & 0xFF;
+    return static_cast<ColourValue>(red | green << 8 | blue << 16);
+}
+
 ColourValue parseHashSix(std::string_view text)
 {
     const std::string_view digits = text.substr(1, 6);
+    // Six hexadecimal digits, as nearly every such text is: read at once.
+    if (digits.size() == 6) {
+        const int d0 = hexDigitValue(digits[0]), d1 = hexDigitValue(digits[1]), d2 = hexDigitValue(digits[2]);
+        const int d3 = hexDigitValue(digits[3]), d4 = hexDigitValue(digits[4]), d5 = hexDigitValue(digits[5]);
+        if ((d0 | d1 | d2 | d3 | d4 | d5) >= 0) // no -1 among them
+            return fromRgb(static_cast<std::uint32_t>(d0 << 20 | d1 << 16 | d2 << 12 | d3 << 8 | d4 << 4 | d5));
+    }
     std::size_t i = 0;
     while (i < digits.size() && isSpace(digits[i]))
         ++i;
@@ -306,14 +330,15 @@ ColourValue parseHashSix(std::string_view text)
     if (i + 1 < digits.size() && digits[i] == '0' && (digits[i + 1] == 'x' || digits[i + 1] == 'X'))
         i += 2;
     std::uint32_t number = 0;
-    for (; i < digits.size() && hexDigitValue(digits[i]) >= 0; ++i)
-        number = number * 16 + static_cast<std::uint32_t>(hexDigitValue(digits[i]));
+    for (; i < digits.size(); ++i) {
+        const int value = hexDigitValue(digits[i]);
+        if (value < 0)
+            break;
+        number = number * 16 + static_cast<std::uint32_t>(value);
+    }
     if (negative)
         number = 0u - number; // the bits of the negated 32-bit number
-    const std::uint32_t red = (number >> 16) & 0xFF;
-    const std::uint32_t green = (number >> 8) & 0xFF;
-    const std::uint32_t blue = number & 0xFF;
-    return static_cast<ColourValue>(red | green << 8 | blue << 16);
+    return fromRgb(number);
 }
 
 ColourValue parseHash(std::string_view text)

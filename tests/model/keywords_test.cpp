@@ -126,6 +126,36 @@ TEST(PropertyTable, NamedCases)
     EXPECT_EQ(propertyNameOf(static_cast<PropertyId>(INT16_MIN)), nullptr);
 }
 
+// The lookup for texts of name bytes lowers by setting one bit in every
+// byte: on such texts it must agree with the full case-folding lookup, for
+// each name, its upper-case form and every one-byte change or cut of either.
+TEST(PropertyTable, NameBytesLookupAgreesWithTheCaseFoldingOne)
+{
+    const std::string nameBytes = "azAZ09-*";
+    std::set<std::string> texts = {"", "a", "-", "*", "--bs-blue", "*zoom", "-webkit-box", "0color",
+                                   std::string(longestPropertyName + 1, 'a')};
+    for (int n = 1; n <= propertyCount; ++n) {
+        for (const std::string &name : {std::string(propertyNameOf(static_cast<PropertyId>(n))),
+                                        upper(propertyNameOf(static_cast<PropertyId>(n)))}) {
+            texts.insert(name);
+            texts.insert(name.substr(1));
+            texts.insert(name.substr(0, name.size() - 1));
+            texts.insert(name + "s");
+            for (std::size_t at = 0; at < name.size(); ++at) {
+                for (const char c : nameBytes) {
+                    std::string changed = name;
+                    changed[at] = c;
+                    texts.insert(changed);
+                }
+            }
+        }
+    }
+    for (const std::string &text : texts)
+        EXPECT_EQ(propertyIdOfNameBytes(text), propertyIdOf(text)) << text;
+    EXPECT_EQ(propertyIdOfNameBytes("Z-INDEX"), PropertyId::ZIndex);
+    EXPECT_EQ(propertyIdOfNameBytes("Text-Decoration-Color"), PropertyId::TextDecorationColor);
+}
+
 TEST(ValueTable, EveryKeywordMapsNameToIdAndBack)
 {
     std::set<std::string> names;
@@ -185,7 +215,8 @@ TEST(ValueTable, NamedCases)
 }
 
 // Every text one byte away from a name (any byte changed, dropped or added)
-// is found exactly when it is itself a name: the lookups accept nothing else.
+// is found exactly when it is itself a name: the lookups accept nothing else,
+// and the exact keyword id lookup finds what the list has.
 TEST(KeywordTables, TextsNextToTheNamesAreRejected)
 {
     std::set<std::string> properties;
@@ -206,6 +237,8 @@ TEST(KeywordTables, TextsNextToTheNamesAreRejected)
         if (value) {
             ASSERT_EQ(value->name, text);
         }
+        // The id lookup has an index of its own: it must agree with the list.
+        ASSERT_EQ(valueIdOf(text), value ? static_cast<ValueId>(value->id) : ValueId::None) << text;
     };
     std::set<std::string> all = properties;
     all.insert(values.begin(), values.end());

@@ -28,7 +28,8 @@ TEST(ModelArena, PiecesAreAlignedAndApart)
     for (int round = 0; round < 40; ++round)
         for (std::size_t size : sizes) {
             const std::size_t alignment = alignments[(round + size) % std::size(alignments)];
-            void *p = arena.allocate(size, alignment);
+            // The memory resource's way and the direct one share the blocks.
+            void *p = round % 2 == 0 ? arena.allocate(size, alignment) : arena.take(size, alignment);
             ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignment, 0u) << size << " " << alignment;
             std::memset(p, round, size); // every byte is usable (the sanitizers check)
             pieces.push_back({reinterpret_cast<std::uintptr_t>(p), size});

@@ -14,6 +14,21 @@ namespace {
 
 const ModelFactory &factory() { return ModelFactory::instance(); }
 
+// The three ways a declaration is made: on the heap, in an arena through its
+// memory resource, and in a ModelArena taken directly (the parser's way).
+enum class Where { Heap, Resource, Arena };
+constexpr Where everywhere[] = {Where::Heap, Where::Resource, Where::Arena};
+
+Owned<Declaration> declarationIn(Where where, ModelArena &arena, PropertyId id, std::string_view text)
+{
+    switch (where) {
+    case Where::Heap: return factory().makeDeclaration(id, text);
+    case Where::Resource: return factory().makeDeclaration(id, text, static_cast<std::pmr::memory_resource *>(&arena));
+    case Where::Arena: return factory().makeDeclaration(id, text, arena);
+    }
+    return nullptr;
+}
+
 TEST(ModelFactory, StripsOnePairOfSurroundingQuotes)
 {
     struct Case {
@@ -36,10 +51,9 @@ TEST(ModelFactory, StripsOnePairOfSurroundingQuotes)
         {"plain", "plain"},
     };
     ModelArena arena;
-    for (std::pmr::memory_resource *memory : {static_cast<std::pmr::memory_resource *>(nullptr),
-                                              static_cast<std::pmr::memory_resource *>(&arena)})
+    for (const Where where : everywhere)
         for (const Case &c : cases) {
-            const auto declaration = factory().makeDeclaration(PropertyId::FontFamily, c.written, memory);
+            const auto declaration = declarationIn(where, arena, PropertyId::FontFamily, c.written);
             ASSERT_NE(declaration, nullptr) << c.written;
             EXPECT_EQ(declaration->value(), c.stored) << c.written;
             EXPECT_EQ(declaration->property(), PropertyId::FontFamily);
@@ -71,8 +85,11 @@ TEST(ModelFactory, ArenaDeclarationsHoldTheirValues)
 
 TEST(ModelFactory, MissingTextGivesNoDeclaration)
 {
-    EXPECT_EQ(factory().makeDeclaration(PropertyId::Color, std::string_view()), nullptr);
-    EXPECT_NE(factory().makeDeclaration(PropertyId::Color, ""), nullptr);
+    ModelArena arena;
+    for (const Where where : everywhere) {
+        EXPECT_EQ(declarationIn(where, arena, PropertyId::Color, std::string_view()), nullptr);
+        EXPECT_NE(declarationIn(where, arena, PropertyId::Color, ""), nullptr);
+    }
 }
 
 TEST(ModelFactory, PicksTheDeclarationClassByProperty)
@@ -89,9 +106,8 @@ TEST(ModelFactory, PicksTheDeclarationClassByProperty)
     };
     ModelArena arena;
     for (const auto &c : cases)
-        for (std::pmr::memory_resource *memory : {static_cast<std::pmr::memory_resource *>(nullptr),
-                                                  static_cast<std::pmr::memory_resource *>(&arena)}) {
-            const auto declaration = factory().makeDeclaration(c.id, "x", memory);
+        for (const Where where : everywhere) {
+            const auto declaration = declarationIn(where, arena, c.id, "x");
             const Declaration &made = *declaration;
             EXPECT_EQ(typeid(made), c.type) << static_cast<int>(c.id);
         }

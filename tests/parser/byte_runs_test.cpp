@@ -1,7 +1,8 @@
 // The run searches that cut names and values look at sixteen bytes at a
-// time: every byte value, in every place of a run long enough for several
-// such looks and of the bytes after them, must end the run exactly where the
-// byte-by-byte definitions say.
+// time, and at the last sixteen bytes of a text for what is left: every byte
+// value, in every place of a run long enough for several such looks and of
+// the bytes after them, must end the run exactly where the byte-by-byte
+// definitions say.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,14 +22,17 @@ TEST(ByteRuns, EveryByteEndsARunWhereTheDefinitionsSay) {
             for (std::size_t at = 0; at < length; ++at) {
                 std::string text(length, 'a');
                 text[at] = c;
-                for (const std::size_t from : {std::size_t{0}, at}) {
+                // From just past the byte too: the search may look at bytes
+                // before its start again, which must not end the run.
+                for (const std::size_t from : {std::size_t{0}, at, at + 1}) {
                     SCOPED_TRACE("byte " + std::to_string(byte) + " at " + std::to_string(at) + " of " +
                                  std::to_string(length) + ", from " + std::to_string(from));
-                    EXPECT_EQ(inName ? length : at, nameRunEnd(text, from));
-                    EXPECT_EQ(inValue ? length : at, valueRunEnd(text, from));
+                    const bool before = from > at;
+                    EXPECT_EQ(inName || before ? length : at, nameRunEnd(text, from));
+                    EXPECT_EQ(inValue || before ? length : at, valueRunEnd(text, from));
                     std::string blanks(length, '\n');
                     blanks[at] = c;
-                    EXPECT_EQ(blank ? length : at, blankRunEnd(blanks, from));
+                    EXPECT_EQ(blank || before ? length : at, blankRunEnd(blanks, from));
                 }
             }
         }
