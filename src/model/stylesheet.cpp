@@ -186,13 +186,6 @@ void ResolvedStyle::reset(std::string_view name)
     clear();
 }
 
-void ResolvedStyle::resetViewing(std::string_view name)
-{
-    viewedName_ = name;
-    viewsName_ = true;
-    clear();
-}
-
 void ResolvedStyle::clear()
 {
     if (values_.empty())
@@ -249,15 +242,12 @@ void Stylesheet::addRule(Owned<Rule> rule)
     indexed_ = false;
 }
 
-const SelectorIndex &Stylesheet::selectorIndex() const
+void Stylesheet::buildIndex() const
 {
-    if (!indexed_) {
-        // Made aside and moved in: running out of memory halfway leaves the
-        // old index (of fewer rules, still valid) and the flag as they were.
-        index_ = SelectorIndex(rules_);
-        indexed_ = true;
-    }
-    return index_;
+    // Made aside and moved in: running out of memory halfway leaves the old
+    // index (of fewer rules, still valid) and the flag as they were.
+    index_ = SelectorIndex(rules_);
+    indexed_ = true;
 }
 
 namespace {

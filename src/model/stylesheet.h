@@ -260,7 +260,15 @@ public:
     void reset(std::string_view name);
     // The same with a name that is viewed, not copied: a text that outlives
     // every use of the style (one of its style sheet's selector texts).
-    void resetViewing(std::string_view name);
+    // Inline: the import refills one style for every selector text, and
+    // most of them were left empty by the text before.
+    void resetViewing(std::string_view name)
+    {
+        viewedName_ = name;
+        viewsName_ = true;
+        if (!values_.empty())
+            clear();
+    }
 
 private:
     // Empties the values.
@@ -303,7 +311,13 @@ public:
 
     // The selector texts and the rules that hold each, made on the first
     // query (or the first call of this) and again after a rule is added.
-    const SelectorIndex &selectorIndex() const;
+    // Inline: every query asks for it.
+    const SelectorIndex &selectorIndex() const
+    {
+        if (!indexed_) [[unlikely]]
+            buildIndex();
+        return index_;
+    }
     // As the queries by name above, for a text of selectorIndex().
     void resolveInto(SelectorIndex::TextId text, ResolvedStyle &style) const;
     void declarationsInto(SelectorIndex::TextId text, DeclarationRefs &out) const;
@@ -314,6 +328,8 @@ private:
     std::vector<Owned<Rule>> rules_;
     // Whether destroying the sheet may skip the rules (see Rule).
     bool rulesEndTrivially_ = true;
+    // Makes the index of the rules as they are now.
+    void buildIndex() const;
     // Views the texts of the rules' selectors. Mutable because it is made by
     // the first query.
     mutable SelectorIndex index_;
