@@ -169,14 +169,11 @@ Rule::~Rule()
 
 // --- ResolvedStyle -------------------------------------------------------
 
-static_assert(propertyCount + 1 <= 255, "a ResolvedStyle slot is one byte");
-
 std::unique_ptr<Declaration> ResolvedStyle::declaration(PropertyId id) const
 {
-    const int n = static_cast<int>(id);
-    if (n < 0 || n > propertyCount || slot_[n] == 0)
+    if (!has(id))
         return std::make_unique<Declaration>(PropertyId::None, std::string_view());
-    return std::make_unique<Declaration>(id, values_[slot_[n] - 1]);
+    return std::make_unique<Declaration>(id, value(id));
 }
 
 void ResolvedStyle::reset(std::string_view name)
@@ -184,32 +181,6 @@ void ResolvedStyle::reset(std::string_view name)
     ownName_.assign(name);
     viewsName_ = false;
     clear();
-}
-
-void ResolvedStyle::clear()
-{
-    if (values_.empty())
-        return; // nothing stored, nothing to clear (most styles of a sheet set nothing known)
-    slot_.fill(0);
-    values_.clear();
-    given_ = PropertySet();
-    set_ = PropertySet();
-}
-
-void ResolvedStyle::store(PropertyId id, std::string_view value)
-{
-    // Only known ids (and None) have a slot; no declaration carries another.
-    const auto n = static_cast<unsigned>(id);
-    if (n > propertyCount)
-        return;
-    given_.assign(id, !value.empty());
-    if (slot_[n] != 0) {
-        values_[slot_[n] - 1] = value;
-        return;
-    }
-    values_.push_back(value);
-    slot_[n] = static_cast<std::uint8_t>(values_.size());
-    set_.assign(id, true);
 }
 
 // --- Stylesheet ----------------------------------------------------------
@@ -317,12 +288,6 @@ const ResolvedStyle &Stylesheet::resolve(std::string_view name)
 
     auto style = std::make_unique<ResolvedStyle>(std::string(name));
     if (const SelectorIndex::TextId text = selectorIndex().find(name); text != SelectorIndex::noText) {
-        // Room for every declaration (capped at the number of properties),
-        // so that the values are stored without growing step by step.
-        std::size_t count = 0;
-        for (std::uint32_t position : index_.rulesOf(text))
-            count += rules_[position]->declarations().size();
-        style->reserve(std::min<std::size_t>(count, propertyCount + 1));
         storeDeclarations(rules_, index_, text, *style); // the style keeps its own copy of the name
     }
     if (resolved_.empty())
