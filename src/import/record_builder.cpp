@@ -92,26 +92,17 @@ void RecordBuilder::finish()
     // begin() staged room for the whole header at the record's start.
     std::uint8_t *record = staging_.recordBytes();
     if (headerMade_) {
-        header_.recordSize = recordSize_;
+        // The size goes straight to the record: written into header_ just
+        // before the copy, it would be read back at once in a wide load,
+        // which has to wait for the narrow store to complete.
         copyHeader(record, header_);
+        std::memcpy(record + offsetof(OrvoStyleRecordHeader, recordSize), &recordSize_, sizeof recordSize_);
         return;
     }
     // A header that no group touched: the blank one with the two sizes.
     writeBlankHeader(record);
     std::memcpy(record + offsetof(OrvoStyleRecordHeader, recordSize), &recordSize_, sizeof recordSize_);
     std::memcpy(record + offsetof(OrvoStyleRecordHeader, nameSize), &nameSize_, sizeof nameSize_);
-}
-
-void RecordBuilder::appendValue(std::uint32_t kind, std::uint32_t code, std::uint32_t size)
-{
-    const OrvoAttributeRecord record{size, kind, code, 0, 0};
-    appendBytes(&record, sizeof record);
-}
-
-void RecordBuilder::appendMeasure(std::uint32_t kind, std::uint32_t code, std::int32_t amount)
-{
-    const OrvoMeasureRecord record{{ORVO_MEASURE_SIZE, kind, code, ORVO_MEASURE_PARAM, 0}, amount};
-    appendBytes(&record, sizeof record);
 }
 
 } // namespace orvo
