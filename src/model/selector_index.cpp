@@ -48,9 +48,12 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
             ++at;
         }
     }
+    // The slots are asked for at every size: a table of a few thousand
+    // texts is already larger than the first-level cache, and the hashes are
+    // at hand.
     constexpr std::size_t ahead = 8;
     for (std::size_t k = 0; k < selectors; ++k) {
-        if (large && k + ahead < selectors)
+        if (k + ahead < selectors)
             texts_.prefetch(selectorTexts_[k + ahead]);
         selectorTexts_[k] = texts_.insert(texts[k], selectorTexts_[k]).first;
     }
