@@ -221,30 +221,6 @@ void Stylesheet::buildIndex() const
     indexed_ = true;
 }
 
-namespace {
-
-// Stores the declarations of the rules that hold the text into an empty style.
-// Inline: it runs once for every selector text of an import.
-inline void storeDeclarations(const std::vector<Owned<Rule>> &rules, const SelectorIndex &index,
-                              SelectorIndex::TextId text, ResolvedStyle &style)
-{
-    // Source order: later declarations overwrite earlier ones.
-    for (std::uint32_t position : index.rulesOf(text))
-        for (const auto &declaration : rules[position]->declarations())
-            style.store(declaration->property(), declaration->value());
-}
-
-} // namespace
-
-void Stylesheet::resolveInto(SelectorIndex::TextId text, ResolvedStyle &style) const
-{
-    const SelectorIndex &index = selectorIndex();
-    // The selector text lives as long as the rules, so the style views it:
-    // no copy of every name for a caller that refills one style per name.
-    style.resetViewing(index.text(text));
-    storeDeclarations(rules_, index, text, style);
-}
-
 void Stylesheet::declarationsInto(SelectorIndex::TextId text, DeclarationRefs &result) const
 {
     result.clear();
@@ -288,7 +264,7 @@ const ResolvedStyle &Stylesheet::resolve(std::string_view name)
 
     auto style = std::make_unique<ResolvedStyle>(std::string(name));
     if (const SelectorIndex::TextId text = selectorIndex().find(name); text != SelectorIndex::noText) {
-        storeDeclarations(rules_, index_, text, *style); // the style keeps its own copy of the name
+        storeDeclarations(text, *style); // the style keeps its own copy of the name
     }
     if (resolved_.empty())
         resolved_.reserve(index_.textCount()); // one style per selector text at most: no rehashing

@@ -332,7 +332,15 @@ public:
         return index_;
     }
     // As the queries by name above, for a text of selectorIndex().
-    void resolveInto(SelectorIndex::TextId text, ResolvedStyle &style) const;
+    // Inline: the import calls it for every selector text.
+    void resolveInto(SelectorIndex::TextId text, ResolvedStyle &style) const
+    {
+        // The selector text lives as long as the rules, so the style views
+        // it: no copy of every name for a caller that refills one style per
+        // name.
+        style.resetViewing(selectorIndex().text(text));
+        storeDeclarations(text, style);
+    }
     void declarationsInto(SelectorIndex::TextId text, DeclarationRefs &out) const;
 
 private:
@@ -343,6 +351,14 @@ private:
     bool rulesEndTrivially_ = true;
     // Makes the index of the rules as they are now.
     void buildIndex() const;
+    // Stores the declarations of the rules that hold the text into an empty
+    // style, in source order: later declarations overwrite earlier ones.
+    void storeDeclarations(SelectorIndex::TextId text, ResolvedStyle &style) const
+    {
+        for (const std::uint32_t position : index_.rulesOf(text))
+            for (const auto &declaration : rules_[position]->declarations())
+                style.store(declaration->property(), declaration->value());
+    }
     // Views the texts of the rules' selectors. Mutable because it is made by
     // the first query.
     mutable SelectorIndex index_;
