@@ -44,11 +44,6 @@ RecordStagingBuffer::RecordStagingBuffer(std::uint32_t capacity) : staging_(newS
 
 RecordStagingBuffer::~RecordStagingBuffer() { platform::globalFree(output_); }
 
-void RecordStagingBuffer::beginRecord() {
-    recordStart_ = stagedBytes_;
-    recordLength_ = 0;
-}
-
 void RecordStagingBuffer::makeRoom(std::uint32_t count) {
     if (recordStart_ != 0)
         flushRecords(false);

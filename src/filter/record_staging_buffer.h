@@ -23,7 +23,11 @@ public:
     RecordStagingBuffer &operator=(const RecordStagingBuffer &) = delete;
 
     // Starts a record at the end of what is staged.
-    void beginRecord();
+    void beginRecord()
+    {
+        recordStart_ = stagedBytes_;
+        recordLength_ = 0;
+    }
     // Takes the record being built back, as if it had not been started.
     void dropRecord()
     {

@@ -170,7 +170,8 @@ void mapBoxRecords(MappingContext &context)
 
 void buildTableCellExtension(MappingContext &context)
 {
-    OrvoTableCellExtension cell{};
+    // Filled where it goes: nothing else is appended until it is done.
+    OrvoTableCellExtension &cell = context.record.appendInPlace<OrvoTableCellExtension>();
     cell.cellPaddingLeft = 30;
     cell.cellPaddingRight = 30;
     cell.cellBackColor = ORVO_BACK_COLOR_UNSET;
@@ -233,8 +234,6 @@ void buildTableCellExtension(MappingContext &context)
         cell.cellPaddingBottom = static_cast<std::int16_t>(padding[SideBottom]);
         cell.cellValidFlags |= ORVO_CELL_PADDING_BOTTOM;
     }
-
-    context.record.appendBytes(&cell, sizeof cell);
 }
 
 } // namespace orvo

@@ -24,8 +24,9 @@ double readDecimal(std::string_view digits)
     // rounded correctly, so it gives what the full conversion gives.
     {
         constexpr int fastDigits = 15;
-        constexpr double powersOfTen[fastDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        // Static: a local array would be built on the stack at every call.
+        static constexpr double powersOfTen[fastDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         std::size_t i = !digits.empty() && digits[0] == '-' ? 1 : 0;
         std::uint64_t whole = 0;
         int count = 0;

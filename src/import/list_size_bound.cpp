@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 #include <iterator>
-#include <vector>
+#include <memory>
 
 #include <orvocss/records.h>
 
@@ -105,7 +105,8 @@ std::uint64_t attributeBound(RecordBits declared)
 std::uint64_t listSizeBound(const Stylesheet &sheet)
 {
     const auto &rules = sheet.rules();
-    std::vector<RecordBits> declared(rules.size());
+    // Every word is written below: no clearing first.
+    const auto declared = std::make_unique_for_overwrite<RecordBits[]>(rules.size());
     // No prefetching: this walk does so little per rule that hints a few
     // rules ahead come too late and only add loads of their own.
     for (std::size_t position = 0; position < rules.size(); ++position)

@@ -1,41 +1,59 @@
 #include "import/record_builder.h"
 
 #include <cstddef>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "import/ansi_text.h"
 
 namespace orvo {
 namespace {
 
-// What every record starts from: all zero but the no-colour markers.
-constexpr OrvoStyleRecordHeader blankHeader()
-{
-    OrvoStyleRecordHeader header{};
-    header.textColor = ORVO_TEXT_COLOR_UNSET;
-    header.backColor = ORVO_BACK_COLOR_UNSET;
-    return header;
-}
+// Headers are moved in pieces small enough that the compiler writes each
+// with a few vector registers: as one piece it becomes a string instruction,
+// which takes longer to start than the writing takes.
+constexpr std::size_t headerPiece = 128;
+constexpr std::size_t headerSize = sizeof(OrvoStyleRecordHeader);
+static_assert(headerSize > 2 * headerPiece && headerSize <= 3 * headerPiece);
 
-constexpr OrvoStyleRecordHeader blank = blankHeader();
-
-// A copy of the whole header in pieces small enough that the compiler moves
-// each with a few vector registers: as one copy it becomes a string move,
-// which takes longer to start than the copy takes.
 void copyHeader(void *to, const OrvoStyleRecordHeader &from)
 {
-    constexpr std::size_t piece = 128;
-    constexpr std::size_t size = sizeof from;
-    static_assert(size > 2 * piece && size <= 3 * piece);
     auto *target = static_cast<unsigned char *>(to);
     const auto *source = reinterpret_cast<const unsigned char *>(&from);
-    std::memcpy(target, source, piece);
-    std::memcpy(target + piece, source + piece, piece);
-    std::memcpy(target + 2 * piece, source + 2 * piece, size - 2 * piece);
+    std::memcpy(target, source, headerPiece);
+    std::memcpy(target + headerPiece, source + headerPiece, headerPiece);
+    std::memcpy(target + 2 * headerPiece, source + 2 * headerPiece, headerSize - 2 * headerPiece);
+}
+
+// What every record starts from: all zero but the no-colour markers. Written
+// as zeros and the two markers, which needs no copy to read from.
+void writeBlankHeader(void *to)
+{
+    auto *target = static_cast<unsigned char *>(to);
+#if defined(__SSE2__)
+    // Sixteen bytes a store, the last store ending with the header. Written
+    // out rather than looped: the compiler turns a memset of this size, or a
+    // loop of stores, into a string instruction.
+    const __m128i zero = _mm_setzero_si128();
+    [&]<std::size_t... Piece>(std::index_sequence<Piece...>) {
+        (_mm_storeu_si128(reinterpret_cast<__m128i *>(target + 16 * Piece), zero), ...);
+    }(std::make_index_sequence<headerSize / 16>());
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(target + headerSize - 16), zero);
+#else
+    std::memset(target, 0, headerSize);
+#endif
+    const std::uint32_t textColor = ORVO_TEXT_COLOR_UNSET;
+    const std::uint32_t backColor = ORVO_BACK_COLOR_UNSET;
+    std::memcpy(target + offsetof(OrvoStyleRecordHeader, textColor), &textColor, sizeof textColor);
+    std::memcpy(target + offsetof(OrvoStyleRecordHeader, backColor), &backColor, sizeof backColor);
 }
 
 } // namespace
 
-std::uint8_t *RecordBuilder::beginWithName(std::uint16_t nameSize)
+inline std::uint8_t *RecordBuilder::beginWithName(std::uint16_t nameSize)
 {
     headerMade_ = false;
     nameSize_ = nameSize;
@@ -64,7 +82,7 @@ bool RecordBuilder::beginIfAscii(std::string_view text)
 
 void RecordBuilder::makeHeader()
 {
-    copyHeader(&header_, blank);
+    writeBlankHeader(&header_);
     header_.nameSize = nameSize_;
     headerMade_ = true;
 }
@@ -74,26 +92,17 @@ void RecordBuilder::finish()
     // begin() staged room for the whole header at the record's start.
     std::uint8_t *record = staging_.recordBytes();
     if (headerMade_) {
-        header_.recordSize = recordSize_;
+        // The size goes straight to the record: written into header_ just
+        // before the copy, it would be read back at once in a wide load,
+        // which has to wait for the narrow store to complete.
         copyHeader(record, header_);
+        std::memcpy(record + offsetof(OrvoStyleRecordHeader, recordSize), &recordSize_, sizeof recordSize_);
         return;
     }
     // A header that no group touched: the blank one with the two sizes.
-    copyHeader(record, blank);
+    writeBlankHeader(record);
     std::memcpy(record + offsetof(OrvoStyleRecordHeader, recordSize), &recordSize_, sizeof recordSize_);
     std::memcpy(record + offsetof(OrvoStyleRecordHeader, nameSize), &nameSize_, sizeof nameSize_);
-}
-
-void RecordBuilder::appendValue(std::uint32_t kind, std::uint32_t code, std::uint32_t size)
-{
-    const OrvoAttributeRecord record{size, kind, code, 0, 0};
-    appendBytes(&record, sizeof record);
-}
-
-void RecordBuilder::appendMeasure(std::uint32_t kind, std::uint32_t code, std::int32_t amount)
-{
-    const OrvoMeasureRecord record{{ORVO_MEASURE_SIZE, kind, code, ORVO_MEASURE_PARAM, 0}, amount};
-    appendBytes(&record, sizeof record);
 }
 
 } // namespace orvo

@@ -5,6 +5,7 @@
 // in its recordSize.
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "filter/record_staging_buffer.h"
@@ -37,16 +38,30 @@ public:
         return header_;
     }
 
-    void appendBytes(const void *bytes, std::uint32_t count)
+    // A cleared T made in place at the end of the record, for the caller to
+    // fill there; valid until the next append. The records are packed, so
+    // any place will do. Made where it goes rather than aside and copied: a
+    // copy would read the fresh narrow stores back in wide loads, which the
+    // processor cannot serve until the stores are done.
+    template <class T> T &appendInPlace()
     {
-        staging_.append(bytes, count);
-        recordSize_ += count;
+        recordSize_ += sizeof(T);
+        return *new (staging_.extend(sizeof(T))) T{};
     }
     // A 20-byte record with its kind and value code; size is what attrSize
     // reports (52 for a Display record that a TableCellExtension follows).
-    void appendValue(std::uint32_t kind, std::uint32_t code, std::uint32_t size = ORVO_ATTR_SIZE);
+    void appendValue(std::uint32_t kind, std::uint32_t code, std::uint32_t size = ORVO_ATTR_SIZE)
+    {
+        recordSize_ += sizeof(OrvoAttributeRecord);
+        new (staging_.extend(sizeof(OrvoAttributeRecord))) OrvoAttributeRecord{size, kind, code, 0, 0};
+    }
     // A 24-byte measure record: code is ORVO_CODE_TWIPS or ORVO_CODE_PERCENT.
-    void appendMeasure(std::uint32_t kind, std::uint32_t code, std::int32_t amount);
+    void appendMeasure(std::uint32_t kind, std::uint32_t code, std::int32_t amount)
+    {
+        recordSize_ += sizeof(OrvoMeasureRecord);
+        new (staging_.extend(sizeof(OrvoMeasureRecord)))
+            OrvoMeasureRecord{{ORVO_MEASURE_SIZE, kind, code, ORVO_MEASURE_PARAM, 0}, amount};
+    }
 
 private:
     // Starts a record of a name of nameSize bytes: where the name goes.

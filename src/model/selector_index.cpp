@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "filter/filter_error.h"
@@ -24,11 +25,10 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     // built, so that the heap gives the short-lived arrays back at its top
     // instead of leaving holes under the kept ones.
     texts_.reserve(selectors);
-    selectorTexts_.reserve(selectors);
-    std::vector<std::string_view> texts;
-    texts.reserve(selectors);
-    std::vector<std::uint32_t> ruleOf; // the position of each selector's rule
-    ruleOf.reserve(selectors);
+    selectorTexts_.resize(selectors);
+    // Written by position rather than pushed: no test of the room per selector.
+    auto texts = std::make_unique_for_overwrite<std::string_view[]>(selectors);
+    auto ruleOf = std::make_unique_for_overwrite<std::uint32_t[]>(selectors); // the position of each selector's rule
 
     // First the texts and their hashes (in selectorTexts_ for now), walking
     // the rules once; then the texts are numbered from these flat arrays,
@@ -36,23 +36,28 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     // selectors and the table are far out of cache, and this way neither
     // waits for the other.
     const bool large = rules.size() >= largeSheetRules;
+    std::size_t at = 0;
     for (std::uint32_t position = 0; position < rules.size(); ++position) {
         if (large)
             prefetchRulesAhead<SelectorTexts>(rules, position);
         for (const auto &selector : rules[position]->selectors()) {
             const std::string_view text = selector->text();
-            texts.push_back(text);
-            selectorTexts_.push_back(TextTable<char>::hashOf(text));
-            ruleOf.push_back(position);
+            texts[at] = text;
+            selectorTexts_[at] = TextTable<char>::hashOf(text);
+            ruleOf[at] = position;
+            ++at;
         }
     }
+    // The slots are asked for at every size: a table of a few thousand
+    // texts is already larger than the first-level cache, and the hashes are
+    // at hand.
     constexpr std::size_t ahead = 8;
     for (std::size_t k = 0; k < selectors; ++k) {
-        if (large && k + ahead < selectors)
+        if (k + ahead < selectors)
             texts_.prefetch(selectorTexts_[k + ahead]);
         selectorTexts_[k] = texts_.insert(texts[k], selectorTexts_[k]).first;
     }
-    std::vector<std::string_view>().swap(texts); // not needed any more
+    texts.reset(); // not needed any more
 
     // The rules of each text, counted in firstPosition_ for now. A rule that
     // names the same text twice counts once: lastRule holds, per text, one

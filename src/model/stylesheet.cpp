@@ -169,14 +169,11 @@ Rule::~Rule()
 
 // --- ResolvedStyle -------------------------------------------------------
 
-static_assert(propertyCount + 1 <= 255, "a ResolvedStyle slot is one byte");
-
 std::unique_ptr<Declaration> ResolvedStyle::declaration(PropertyId id) const
 {
-    const int n = static_cast<int>(id);
-    if (n < 0 || n > propertyCount || slot_[n] == 0)
+    if (!has(id))
         return std::make_unique<Declaration>(PropertyId::None, std::string_view());
-    return std::make_unique<Declaration>(id, values_[slot_[n] - 1]);
+    return std::make_unique<Declaration>(id, value(id));
 }
 
 void ResolvedStyle::reset(std::string_view name)
@@ -184,39 +181,6 @@ void ResolvedStyle::reset(std::string_view name)
     ownName_.assign(name);
     viewsName_ = false;
     clear();
-}
-
-void ResolvedStyle::resetViewing(std::string_view name)
-{
-    viewedName_ = name;
-    viewsName_ = true;
-    clear();
-}
-
-void ResolvedStyle::clear()
-{
-    if (values_.empty())
-        return; // nothing stored, nothing to clear (most styles of a sheet set nothing known)
-    slot_.fill(0);
-    values_.clear();
-    given_ = PropertySet();
-    set_ = PropertySet();
-}
-
-void ResolvedStyle::store(PropertyId id, std::string_view value)
-{
-    // Only known ids (and None) have a slot; no declaration carries another.
-    const auto n = static_cast<unsigned>(id);
-    if (n > propertyCount)
-        return;
-    given_.assign(id, !value.empty());
-    if (slot_[n] != 0) {
-        values_[slot_[n] - 1] = value;
-        return;
-    }
-    values_.push_back(value);
-    slot_[n] = static_cast<std::uint8_t>(values_.size());
-    set_.assign(id, true);
 }
 
 // --- Stylesheet ----------------------------------------------------------
@@ -249,39 +213,12 @@ void Stylesheet::addRule(Owned<Rule> rule)
     indexed_ = false;
 }
 
-const SelectorIndex &Stylesheet::selectorIndex() const
+void Stylesheet::buildIndex() const
 {
-    if (!indexed_) {
-        // Made aside and moved in: running out of memory halfway leaves the
-        // old index (of fewer rules, still valid) and the flag as they were.
-        index_ = SelectorIndex(rules_);
-        indexed_ = true;
-    }
-    return index_;
-}
-
-namespace {
-
-// Stores the declarations of the rules that hold the text into an empty style.
-// Inline: it runs once for every selector text of an import.
-inline void storeDeclarations(const std::vector<Owned<Rule>> &rules, const SelectorIndex &index,
-                              SelectorIndex::TextId text, ResolvedStyle &style)
-{
-    // Source order: later declarations overwrite earlier ones.
-    for (std::uint32_t position : index.rulesOf(text))
-        for (const auto &declaration : rules[position]->declarations())
-            style.store(declaration->property(), declaration->value());
-}
-
-} // namespace
-
-void Stylesheet::resolveInto(SelectorIndex::TextId text, ResolvedStyle &style) const
-{
-    const SelectorIndex &index = selectorIndex();
-    // The selector text lives as long as the rules, so the style views it:
-    // no copy of every name for a caller that refills one style per name.
-    style.resetViewing(index.text(text));
-    storeDeclarations(rules_, index, text, style);
+    // Made aside and moved in: running out of memory halfway leaves the old
+    // index (of fewer rules, still valid) and the flag as they were.
+    index_ = SelectorIndex(rules_);
+    indexed_ = true;
 }
 
 void Stylesheet::declarationsInto(SelectorIndex::TextId text, DeclarationRefs &result) const
@@ -327,13 +264,7 @@ const ResolvedStyle &Stylesheet::resolve(std::string_view name)
 
     auto style = std::make_unique<ResolvedStyle>(std::string(name));
     if (const SelectorIndex::TextId text = selectorIndex().find(name); text != SelectorIndex::noText) {
-        // Room for every declaration (capped at the number of properties),
-        // so that the values are stored without growing step by step.
-        std::size_t count = 0;
-        for (std::uint32_t position : index_.rulesOf(text))
-            count += rules_[position]->declarations().size();
-        style->reserve(std::min<std::size_t>(count, propertyCount + 1));
-        storeDeclarations(rules_, index_, text, *style); // the style keeps its own copy of the name
+        storeDeclarations(text, *style); // the style keeps its own copy of the name
     }
     if (resolved_.empty())
         resolved_.reserve(index_.textCount()); // one style per selector text at most: no rehashing

@@ -200,6 +200,19 @@ public:
         const std::uint64_t bit = std::uint64_t{1} << (n % 64);
         words_[n / 64] = in ? words_[n / 64] | bit : words_[n / 64] & ~bit;
     }
+    // id must be at most propertyCount.
+    constexpr bool contains(PropertyId id) const
+    {
+        const auto n = static_cast<unsigned>(id);
+        return ((words_[n / 64] >> (n % 64)) & 1) != 0;
+    }
+    constexpr bool empty() const
+    {
+        std::uint64_t any = 0;
+        for (const std::uint64_t word : words_)
+            any |= word;
+        return any == 0;
+    }
     constexpr bool intersects(const PropertySet &other) const
     {
         for (std::size_t i = 0; i < words_.size(); ++i)
@@ -232,50 +245,58 @@ public:
     std::string_view name() const { return viewsName_ ? viewedName_ : std::string_view(ownName_); }
     // The value text, empty when nothing set the property. Borrowed from the
     // winning declaration: valid while the Stylesheet lives.
-    std::string_view value(PropertyId id) const
-    {
-        const auto n = static_cast<unsigned>(id);
-        if (n > propertyCount || slot_[n] == 0)
-            return {};
-        return values_[slot_[n] - 1];
-    }
+    std::string_view value(PropertyId id) const { return has(id) ? values_[static_cast<unsigned>(id)] : std::string_view(); }
     // Whether a declaration set the property (its value may be empty).
-    bool has(PropertyId id) const
-    {
-        const auto n = static_cast<unsigned>(id);
-        return n <= propertyCount && slot_[n] != 0;
-    }
+    bool has(PropertyId id) const { return static_cast<unsigned>(id) <= propertyCount && set_.contains(id); }
     // Whether one of these properties has a value that is not empty.
     bool anyGiven(const PropertySet &properties) const { return given_.intersects(properties); }
     // Whether a declaration set one of these properties (has() for any).
     bool anySet(const PropertySet &properties) const { return set_.intersects(properties); }
     // A new plain declaration (id, value), or (None, "") when unset.
     std::unique_ptr<Declaration> declaration(PropertyId id) const;
-    bool empty() const { return values_.empty(); }
+    bool empty() const { return set_.empty(); }
 
-    void store(PropertyId id, std::string_view value); // used by Stylesheet::resolve
-    // Room for this many stored properties (used by Stylesheet::resolve).
-    void reserve(std::size_t properties) { values_.reserve(properties); }
+    // Used by Stylesheet::resolve, once for every declaration that applies:
+    // inline, and a store in place with two bits.
+    void store(PropertyId id, std::string_view value)
+    {
+        // Only known ids (and None) have a place; no declaration carries another.
+        const auto n = static_cast<unsigned>(id);
+        if (n > propertyCount)
+            return;
+        values_[n] = value;
+        set_.assign(id, true);
+        given_.assign(id, !value.empty());
+    }
     // Empties the style and names it anew, keeping its memory for reuse.
     void reset(std::string_view name);
     // The same with a name that is viewed, not copied: a text that outlives
     // every use of the style (one of its style sheet's selector texts).
-    void resetViewing(std::string_view name);
+    // Inline: the import refills one style for every selector text.
+    void resetViewing(std::string_view name)
+    {
+        viewedName_ = name;
+        viewsName_ = true;
+        clear();
+    }
 
 private:
-    // Empties the values.
-    void clear();
+    // Empties the values: only the sets say which places hold one.
+    void clear()
+    {
+        given_ = PropertySet();
+        set_ = PropertySet();
+    }
 
     std::string ownName_;
     std::string_view viewedName_;
     bool viewsName_ = false; // the name is viewedName_, not ownName_
-    // slot_[id] is 0 for an unset property, else 1 + the index of its value
-    // in values_: constant-time lookup at about a tenth of the size of a
-    // pointer per property, which counts with one style per selector text.
-    std::array<std::uint8_t, propertyCount + 1> slot_{};
-    std::vector<std::string_view> values_;
     PropertySet given_; // the properties whose value is not empty
-    PropertySet set_;   // the properties with a slot: a group of them is tested at once
+    PropertySet set_;   // the properties with a value: a group of them is tested at once
+    // The value of each property in set_, by id; the others are left over
+    // from earlier styles and never read. About 1.7 KB: the import refills
+    // one style for every name instead of keeping one per name.
+    std::array<std::string_view, propertyCount + 1> values_;
 };
 
 class Stylesheet {
@@ -303,9 +324,23 @@ public:
 
     // The selector texts and the rules that hold each, made on the first
     // query (or the first call of this) and again after a rule is added.
-    const SelectorIndex &selectorIndex() const;
+    // Inline: every query asks for it.
+    const SelectorIndex &selectorIndex() const
+    {
+        if (!indexed_) [[unlikely]]
+            buildIndex();
+        return index_;
+    }
     // As the queries by name above, for a text of selectorIndex().
-    void resolveInto(SelectorIndex::TextId text, ResolvedStyle &style) const;
+    // Inline: the import calls it for every selector text.
+    void resolveInto(SelectorIndex::TextId text, ResolvedStyle &style) const
+    {
+        // The selector text lives as long as the rules, so the style views
+        // it: no copy of every name for a caller that refills one style per
+        // name.
+        style.resetViewing(selectorIndex().text(text));
+        storeDeclarations(text, style);
+    }
     void declarationsInto(SelectorIndex::TextId text, DeclarationRefs &out) const;
 
 private:
@@ -314,6 +349,16 @@ private:
     std::vector<Owned<Rule>> rules_;
     // Whether destroying the sheet may skip the rules (see Rule).
     bool rulesEndTrivially_ = true;
+    // Makes the index of the rules as they are now.
+    void buildIndex() const;
+    // Stores the declarations of the rules that hold the text into an empty
+    // style, in source order: later declarations overwrite earlier ones.
+    void storeDeclarations(SelectorIndex::TextId text, ResolvedStyle &style) const
+    {
+        for (const std::uint32_t position : index_.rulesOf(text))
+            for (const auto &declaration : rules_[position]->declarations())
+                style.store(declaration->property(), declaration->value());
+    }
     // Views the texts of the rules' selectors. Mutable because it is made by
     // the first query.
     mutable SelectorIndex index_;

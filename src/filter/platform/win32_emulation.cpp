@@ -304,18 +304,23 @@ long long safeTerminator(const void *text, std::size_t unitBytes, std::size_t ma
     const std::uintptr_t page = pageSize();
     const std::size_t maxBytes = maxUnits > unlimited / unitBytes ? unlimited : maxUnits * unitBytes;
     std::size_t offset = 0; // bytes of whole units scanned so far
+    // Short texts are probed page by page: a few pages first, then twice as
+    // many each time up to probedPages. Most texts end in their first pages,
+    // and the kernel walks and pins every page a probe names.
+    constexpr std::uintptr_t probedPages = 64;
+    std::uintptr_t nextProbe = 4;
     while (offset < maxBytes) {
         const auto at = reinterpret_cast<std::uintptr_t>(base + offset);
         std::size_t room = maxBytes - offset; // bytes we may look at from here
         if (probing) {
-            // Short texts are probed page by page; a long one is looked up in
-            // the memory map once, where its pages are not probed one by one.
-            constexpr std::uintptr_t probedPages = 64;
+            // A long text is looked up in the memory map once, where its
+            // pages are not probed one by one.
             std::uintptr_t readableEnd = 0;
             if (offset >= probedPages * page)
                 readableEnd = readableMappingEnd(at);
             if (readableEnd <= at) {
-                std::uintptr_t pages = readablePages(at, probedPages);
+                std::uintptr_t pages = readablePages(at, nextProbe);
+                nextProbe = nextProbe < probedPages ? 2 * nextProbe : probedPages;
                 readableEnd = (at & ~(page - 1)) + pages * page;
             }
             if (readableEnd <= at)
