@@ -85,12 +85,11 @@ Owned<Declaration> makeOnHeap(PropertyId id, std::string_view text)
 
 // In the arena: the selector holding its text (element, separator, name,
 // zero byte), in one piece of arena memory. The text is given in parts.
-template <class T, class... Parts>
-Owned<Selector> selectorInArena(std::pmr::memory_resource &arena, std::uint32_t separator, ArenaText key,
-                                const Parts &...parts)
+template <class T, class Arena, class... Parts>
+Owned<Selector> selectorInArena(Arena &arena, std::uint32_t separator, ArenaText key, const Parts &...parts)
 {
     const std::size_t size = SimpleSelector::sizeOf((parts.size() + ...)); // std::bad_alloc before anything is taken
-    void *const memory = arena.allocate(SimpleSelector::roomFor<T>(size), alignof(T));
+    void *const memory = allocateIn(arena, SimpleSelector::roomFor<T>(size), alignof(T));
     T *made = nullptr;
     if constexpr (std::is_same_v<T, SimpleSelector>)
         made = constructAt<T>(memory, parts..., key);
@@ -110,10 +109,19 @@ Owned<Selector> splitSelector(std::string_view text, std::size_t separator, std:
         return std::make_unique<T>(text.substr(0, separator), text.substr(separator + 1));
     return selectorInArena<T>(*arena, static_cast<std::uint32_t>(separator), key, text);
 }
+// The same in a style sheet's own arena.
+template <class T>
+Owned<Selector> splitSelector(std::string_view text, std::size_t separator, ModelArena &arena, ArenaText key)
+{
+    if (separator >= text.size())
+        fail(FilterError::Failure);
+    return selectorInArena<T>(arena, static_cast<std::uint32_t>(separator), key, text);
+}
 
 // Moves the elements of from that are there (not null) to the array at to,
 // in order; whether any of them needs its destructor run goes to destroys.
-template <class T> T *movePresent(std::span<T> from, T *to, bool &destroys) noexcept
+// Inline in the rule makers (one for either kind of arena).
+template <class T> [[gnu::always_inline]] inline T *movePresent(std::span<T> from, T *to, bool &destroys) noexcept
 {
     for (T &element : from) {
         if (element == nullptr)
@@ -159,14 +167,16 @@ Owned<Rule> ModelFactory::makeRule(SelectorList &&selectors, DeclarationList &&d
     return makeOwned<Rule>(arena, std::move(selectors), std::move(declarations), arena);
 }
 
-Owned<Rule> ModelFactory::makeRule(std::span<Owned<Selector>> selectors,
-                                   std::span<Owned<const Declaration>> declarations,
-                                   std::pmr::memory_resource &arena) const
+namespace {
+
+template <class Arena>
+Owned<Rule> ruleInArena(std::span<Owned<Selector>> selectors, std::span<Owned<const Declaration>> declarations,
+                        Arena &arena, ArenaText key)
 {
     // Room for every element handed in: the parser hands in no null, and
     // the slot of one is simply left unused at the end.
-    std::byte *const memory =
-        static_cast<std::byte *>(arena.allocate(Rule::roomFor(selectors.size(), declarations.size()), alignof(Rule)));
+    std::byte *const memory = static_cast<std::byte *>(
+        allocateIn(arena, Rule::roomFor(selectors.size(), declarations.size()), alignof(Rule)));
     // Nothing below throws: the elements move only once the memory is there.
     bool destroys = false;
     auto *const selectorArray = reinterpret_cast<Owned<Selector> *>(memory + sizeof(Rule));
@@ -174,9 +184,24 @@ Owned<Rule> ModelFactory::makeRule(std::span<Owned<Selector>> selectors,
     auto *const declarationArray = reinterpret_cast<Owned<const Declaration> *>(selectorsEnd);
     Owned<const Declaration> *const declarationsEnd = movePresent(declarations, declarationArray, destroys);
     Rule *const rule =
-        constructAt<Rule>(memory, ArenaText(), static_cast<std::uint32_t>(selectorsEnd - selectorArray),
+        constructAt<Rule>(memory, key, static_cast<std::uint32_t>(selectorsEnd - selectorArray),
                           static_cast<std::uint32_t>(declarationsEnd - declarationArray), destroys);
     return Owned<Rule>(ModelPointer<Rule>::inArenaAt(rule));
+}
+
+} // namespace
+
+Owned<Rule> ModelFactory::makeRule(std::span<Owned<Selector>> selectors,
+                                   std::span<Owned<const Declaration>> declarations,
+                                   std::pmr::memory_resource &arena) const
+{
+    return ruleInArena(selectors, declarations, arena, ArenaText());
+}
+
+Owned<Rule> ModelFactory::makeRule(std::span<Owned<Selector>> selectors,
+                                   std::span<Owned<const Declaration>> declarations, ModelArena &arena) const
+{
+    return ruleInArena(selectors, declarations, arena, ArenaText());
 }
 
 Owned<Selector> ModelFactory::makeSimpleSelector(std::string_view text, std::pmr::memory_resource *arena) const
@@ -191,6 +216,19 @@ Owned<Selector> ModelFactory::makeSimpleSelector(std::string_view text, std::pmr
 Owned<Selector> ModelFactory::makeWildcardSelector(std::pmr::memory_resource *arena) const
 {
     return makeOwned<WildcardSelector>(arena);
+}
+
+Owned<Selector> ModelFactory::makeSimpleSelector(std::string_view text, ModelArena &arena) const
+{
+    if (text.data() == nullptr)
+        text = std::string_view("", 0);
+    return selectorInArena<SimpleSelector>(arena, 0, ArenaText(), text);
+}
+
+Owned<Selector> ModelFactory::makeWildcardSelector(ModelArena &arena) const
+{
+    void *const memory = arena.take(sizeof(WildcardSelector), alignof(WildcardSelector));
+    return Owned<Selector>(ModelPointer<Selector>::inArenaAt(constructAt<WildcardSelector>(memory)));
 }
 
 Owned<Selector> ModelFactory::makeDotSelector(std::string_view element, std::string_view className,
@@ -208,6 +246,11 @@ Owned<Selector> ModelFactory::makeDotSelector(std::string_view text, std::size_t
     return splitSelector<DotSelector>(text, separator, arena, ArenaText());
 }
 
+Owned<Selector> ModelFactory::makeDotSelector(std::string_view text, std::size_t separator, ModelArena &arena) const
+{
+    return splitSelector<DotSelector>(text, separator, arena, ArenaText());
+}
+
 Owned<Selector> ModelFactory::makeHashSelector(std::string_view element, std::string_view idName,
                                                std::pmr::memory_resource *arena) const
 {
@@ -219,6 +262,11 @@ Owned<Selector> ModelFactory::makeHashSelector(std::string_view element, std::st
 
 Owned<Selector> ModelFactory::makeHashSelector(std::string_view text, std::size_t separator,
                                                std::pmr::memory_resource *arena) const
+{
+    return splitSelector<HashSelector>(text, separator, arena, ArenaText());
+}
+
+Owned<Selector> ModelFactory::makeHashSelector(std::string_view text, std::size_t separator, ModelArena &arena) const
 {
     return splitSelector<HashSelector>(text, separator, arena, ArenaText());
 }

@@ -398,6 +398,9 @@ public:
     // (std::bad_alloc) they are as they were.
     Owned<Rule> makeRule(std::span<Owned<Selector>> selectors, std::span<Owned<const Declaration>> declarations,
                          std::pmr::memory_resource &arena) const;
+    // The same in a style sheet's own arena, taken without a virtual call.
+    Owned<Rule> makeRule(std::span<Owned<Selector>> selectors, std::span<Owned<const Declaration>> declarations,
+                         ModelArena &arena) const;
 
     Owned<Selector> makeSimpleSelector(std::string_view text, std::pmr::memory_resource *arena = nullptr) const;
     Owned<Selector> makeWildcardSelector(std::pmr::memory_resource *arena = nullptr) const;
@@ -411,6 +414,12 @@ public:
                                     std::pmr::memory_resource *arena = nullptr) const;
     Owned<Selector> makeHashSelector(std::string_view text, std::size_t separator,
                                      std::pmr::memory_resource *arena = nullptr) const;
+    // The selector makers the parser uses, in a style sheet's own arena,
+    // taken without a virtual call.
+    Owned<Selector> makeSimpleSelector(std::string_view text, ModelArena &arena) const;
+    Owned<Selector> makeWildcardSelector(ModelArena &arena) const;
+    Owned<Selector> makeDotSelector(std::string_view text, std::size_t separator, ModelArena &arena) const;
+    Owned<Selector> makeHashSelector(std::string_view text, std::size_t separator, ModelArena &arena) const;
 };
 
 // Inline and constant: called for every selector and declaration, it costs

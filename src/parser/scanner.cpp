@@ -141,7 +141,7 @@ int Parse::runParser(Stylesheet &sheet) {
             // Either just past a rule's "{", or (prior InRuleBlock) only blanks
             // followed it up to the end: then the scan text is empty and the
             // list made before is given up.
-            haveSelectors = cutSelectorGroup(scanText(), scanReadable_, selectorScratch_, sheet.arena());
+            haveSelectors = cutSelectorGroup(scanText(), scanReadable_, selectorScratch_, *sheet.arena());
             if (prior == ScanState::BetweenRules) {
                 ruleOpen = true;
                 openRuleOffset_ = ruleTextOffset_;
@@ -207,7 +207,7 @@ bool Parse::takeRuleInPlace(Stylesheet &sheet) {
         return false;
 
     cursor_ = close < size ? close + 1 : close;
-    if (cutSelectorGroup(selectorText, size - selectorStart, selectorScratch_, sheet.arena())) {
+    if (cutSelectorGroup(selectorText, size - selectorStart, selectorScratch_, *sheet.arena())) {
         cutDeclarationBlock(blockText, declarations_);
         sheet.addRule(ModelFactory::instance().makeRule(selectorScratch_.pending, declarations_.pending,
                                                         *sheet.arena()));

@@ -16,6 +16,30 @@ namespace orvo {
 
 namespace {
 
+// Where the selectors are made. The cutting below is written once for
+// either kind of arena: a style sheet's own (the parser's, taken without a
+// virtual call) or any memory resource, null for the heap.
+std::pmr::memory_resource *madeIn(std::pmr::memory_resource *arena) { return arena; }
+ModelArena &madeIn(ModelArena *arena) { return *arena; }
+
+template <class Arena> Owned<Selector> selectorOf(std::string_view piece, Arena *arena) {
+    const ModelFactory &factory = ModelFactory::instance();
+    if (piece == "*")
+        return factory.makeWildcardSelector(madeIn(arena));
+    // One pass up to the first "." finds the first "#" before it too. Pieces
+    // are short: a plain loop costs less than a library search.
+    std::size_t hash = std::string_view::npos;
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        if (piece[i] == '.')
+            return factory.makeDotSelector(piece, i, madeIn(arena));
+        if (piece[i] == '#' && hash == std::string_view::npos)
+            hash = i;
+    }
+    if (hash != std::string_view::npos)
+        return factory.makeHashSelector(piece, hash, madeIn(arena));
+    return factory.makeSimpleSelector(piece, madeIn(arena));
+}
+
 constexpr bool isCombinator(char c) { return c == '>' || c == '+'; }
 
 // What the pass over a piece looks out for; all other bytes are plain.
@@ -131,8 +155,9 @@ std::string_view tidySelector(std::string_view piece, char *out) {
 // Adds the selector of one piece that holds a byte other than a control byte
 // (and starts and ends with one), tidied as its bytes require: blanks tells
 // whether it holds a blank, rewrite whether it needs more than trimming.
+template <class Arena>
 void addPiece(std::string_view piece, bool controlsInside, bool blanks, bool rewrite, char *out,
-              std::vector<Owned<Selector>> &pending, std::pmr::memory_resource *arena) {
+              std::vector<Owned<Selector>> &pending, Arena *arena) {
     if (controlsInside) {
         // Control bytes inside: the piece is the other bytes, judged afresh.
         const char *const last = std::remove_copy_if(piece.begin(), piece.end(), out, isControlByte);
@@ -148,7 +173,7 @@ void addPiece(std::string_view piece, bool controlsInside, bool blanks, bool rew
         if (isBlankByte(piece.back()))
             piece.remove_suffix(1);
     }
-    pending.push_back(makeSelector(piece, arena));
+    pending.push_back(selectorOf(piece, arena));
 }
 
 // The pieces of a group of at most 64 bytes, told apart by sets of bits, one
@@ -171,8 +196,9 @@ constexpr std::uint64_t bitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64
 
 // The sets of a text of at most shortGroupSize bytes, readable of which may
 // be read (looks of sixteen bytes past the text's end, but within what may
-// be read, save a copy); no bit is set past the text.
-GroupBits groupBits(const char *text, std::size_t size, std::size_t readable) {
+// be read, save a copy); no bit is set past the text. Inline in its one
+// caller (made for either kind of arena), which uses the sets at once.
+[[gnu::always_inline]] inline GroupBits groupBits(const char *text, std::size_t size, std::size_t readable) {
     GroupBits bits;
 #if defined(__SSE2__)
     const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
@@ -222,8 +248,9 @@ GroupBits groupBits(const char *text, std::size_t size, std::size_t readable) {
     return bits;
 }
 
+template <class Arena>
 void cutShortGroup(std::string_view selectorText, std::size_t readable, char *out,
-                   std::vector<Owned<Selector>> &pending, std::pmr::memory_resource *arena) {
+                   std::vector<Owned<Selector>> &pending, Arena *arena) {
     const char *const text = selectorText.data();
     const std::size_t size = selectorText.size();
     const GroupBits bits = groupBits(text, size, readable);
@@ -252,9 +279,9 @@ void cutShortGroup(std::string_view selectorText, std::size_t readable, char *ou
                 const std::string_view trimmed(text + start, end - start);
                 if (const std::uint64_t dots = bits.dots & bitsFrom(start) & bitsBelow(end); dots != 0)
                     pending.push_back(ModelFactory::instance().makeDotSelector(
-                        trimmed, static_cast<std::size_t>(__builtin_ctzll(dots)) - start, arena));
+                        trimmed, static_cast<std::size_t>(__builtin_ctzll(dots)) - start, madeIn(arena)));
                 else
-                    pending.push_back(makeSelector(trimmed, arena));
+                    pending.push_back(selectorOf(trimmed, arena));
             }
         }
         if (to == size)
@@ -265,8 +292,8 @@ void cutShortGroup(std::string_view selectorText, std::size_t readable, char *ou
 
 // A longer group, piece by piece: the bytes with a role are found sixteen
 // at a time and judged one by one.
-void cutLongGroup(std::string_view selectorText, char *out, std::vector<Owned<Selector>> &pending,
-                  std::pmr::memory_resource *arena) {
+template <class Arena>
+void cutLongGroup(std::string_view selectorText, char *out, std::vector<Owned<Selector>> &pending, Arena *arena) {
     const char *const text = selectorText.data();
     const std::size_t size = selectorText.size();
     const auto roleAt = [&](std::size_t i) { return pieceRoles[static_cast<unsigned char>(text[i])]; };
@@ -312,6 +339,23 @@ void cutLongGroup(std::string_view selectorText, char *out, std::vector<Owned<Se
     }
 }
 
+template <class Arena>
+bool cutGroup(std::string_view selectorText, std::size_t readable, SelectorScratch &scratch, Arena *arena) {
+    scratch.pending.clear();
+    if (selectorText.empty())
+        return false;
+
+    // A piece never grows when it is tidied; the buffer keeps its largest size.
+    if (scratch.buffer.size() < selectorText.size())
+        scratch.buffer.resize(selectorText.size());
+    char *const out = scratch.buffer.data();
+    if (selectorText.size() <= shortGroupSize)
+        cutShortGroup(selectorText, std::max(readable, selectorText.size()), out, scratch.pending, arena);
+    else
+        cutLongGroup(selectorText, out, scratch.pending, arena);
+    return true;
+}
+
 } // namespace
 
 std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText) {
@@ -333,19 +377,12 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, Se
 
 bool cutSelectorGroup(std::string_view selectorText, std::size_t readable, SelectorScratch &scratch,
                       std::pmr::memory_resource *arena) {
-    scratch.pending.clear();
-    if (selectorText.empty())
-        return false;
+    return cutGroup(selectorText, readable, scratch, arena);
+}
 
-    // A piece never grows when it is tidied; the buffer keeps its largest size.
-    if (scratch.buffer.size() < selectorText.size())
-        scratch.buffer.resize(selectorText.size());
-    char *const out = scratch.buffer.data();
-    if (selectorText.size() <= shortGroupSize)
-        cutShortGroup(selectorText, std::max(readable, selectorText.size()), out, scratch.pending, arena);
-    else
-        cutLongGroup(selectorText, out, scratch.pending, arena);
-    return true;
+bool cutSelectorGroup(std::string_view selectorText, std::size_t readable, SelectorScratch &scratch,
+                      ModelArena &arena) {
+    return cutGroup(selectorText, readable, scratch, &arena);
 }
 
 std::string_view normaliseSelector(std::string_view piece, char *out) {
@@ -369,21 +406,7 @@ std::string_view normaliseSelector(std::string_view piece, char *out) {
 }
 
 Owned<Selector> makeSelector(std::string_view piece, std::pmr::memory_resource *arena) {
-    const ModelFactory &factory = ModelFactory::instance();
-    if (piece == "*")
-        return factory.makeWildcardSelector(arena);
-    // One pass up to the first "." finds the first "#" before it too. Pieces
-    // are short: a plain loop costs less than a library search.
-    std::size_t hash = std::string_view::npos;
-    for (std::size_t i = 0; i < piece.size(); ++i) {
-        if (piece[i] == '.')
-            return factory.makeDotSelector(piece, i, arena);
-        if (piece[i] == '#' && hash == std::string_view::npos)
-            hash = i;
-    }
-    if (hash != std::string_view::npos)
-        return factory.makeHashSelector(piece, hash, arena);
-    return factory.makeSimpleSelector(piece, arena);
+    return selectorOf(piece, arena);
 }
 
 } // namespace orvo

@@ -36,6 +36,9 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, Se
 // bytes at a time need not stop short of the text's end.
 bool cutSelectorGroup(std::string_view selectorText, std::size_t readable, SelectorScratch &scratch,
                       std::pmr::memory_resource *arena);
+// The same in a style sheet's own arena, taken without a virtual call (the parser's).
+bool cutSelectorGroup(std::string_view selectorText, std::size_t readable, SelectorScratch &scratch,
+                      ModelArena &arena);
 
 // The tidied piece, for pieces of 2 bytes or more: blanks trimmed at both
 // ends, runs of blanks cut to their first blank, and the blank on either

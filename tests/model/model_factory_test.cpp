@@ -206,37 +206,44 @@ TEST(Rule, FromGatheredElements)
                           Case{"nulls among them", false, false, true, true},
                           Case{"a heap selector", true, false, false, false},
                           Case{"a declaration set anew", false, true, true, false}}) {
-        SCOPED_TRACE(c.name);
-        Stylesheet sheet; // destroys what the rule holds when it must (leak checks see the rest)
-        std::pmr::memory_resource *const arena = sheet.arena();
-        std::vector<Owned<Selector>> selectors;
-        if (c.withNulls)
-            selectors.push_back(nullptr);
-        selectors.push_back(factory().makeDotSelector("p", "note", arena));
-        selectors.push_back(c.heapSelector ? factory().makeSimpleSelector("a long selector, past any small buffer")
-                                           : factory().makeWildcardSelector(arena));
-        DeclarationList declarations;
-        declarations.push_back(factory().makeDeclaration(PropertyId::Color, "red", arena));
-        if (c.withNulls)
-            declarations.push_back(nullptr);
-        auto display = factory().makeDeclaration(PropertyId::Display, "none", arena);
-        if (c.setDeclaration)
-            display->set(PropertyId::Display, "a value long enough to be on the heap");
-        declarations.push_back(std::move(display));
+        for (const bool throughResource : {true, false}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(throughResource ? "through the memory resource" : "in the ModelArena itself");
+            Stylesheet sheet; // destroys what the rule holds when it must (leak checks see the rest)
+            std::pmr::memory_resource *const arena = sheet.arena();
+            std::vector<Owned<Selector>> selectors;
+            if (c.withNulls)
+                selectors.push_back(nullptr);
+            selectors.push_back(factory().makeDotSelector("p", "note", arena));
+            selectors.push_back(c.heapSelector
+                                    ? factory().makeSimpleSelector("a long selector, past any small buffer")
+                                    : factory().makeWildcardSelector(arena));
+            DeclarationList declarations;
+            declarations.push_back(factory().makeDeclaration(PropertyId::Color, "red", arena));
+            if (c.withNulls)
+                declarations.push_back(nullptr);
+            auto display = factory().makeDeclaration(PropertyId::Display, "none", arena);
+            if (c.setDeclaration)
+                display->set(PropertyId::Display, "a value long enough to be on the heap");
+            declarations.push_back(std::move(display));
 
-        auto rule = factory().makeRule(selectors, declarations, *arena);
-        EXPECT_EQ(rule->endsTrivially(), c.endsTrivially);
-        ASSERT_EQ(rule->selectors().size(), 2u);
-        EXPECT_EQ(rule->selectors()[0]->text(), "p.note");
-        EXPECT_EQ(rule->selectors()[1]->text(), c.heapSelector ? "a long selector, past any small buffer" : "*");
-        ASSERT_EQ(rule->declarations().size(), 2u);
-        EXPECT_EQ(rule->declarations()[0]->value(), "red");
-        EXPECT_EQ(rule->declarations()[1]->value(), c.setDeclaration ? "a value long enough to be on the heap" : "none");
-        EXPECT_TRUE(std::all_of(selectors.begin(), selectors.end(), [](const auto &s) { return s == nullptr; }));
-        EXPECT_TRUE(std::all_of(declarations.begin(), declarations.end(), [](const auto &d) { return d == nullptr; }));
-        sheet.addRule(std::move(rule));
-        EXPECT_EQ(sheet.resolve("p.note").value(PropertyId::Display),
-                  c.setDeclaration ? "a value long enough to be on the heap" : "none");
+            auto rule = throughResource ? factory().makeRule(selectors, declarations, *arena)
+                                        : factory().makeRule(selectors, declarations, *sheet.arena());
+            EXPECT_EQ(rule->endsTrivially(), c.endsTrivially);
+            ASSERT_EQ(rule->selectors().size(), 2u);
+            EXPECT_EQ(rule->selectors()[0]->text(), "p.note");
+            EXPECT_EQ(rule->selectors()[1]->text(), c.heapSelector ? "a long selector, past any small buffer" : "*");
+            ASSERT_EQ(rule->declarations().size(), 2u);
+            EXPECT_EQ(rule->declarations()[0]->value(), "red");
+            EXPECT_EQ(rule->declarations()[1]->value(),
+                      c.setDeclaration ? "a value long enough to be on the heap" : "none");
+            EXPECT_TRUE(std::all_of(selectors.begin(), selectors.end(), [](const auto &s) { return s == nullptr; }));
+            EXPECT_TRUE(
+                std::all_of(declarations.begin(), declarations.end(), [](const auto &d) { return d == nullptr; }));
+            sheet.addRule(std::move(rule));
+            EXPECT_EQ(sheet.resolve("p.note").value(PropertyId::Display),
+                      c.setDeclaration ? "a value long enough to be on the heap" : "none");
+        }
     }
     // Nothing gathered: a rule without selectors or declarations.
     Stylesheet sheet;

@@ -98,6 +98,34 @@ TEST_P(SelectorsIn, PartsAreKept)
     EXPECT_EQ(dynamic_cast<const HashSelector &>(*bare).idName(), "");
 }
 
+// The makers the parser uses take a ModelArena itself: the same selectors,
+// in the arena, and the same error for a separator outside the text.
+TEST(Selectors, MadeInAModelArenaItself)
+{
+    ModelArena arena;
+    struct Case {
+        Owned<Selector> selector;
+        const char *text;
+        SelectorKind kind;
+    };
+    std::vector<Case> cases;
+    cases.push_back({factory().makeSimpleSelector("ul li", arena), "ul li", SelectorKind::Simple});
+    cases.push_back({factory().makeSimpleSelector(std::string_view(), arena), "", SelectorKind::Simple});
+    cases.push_back({factory().makeWildcardSelector(arena), "*", SelectorKind::Wildcard});
+    cases.push_back({factory().makeDotSelector(std::string_view("a.b.c"), 1, arena), "a.b.c", SelectorKind::Dot});
+    cases.push_back({factory().makeHashSelector(std::string_view("#x"), 0, arena), "#x", SelectorKind::Hash});
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.selector->text(), c.text);
+        EXPECT_EQ(c.selector->kind(), c.kind) << c.text;
+        EXPECT_EQ(c.selector->text().data()[c.selector->text().size()], '\0') << c.text;
+        EXPECT_TRUE(inArena(c.selector) && endsTriviallyInArena(c.selector)) << c.text;
+    }
+    EXPECT_EQ(dynamic_cast<const DotSelector &>(*cases[3].selector).className(), "b.c");
+    EXPECT_EQ(dynamic_cast<const HashSelector &>(*cases[4].selector).idName(), "x");
+    EXPECT_THROW(factory().makeDotSelector(std::string_view("p"), 1, arena), FilterError);
+    EXPECT_THROW(factory().makeHashSelector(std::string_view(), 0, arena), FilterError);
+}
+
 TEST(Selectors, MatchingIsExactText)
 {
     const auto dot = factory().makeDotSelector("p", "note");
