@@ -201,18 +201,6 @@ Stylesheet::~Stylesheet()
     resolved_.clear();
 }
 
-void Stylesheet::addRule(Owned<Rule> rule)
-{
-    if (!rule)
-        return;
-    const bool endsTrivially = orvo::inArena(rule) && rule->endsTrivially();
-    rules_.push_back(std::move(rule));
-    rulesEndTrivially_ = rulesEndTrivially_ && endsTrivially;
-    // Rules are meant to be complete before the first query; one added later
-    // makes the next query index the rules anew, so that it sees this one.
-    indexed_ = false;
-}
-
 void Stylesheet::buildIndex() const
 {
     // Made aside and moved in: running out of memory halfway leaves the old

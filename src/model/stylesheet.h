@@ -306,7 +306,19 @@ public:
     Stylesheet(const Stylesheet &) = delete;
     Stylesheet &operator=(const Stylesheet &) = delete;
 
-    void addRule(Owned<Rule> rule); // null is ignored
+    // Null is ignored. Inline: the parser adds every rule it makes.
+    [[gnu::always_inline]] void addRule(Owned<Rule> rule)
+    {
+        if (!rule)
+            return;
+        const bool endsTrivially = orvo::inArena(rule) && rule->endsTrivially();
+        rules_.push_back(std::move(rule));
+        rulesEndTrivially_ = rulesEndTrivially_ && endsTrivially;
+        // Rules are meant to be complete before the first query; one added
+        // later makes the next query index the rules anew, so that it sees
+        // this one.
+        indexed_ = false;
+    }
     const std::vector<Owned<Rule>> &rules() const { return rules_; }
     // Where the rules of this sheet are best made: what is made here lives
     // (its memory, that is) exactly as long as the sheet.
