@@ -118,20 +118,6 @@ Owned<Selector> splitSelector(std::string_view text, std::size_t separator, Mode
     return selectorInArena<T>(arena, static_cast<std::uint32_t>(separator), key, text);
 }
 
-// Moves the elements of from that are there (not null) to the array at to,
-// in order; whether any of them needs its destructor run goes to destroys.
-// Inline in the rule makers (one for either kind of arena).
-template <class T> [[gnu::always_inline]] inline T *movePresent(std::span<T> from, T *to, bool &destroys) noexcept
-{
-    for (T &element : from) {
-        if (element == nullptr)
-            continue;
-        destroys = destroys || !endsTriviallyInArena(element);
-        std::construct_at(to++, std::move(element));
-    }
-    return to;
-}
-
 // declarationValue, inline where the factory makes a declaration.
 [[gnu::always_inline]] inline std::string_view withoutQuotes(std::string_view text)
 {
@@ -167,41 +153,12 @@ Owned<Rule> ModelFactory::makeRule(SelectorList &&selectors, DeclarationList &&d
     return makeOwned<Rule>(arena, std::move(selectors), std::move(declarations), arena);
 }
 
-namespace {
-
-template <class Arena>
-Owned<Rule> ruleInArena(std::span<Owned<Selector>> selectors, std::span<Owned<const Declaration>> declarations,
-                        Arena &arena, ArenaText key)
-{
-    // Room for every element handed in: the parser hands in no null, and
-    // the slot of one is simply left unused at the end.
-    std::byte *const memory = static_cast<std::byte *>(
-        allocateIn(arena, Rule::roomFor(selectors.size(), declarations.size()), alignof(Rule)));
-    // Nothing below throws: the elements move only once the memory is there.
-    bool destroys = false;
-    auto *const selectorArray = reinterpret_cast<Owned<Selector> *>(memory + sizeof(Rule));
-    Owned<Selector> *const selectorsEnd = movePresent(selectors, selectorArray, destroys);
-    auto *const declarationArray = reinterpret_cast<Owned<const Declaration> *>(selectorsEnd);
-    Owned<const Declaration> *const declarationsEnd = movePresent(declarations, declarationArray, destroys);
-    Rule *const rule =
-        constructAt<Rule>(memory, key, static_cast<std::uint32_t>(selectorsEnd - selectorArray),
-                          static_cast<std::uint32_t>(declarationsEnd - declarationArray), destroys);
-    return Owned<Rule>(ModelPointer<Rule>::inArenaAt(rule));
-}
-
-} // namespace
-
 Owned<Rule> ModelFactory::makeRule(std::span<Owned<Selector>> selectors,
                                    std::span<Owned<const Declaration>> declarations,
                                    std::pmr::memory_resource &arena) const
 {
-    return ruleInArena(selectors, declarations, arena, ArenaText());
-}
-
-Owned<Rule> ModelFactory::makeRule(std::span<Owned<Selector>> selectors,
-                                   std::span<Owned<const Declaration>> declarations, ModelArena &arena) const
-{
-    return ruleInArena(selectors, declarations, arena, ArenaText());
+    void *const memory = arena.allocate(Rule::roomFor(selectors.size(), declarations.size()), alignof(Rule));
+    return ruleAt(static_cast<std::byte *>(memory), selectors, declarations);
 }
 
 Owned<Selector> ModelFactory::makeSimpleSelector(std::string_view text, std::pmr::memory_resource *arena) const

@@ -411,8 +411,14 @@ public:
     Owned<Rule> makeRule(std::span<Owned<Selector>> selectors, std::span<Owned<const Declaration>> declarations,
                          std::pmr::memory_resource &arena) const;
     // The same in a style sheet's own arena, taken without a virtual call.
-    Owned<Rule> makeRule(std::span<Owned<Selector>> selectors, std::span<Owned<const Declaration>> declarations,
-                         ModelArena &arena) const;
+    // Inline: the parser makes every rule through it.
+    [[gnu::always_inline]] Owned<Rule> makeRule(std::span<Owned<Selector>> selectors,
+                                                std::span<Owned<const Declaration>> declarations,
+                                                ModelArena &arena) const
+    {
+        void *const memory = arena.take(Rule::roomFor(selectors.size(), declarations.size()), alignof(Rule));
+        return ruleAt(static_cast<std::byte *>(memory), selectors, declarations);
+    }
 
     Owned<Selector> makeSimpleSelector(std::string_view text, std::pmr::memory_resource *arena = nullptr) const;
     Owned<Selector> makeWildcardSelector(std::pmr::memory_resource *arena = nullptr) const;
@@ -432,6 +438,38 @@ public:
     Owned<Selector> makeWildcardSelector(ModelArena &arena) const;
     Owned<Selector> makeDotSelector(std::string_view text, std::size_t separator, ModelArena &arena) const;
     Owned<Selector> makeHashSelector(std::string_view text, std::size_t separator, ModelArena &arena) const;
+
+private:
+    // The rule made from gathered elements in memory of Rule::roomFor(both
+    // sizes), room for every element handed in: the parser hands in no
+    // null, and the slot of one is simply left unused at the end. Nothing
+    // here throws: the elements move only once the memory is there.
+    static Owned<Rule> ruleAt(std::byte *memory, std::span<Owned<Selector>> selectors,
+                              std::span<Owned<const Declaration>> declarations) noexcept
+    {
+        bool destroys = false;
+        auto *const selectorArray = reinterpret_cast<Owned<Selector> *>(memory + sizeof(Rule));
+        Owned<Selector> *const selectorsEnd = movePresent(selectors, selectorArray, destroys);
+        auto *const declarationArray = reinterpret_cast<Owned<const Declaration> *>(selectorsEnd);
+        Owned<const Declaration> *const declarationsEnd = movePresent(declarations, declarationArray, destroys);
+        Rule *const rule = std::construct_at(reinterpret_cast<Rule *>(memory), ArenaText(),
+                                             static_cast<std::uint32_t>(selectorsEnd - selectorArray),
+                                             static_cast<std::uint32_t>(declarationsEnd - declarationArray), destroys);
+        return Owned<Rule>(ModelPointer<Rule>::inArenaAt(rule));
+    }
+    // Moves the elements of from that are there (not null) to the array at
+    // to, in order; whether any of them needs its destructor run goes to
+    // destroys.
+    template <class T> static T *movePresent(std::span<T> from, T *to, bool &destroys) noexcept
+    {
+        for (T &element : from) {
+            if (element == nullptr)
+                continue;
+            destroys = destroys || !endsTriviallyInArena(element);
+            std::construct_at(to++, std::move(element));
+        }
+        return to;
+    }
 };
 
 // Inline and constant: called for every selector and declaration, it costs
