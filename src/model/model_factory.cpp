@@ -109,14 +109,6 @@ Owned<Selector> splitSelector(std::string_view text, std::size_t separator, std:
         return std::make_unique<T>(text.substr(0, separator), text.substr(separator + 1));
     return selectorInArena<T>(*arena, static_cast<std::uint32_t>(separator), key, text);
 }
-// The same in a style sheet's own arena.
-template <class T>
-Owned<Selector> splitSelector(std::string_view text, std::size_t separator, ModelArena &arena, ArenaText key)
-{
-    if (separator >= text.size())
-        fail(FilterError::Failure);
-    return selectorInArena<T>(arena, static_cast<std::uint32_t>(separator), key, text);
-}
 
 // declarationValue, inline where the factory makes a declaration.
 [[gnu::always_inline]] inline std::string_view withoutQuotes(std::string_view text)
@@ -129,6 +121,8 @@ Owned<Selector> splitSelector(std::string_view text, std::size_t separator, Mode
 } // namespace
 
 std::string_view declarationValue(std::string_view text) { return withoutQuotes(text); }
+
+void ModelFactory::notAPosition() { fail(FilterError::Failure); }
 
 Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view text,
                                                  std::pmr::memory_resource *arena) const
@@ -203,11 +197,6 @@ Owned<Selector> ModelFactory::makeDotSelector(std::string_view text, std::size_t
     return splitSelector<DotSelector>(text, separator, arena, ArenaText());
 }
 
-Owned<Selector> ModelFactory::makeDotSelector(std::string_view text, std::size_t separator, ModelArena &arena) const
-{
-    return splitSelector<DotSelector>(text, separator, arena, ArenaText());
-}
-
 Owned<Selector> ModelFactory::makeHashSelector(std::string_view element, std::string_view idName,
                                                std::pmr::memory_resource *arena) const
 {
@@ -219,11 +208,6 @@ Owned<Selector> ModelFactory::makeHashSelector(std::string_view element, std::st
 
 Owned<Selector> ModelFactory::makeHashSelector(std::string_view text, std::size_t separator,
                                                std::pmr::memory_resource *arena) const
-{
-    return splitSelector<HashSelector>(text, separator, arena, ArenaText());
-}
-
-Owned<Selector> ModelFactory::makeHashSelector(std::string_view text, std::size_t separator, ModelArena &arena) const
 {
     return splitSelector<HashSelector>(text, separator, arena, ArenaText());
 }

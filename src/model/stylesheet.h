@@ -436,10 +436,33 @@ public:
     // taken without a virtual call.
     Owned<Selector> makeSimpleSelector(std::string_view text, ModelArena &arena) const;
     Owned<Selector> makeWildcardSelector(ModelArena &arena) const;
-    Owned<Selector> makeDotSelector(std::string_view text, std::size_t separator, ModelArena &arena) const;
-    Owned<Selector> makeHashSelector(std::string_view text, std::size_t separator, ModelArena &arena) const;
+    // Inline: the parser makes most of its selectors through these two.
+    [[gnu::always_inline]] Owned<Selector> makeDotSelector(std::string_view text, std::size_t separator,
+                                                           ModelArena &arena) const
+    {
+        return splitInArena<DotSelector>(text, separator, arena);
+    }
+    [[gnu::always_inline]] Owned<Selector> makeHashSelector(std::string_view text, std::size_t separator,
+                                                            ModelArena &arena) const
+    {
+        return splitInArena<HashSelector>(text, separator, arena);
+    }
 
 private:
+    // A class or id selector (T) holding its whole text, split at separator, in arena.
+    template <class T>
+    static Owned<Selector> splitInArena(std::string_view text, std::size_t separator, ModelArena &arena)
+    {
+        if (separator >= text.size()) [[unlikely]]
+            notAPosition();
+        const std::size_t size = SimpleSelector::sizeOf(text.size()); // std::bad_alloc before anything is taken
+        void *const memory = arena.take(SimpleSelector::roomFor<T>(size), alignof(T));
+        T *const made =
+            std::construct_at(static_cast<T *>(memory), ArenaText(), static_cast<std::uint32_t>(separator), text);
+        return Owned<Selector>(ModelPointer<Selector>::inArenaAt(made));
+    }
+    // A separator that is not a position in the text: the caller's mistake (FilterError::Failure).
+    [[noreturn]] static void notAPosition();
     // The rule made from gathered elements in memory of Rule::roomFor(both
     // sizes), room for every element handed in: the parser hands in no
     // null, and the slot of one is simply left unused at the end. Nothing
