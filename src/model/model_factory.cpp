@@ -14,8 +14,6 @@
 namespace orvo {
 namespace {
 
-bool isQuote(char c) { return c == '"' || c == '\''; }
-
 enum class DeclarationClass { Plain, Color, Display };
 
 DeclarationClass classOf(PropertyId id)
@@ -36,38 +34,12 @@ template <class T, class... Args> T *constructAt(void *memory, Args &&...args)
     return std::construct_at(static_cast<T *>(memory), std::forward<Args>(args)...);
 }
 
-// In the arena: the declaration holding its text, in one piece of arena
-// memory. The three classes share one layout.
-static_assert(sizeof(ColorDecl) == sizeof(Declaration) && sizeof(DisplayDecl) == sizeof(Declaration));
-static_assert(alignof(ColorDecl) == alignof(Declaration) && alignof(DisplayDecl) == alignof(Declaration));
-
 // Memory from an arena: a ModelArena's without the virtual call.
 void *allocateIn(std::pmr::memory_resource &arena, std::size_t bytes, std::size_t alignment)
 {
     return arena.allocate(bytes, alignment);
 }
 void *allocateIn(ModelArena &arena, std::size_t bytes, std::size_t alignment) { return arena.take(bytes, alignment); }
-
-template <class Arena>
-Owned<Declaration> makeInArena(PropertyId id, std::string_view text, Arena &arena, ArenaText key)
-{
-    if (text.size() > UINT32_MAX - sizeof(Declaration))
-        throw std::bad_alloc(); // no text handed to the filter is that long
-    void *const memory = allocateIn(arena, Declaration::roomFor(text.size()), alignof(Declaration));
-    Declaration *made = nullptr;
-    switch (classOf(id)) {
-    case DeclarationClass::Color:
-        made = constructAt<ColorDecl>(memory, id, text, key);
-        break;
-    case DeclarationClass::Display:
-        made = constructAt<DisplayDecl>(memory, id, text, key);
-        break;
-    case DeclarationClass::Plain:
-        made = constructAt<Declaration>(memory, id, text, key);
-        break;
-    }
-    return Owned<Declaration>(ModelPointer<Declaration>::inArenaAt(made));
-}
 
 // On the heap, with its own copy of the text.
 Owned<Declaration> makeOnHeap(PropertyId id, std::string_view text)
@@ -110,17 +82,7 @@ Owned<Selector> splitSelector(std::string_view text, std::size_t separator, std:
     return selectorInArena<T>(*arena, static_cast<std::uint32_t>(separator), key, text);
 }
 
-// declarationValue, inline where the factory makes a declaration.
-[[gnu::always_inline]] inline std::string_view withoutQuotes(std::string_view text)
-{
-    if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
-        return text.size() == 1 ? text.substr(1) : text.substr(1, text.size() - 2);
-    return text;
-}
-
 } // namespace
-
-std::string_view declarationValue(std::string_view text) { return withoutQuotes(text); }
 
 void ModelFactory::notAPosition() { fail(FilterError::Failure); }
 
@@ -130,15 +92,11 @@ Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view
     // A view without data stands for a missing text: no declaration.
     if (text.data() == nullptr)
         return nullptr;
-    text = withoutQuotes(text);
-    return arena ? makeInArena(id, text, *arena, ArenaText()) : makeOnHeap(id, text);
-}
-
-Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view text, ModelArena &arena) const
-{
-    if (text.data() == nullptr)
-        return nullptr;
-    return makeInArena(id, withoutQuotes(text), arena, ArenaText());
+    text = declarationValue(text);
+    if (arena == nullptr)
+        return makeOnHeap(id, text);
+    void *const memory = arena->allocate(Declaration::roomFor(declarationSize(text)), alignof(Declaration));
+    return Owned<Declaration>(ModelPointer<Declaration>::inArenaAt(declarationAt(memory, id, text)));
 }
 
 Owned<Rule> ModelFactory::makeRule(SelectorList &&selectors, DeclarationList &&declarations,

@@ -383,7 +383,14 @@ private:
 // The value text a declaration made from text keeps: one pair of
 // surrounding quotes (either kind, need not match) goes, a lone quote leaves
 // the empty text (never a view without data), inner quotes stay.
-std::string_view declarationValue(std::string_view text);
+// Inline where the factory makes a declaration.
+inline std::string_view declarationValue(std::string_view text)
+{
+    const auto isQuote = [](char c) { return c == '"' || c == '\''; };
+    if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
+        return text.size() == 1 ? text.substr(1) : text.substr(1, text.size() - 2);
+    return text;
+}
 
 class ModelFactory {
 public:
@@ -398,7 +405,16 @@ public:
     Owned<Declaration> makeDeclaration(PropertyId id, std::string_view text,
                                        std::pmr::memory_resource *arena = nullptr) const;
     // The same in a style sheet's own arena, taken without a virtual call.
-    Owned<Declaration> makeDeclaration(PropertyId id, std::string_view text, ModelArena &arena) const;
+    // Inline: the parser makes every declaration through it.
+    [[gnu::always_inline]] Owned<Declaration> makeDeclaration(PropertyId id, std::string_view text,
+                                                              ModelArena &arena) const
+    {
+        if (text.data() == nullptr)
+            return nullptr;
+        text = declarationValue(text);
+        void *const memory = arena.take(Declaration::roomFor(declarationSize(text)), alignof(Declaration));
+        return Owned<Declaration>(ModelPointer<Declaration>::inArenaAt(declarationAt(memory, id, text)));
+    }
     // The lists are taken over as they are (their elements stay where they were made).
     // Both lists are left empty (their arrays are the rule's now, or their
     // elements are); on failure (std::bad_alloc) they are as they were.
@@ -449,6 +465,31 @@ public:
     }
 
 private:
+    // The size of a value a declaration holds; std::bad_alloc for one that
+    // could not be (no text handed to the filter is that long).
+    static std::size_t declarationSize(std::string_view text)
+    {
+        if (text.size() > UINT32_MAX - sizeof(Declaration))
+            throw std::bad_alloc();
+        return text.size();
+    }
+    // The declaration of the class for id (ColorDecl, DisplayDecl or plain)
+    // that holds text, in memory of Declaration::roomFor(text.size()) bytes.
+    static Declaration *declarationAt(void *memory, PropertyId id, std::string_view text)
+    {
+        // One layout for the three classes.
+        static_assert(sizeof(ColorDecl) == sizeof(Declaration) && sizeof(DisplayDecl) == sizeof(Declaration));
+        static_assert(alignof(ColorDecl) == alignof(Declaration) && alignof(DisplayDecl) == alignof(Declaration));
+        switch (id) {
+        case PropertyId::BackgroundColor:
+        case PropertyId::Color:
+            return std::construct_at(static_cast<ColorDecl *>(memory), id, text, ArenaText());
+        case PropertyId::Display:
+            return std::construct_at(static_cast<DisplayDecl *>(memory), id, text, ArenaText());
+        default:
+            return std::construct_at(static_cast<Declaration *>(memory), id, text, ArenaText());
+        }
+    }
     // A class or id selector (T) holding its whole text, split at separator, in arena.
     template <class T>
     static Owned<Selector> splitInArena(std::string_view text, std::size_t separator, ModelArena &arena)
