@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -65,8 +66,10 @@ public:
     // Room for this many texts without growing the table.
     void reserve(std::size_t texts)
     {
+        if (texts > maxTexts)
+            throw std::length_error("too many texts");
         texts_.reserve(texts);
-        if (slotsFor(texts) > slots_.size())
+        if (slotsFor(texts) > slotCount())
             rehash(slotsFor(texts));
     }
     std::size_t size() const { return texts_.size(); }
@@ -75,7 +78,7 @@ public:
     // The number of text (hash: hashOf(text)), or none.
     Id find(Text text, std::uint32_t hash) const
     {
-        if (slots_.empty())
+        if (!slots_)
             return none;
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
             const Slot &slot = slots_[i];
@@ -92,7 +95,7 @@ public:
     void prefetch(std::uint32_t hash) const
     {
 #if defined(__GNUC__)
-        if (!slots_.empty())
+        if (slots_)
             __builtin_prefetch(&slots_[hash & mask_]);
 #else
         static_cast<void>(hash);
@@ -131,14 +134,21 @@ private:
         Id number; // the text's number plus one; 0 in an empty slot
     };
 
-    // Room for one more text.
+    // The most texts a table holds: every number plus one fits in an Id.
+    static constexpr std::size_t maxTexts = std::numeric_limits<Id>::max() - 1;
+
+    // Room for one more text. room_ never exceeds maxTexts, so that one test
+    // per text covers both.
     void makeRoom()
     {
-        if (texts_.size() >= std::numeric_limits<Id>::max() - 1)
-            throw std::length_error("too many texts");
-        if (texts_.size() >= room_)
+        if (texts_.size() >= room_) [[unlikely]] {
+            if (texts_.size() >= maxTexts)
+                throw std::length_error("too many texts");
             rehash(slotsFor(2 * (texts_.size() + 1)));
+        }
     }
+
+    std::size_t slotCount() const { return slots_ ? mask_ + 1 : 0; }
 
     Id place(std::size_t slot, Text text, std::uint32_t hash)
     {
@@ -157,9 +167,12 @@ private:
 
     void rehash(std::size_t count)
     {
-        std::vector<Slot> slots(count);
+        // Cleared in one memset: a value-initialised array is cleared slot by slot.
+        auto slots = std::make_unique_for_overwrite<Slot[]>(count);
+        std::memset(slots.get(), 0, count * sizeof(Slot));
         const std::size_t mask = count - 1;
-        for (const Slot &slot : slots_) {
+        for (std::size_t n = 0, old = slotCount(); n < old; ++n) {
+            const Slot &slot = slots_[n];
             if (slot.number == 0)
                 continue;
             std::size_t i = slot.hash & mask;
@@ -167,12 +180,13 @@ private:
                 i = (i + 1) & mask;
             slots[i] = slot;
         }
-        slots_.swap(slots);
+        slots_ = std::move(slots);
         mask_ = mask;
-        room_ = count * 2 / 3;
+        room_ = std::min(count * 2 / 3, maxTexts);
     }
 
-    std::vector<Slot> slots_;
+    std::unique_ptr<Slot[]> slots_; // mask_ + 1 of them, or none
+
     std::size_t mask_ = 0;
     std::size_t room_ = 0; // texts that fit before the table grows
     std::vector<Text> texts_;
