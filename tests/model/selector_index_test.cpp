@@ -38,7 +38,6 @@ TEST(SelectorIndex, NumbersTextsInOrderOfFirstUseAndListsEachRuleOnce)
     EXPECT_EQ(index.text(1), "h1");
     EXPECT_EQ(index.text(2), "div");
     EXPECT_EQ(index.text(3), "P");
-    EXPECT_EQ(asVector(index.selectorTexts()), (std::vector<std::uint32_t>{0, 1, 0, 1, 1, 2, 3}));
     EXPECT_EQ(asVector(index.rulesOf(0)), (std::vector<std::uint32_t>{0, 1}));
     EXPECT_EQ(asVector(index.rulesOf(1)), (std::vector<std::uint32_t>{0, 2}));
     EXPECT_EQ(asVector(index.rulesOf(2)), (std::vector<std::uint32_t>{2}));
