@@ -29,10 +29,21 @@ inline std::uint64_t hashBytes(const void *data, std::size_t size)
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(size) * k2);
     // Light per word; the final avalanche spreads it over every bit.
     const auto mix = [&](std::uint64_t word) { h = std::rotl((h ^ word) * k1, 29); };
-    for (; size >= 8; size -= 8, p += 8) {
+    const auto load = [](const unsigned char *at) {
         std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        mix(word);
+        std::memcpy(&word, at, 8);
+        return word;
+    };
+    // Two words a round (the same hash as one at a time, with half the loop
+    // tests: most texts are two or three words long).
+    for (; size >= 16; size -= 16, p += 16) {
+        mix(load(p));
+        mix(load(p + 8));
+    }
+    if (size >= 8) {
+        mix(load(p));
+        size -= 8;
+        p += 8;
     }
     // The last one to seven bytes as fixed-size loads (two that may overlap,
     // or three single bytes): the size, in the seed, tells the cases apart.
