@@ -19,15 +19,15 @@
 
 namespace orvo {
 
-// 64 bits of hash of a run of bytes, eight at a time, with a full avalanche
-// at the end so that any slice of the result is fit for indexing a table.
+// Hash of a run of bytes, eight at a time, folded and multiplied at the end
+// so that its low 32 bits, which the tables use, depend on every byte.
 inline std::uint64_t hashBytes(const void *data, std::size_t size)
 {
     constexpr std::uint64_t k1 = 0x87C37B91114253D5ull;
     constexpr std::uint64_t k2 = 0x4CF5AD432745937Full;
     const auto *p = static_cast<const unsigned char *>(data);
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(size) * k2);
-    // Light per word; the final avalanche spreads it over every bit.
+    // Light per word; the final fold and multiply spread it over the low bits.
     const auto mix = [&](std::uint64_t word) { h = std::rotl((h ^ word) * k1, 29); };
     const auto load = [](const unsigned char *at) {
         std::uint64_t word;
@@ -55,11 +55,11 @@ inline std::uint64_t hashBytes(const void *data, std::size_t size)
     } else if (size > 0) {
         mix(p[0] | static_cast<std::uint64_t>(p[size / 2]) << 8 | static_cast<std::uint64_t>(p[size - 1]) << 16);
     }
-    h ^= h >> 33;
+    // High half into low, a multiply, and the product's well-mixed high half
+    // back into the low one.
+    h ^= h >> 32;
     h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
+    h ^= h >> 32;
     return h;
 }
 
