@@ -100,6 +100,22 @@ TEST(TextTable, FindsEveryTextItWasGivenAndNoOther)
     EXPECT_EQ(table.size(), texts.size());
 }
 
+TEST(TextTable, HashDependsOnEveryByteOfEveryLength)
+{
+    // Lengths that take each path of the hash: the tails of one to seven
+    // bytes, a single word and two-word rounds, with and without a word after.
+    for (std::size_t size = 1; size <= 40; ++size) {
+        std::string text(size, 'a');
+        const auto hash = TextTable<char>::hashOf(text);
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string changed = text;
+            changed[at] = 'b';
+            EXPECT_NE(TextTable<char>::hashOf(changed), hash) << size << " " << at;
+        }
+        EXPECT_NE(TextTable<char>::hashOf(text + 'a'), hash) << size;
+    }
+}
+
 TEST(ResolvedStyle, TellsSetFromGiven)
 {
     Stylesheet sheet;
