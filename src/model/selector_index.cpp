@@ -1,15 +1,25 @@
 #include "model/selector_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
-#include <utility>
 
 #include "filter/filter_error.h"
 #include "model/rule_prefetch.h"
 #include "model/stylesheet.h"
 
 namespace orvo {
+namespace {
+
+std::unique_ptr<std::uint32_t[]> zeroedArray(std::size_t size)
+{
+    auto array = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+    std::memset(array.get(), 0, size * sizeof(std::uint32_t));
+    return array;
+}
+
+} // namespace
 
 SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
 {
@@ -25,16 +35,17 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     // built, so that the heap gives the short-lived arrays back at its top
     // instead of leaving holes under the kept ones.
     texts_.reserve(selectors);
-    selectorTexts_.resize(selectors);
-    // Written by position rather than pushed: no test of the room per selector.
+    // Per selector, written by position rather than pushed (no test of the
+    // room per selector): its text, its hash and then its text's number, and
+    // the position of its rule.
     auto texts = std::make_unique_for_overwrite<std::string_view[]>(selectors);
-    auto ruleOf = std::make_unique_for_overwrite<std::uint32_t[]>(selectors); // the position of each selector's rule
+    auto textOf = std::make_unique_for_overwrite<TextId[]>(selectors);
+    auto ruleOf = std::make_unique_for_overwrite<std::uint32_t[]>(selectors);
 
-    // First the texts and their hashes (in selectorTexts_ for now), walking
-    // the rules once; then the texts are numbered from these flat arrays,
-    // each table slot asked for a few texts ahead: in a large sheet both the
-    // selectors and the table are far out of cache, and this way neither
-    // waits for the other.
+    // First the texts and their hashes, walking the rules once; then the
+    // texts are numbered from these flat arrays, each table slot asked for a
+    // few texts ahead: in a large sheet both the selectors and the table are
+    // far out of cache, and this way neither waits for the other.
     const bool large = rules.size() >= largeSheetRules;
     std::size_t at = 0;
     for (std::uint32_t position = 0; position < rules.size(); ++position) {
@@ -43,47 +54,51 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
         for (const auto &selector : rules[position]->selectors()) {
             const std::string_view text = selector->text();
             texts[at] = text;
-            selectorTexts_[at] = TextTable<char>::hashOf(text);
+            textOf[at] = TextTable<char>::hashOf(text);
             ruleOf[at] = position;
             ++at;
         }
     }
+    // The rules of each text are counted while the texts are numbered (the
+    // numbers are below the selector count, the number of texts is not known
+    // yet). A rule that names the same text twice counts once: lastRule
+    // holds, per text, one more than the position of the last rule counted
+    // for it.
+    const auto lastRule = zeroedArray(selectors);
+    const auto ruleCount = zeroedArray(selectors);
+    std::size_t pairs = 0;
     // The slots are asked for at every size: a table of a few thousand
     // texts is already larger than the first-level cache, and the hashes are
     // at hand.
     constexpr std::size_t ahead = 8;
     for (std::size_t k = 0; k < selectors; ++k) {
         if (k + ahead < selectors)
-            texts_.prefetch(selectorTexts_[k + ahead]);
-        selectorTexts_[k] = texts_.insert(texts[k], selectorTexts_[k]).first;
-    }
-    texts.reset(); // not needed any more
-
-    // The rules of each text, counted in firstPosition_ for now. A rule that
-    // names the same text twice counts once: lastRule holds, per text, one
-    // more than the position of the last rule counted for it.
-    std::vector<std::uint32_t> lastRule(texts_.size());
-    firstPosition_.resize(texts_.size() + 1);
-    std::size_t pairs = 0;
-    for (std::size_t k = 0; k < selectors; ++k) {
-        const TextId id = selectorTexts_[k];
+            texts_.prefetch(textOf[k + ahead]);
+        const TextId id = texts_.insert(texts[k], textOf[k]).first;
+        textOf[k] = id;
         if (lastRule[id] != ruleOf[k] + 1) {
             lastRule[id] = ruleOf[k] + 1;
-            ++firstPosition_[id];
+            ++ruleCount[id];
             ++pairs;
         }
     }
+    texts.reset(); // not needed any more
 
-    // Where each text's positions start (the counts become running sums),
-    // then the positions in rule order, each text's ascending.
+    // Where each text's positions start (running sums of the counts), then
+    // the positions in rule order, each text's ascending.
+    const std::size_t textCount = texts_.size();
+    firstPosition_ = std::make_unique_for_overwrite<std::uint32_t[]>(textCount + 1);
     std::uint32_t start = 0;
-    for (std::uint32_t &first : firstPosition_)
-        start += std::exchange(first, start); // the last, 0 so far, becomes the total
-    rulePositions_.resize(pairs);
-    std::vector<std::uint32_t> &next = lastRule; // reused: the next free place of each text
-    std::copy(firstPosition_.begin(), firstPosition_.end() - 1, next.begin());
+    for (std::size_t n = 0; n < textCount; ++n) {
+        firstPosition_[n] = start;
+        start += ruleCount[n];
+    }
+    firstPosition_[textCount] = start;
+    rulePositions_ = std::make_unique_for_overwrite<std::uint32_t[]>(pairs);
+    std::uint32_t *const next = ruleCount.get(); // reused: the next free place of each text
+    std::copy_n(firstPosition_.get(), textCount, next);
     for (std::size_t k = 0; k < selectors; ++k) {
-        const TextId id = selectorTexts_[k];
+        const TextId id = textOf[k];
         const std::uint32_t position = ruleOf[k];
         if (next[id] == firstPosition_[id] || rulePositions_[next[id] - 1] != position)
             rulePositions_[next[id]++] = position;

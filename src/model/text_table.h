@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -18,20 +19,31 @@
 
 namespace orvo {
 
-// 64 bits of hash of a run of bytes, eight at a time, with a full avalanche
-// at the end so that any slice of the result is fit for indexing a table.
+// Hash of a run of bytes, eight at a time, folded and multiplied at the end
+// so that its low 32 bits, which the tables use, depend on every byte.
 inline std::uint64_t hashBytes(const void *data, std::size_t size)
 {
     constexpr std::uint64_t k1 = 0x87C37B91114253D5ull;
     constexpr std::uint64_t k2 = 0x4CF5AD432745937Full;
     const auto *p = static_cast<const unsigned char *>(data);
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(size) * k2);
-    // Light per word; the final avalanche spreads it over every bit.
+    // Light per word; the final fold and multiply spread it over the low bits.
     const auto mix = [&](std::uint64_t word) { h = std::rotl((h ^ word) * k1, 29); };
-    for (; size >= 8; size -= 8, p += 8) {
+    const auto load = [](const unsigned char *at) {
         std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        mix(word);
+        std::memcpy(&word, at, 8);
+        return word;
+    };
+    // Two words a round (the same hash as one at a time, with half the loop
+    // tests: most texts are two or three words long).
+    for (; size >= 16; size -= 16, p += 16) {
+        mix(load(p));
+        mix(load(p + 8));
+    }
+    if (size >= 8) {
+        mix(load(p));
+        size -= 8;
+        p += 8;
     }
     // The last one to seven bytes as fixed-size loads (two that may overlap,
     // or three single bytes): the size, in the seed, tells the cases apart.
@@ -43,11 +55,11 @@ inline std::uint64_t hashBytes(const void *data, std::size_t size)
     } else if (size > 0) {
         mix(p[0] | static_cast<std::uint64_t>(p[size / 2]) << 8 | static_cast<std::uint64_t>(p[size - 1]) << 16);
     }
-    h ^= h >> 33;
+    // High half into low, a multiply, and the product's well-mixed high half
+    // back into the low one.
+    h ^= h >> 32;
     h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
+    h ^= h >> 32;
     return h;
 }
 
@@ -65,8 +77,10 @@ public:
     // Room for this many texts without growing the table.
     void reserve(std::size_t texts)
     {
+        if (texts > maxTexts)
+            throw std::length_error("too many texts");
         texts_.reserve(texts);
-        if (slotsFor(texts) > slots_.size())
+        if (slotsFor(texts) > slotCount())
             rehash(slotsFor(texts));
     }
     std::size_t size() const { return texts_.size(); }
@@ -75,7 +89,7 @@ public:
     // The number of text (hash: hashOf(text)), or none.
     Id find(Text text, std::uint32_t hash) const
     {
-        if (slots_.empty())
+        if (!slots_)
             return none;
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
             const Slot &slot = slots_[i];
@@ -92,7 +106,7 @@ public:
     void prefetch(std::uint32_t hash) const
     {
 #if defined(__GNUC__)
-        if (!slots_.empty())
+        if (slots_)
             __builtin_prefetch(&slots_[hash & mask_]);
 #else
         static_cast<void>(hash);
@@ -131,14 +145,21 @@ private:
         Id number; // the text's number plus one; 0 in an empty slot
     };
 
-    // Room for one more text.
+    // The most texts a table holds: every number plus one fits in an Id.
+    static constexpr std::size_t maxTexts = std::numeric_limits<Id>::max() - 1;
+
+    // Room for one more text. room_ never exceeds maxTexts, so that one test
+    // per text covers both.
     void makeRoom()
     {
-        if (texts_.size() >= std::numeric_limits<Id>::max() - 1)
-            throw std::length_error("too many texts");
-        if (texts_.size() >= room_)
+        if (texts_.size() >= room_) [[unlikely]] {
+            if (texts_.size() >= maxTexts)
+                throw std::length_error("too many texts");
             rehash(slotsFor(2 * (texts_.size() + 1)));
+        }
     }
+
+    std::size_t slotCount() const { return slots_ ? mask_ + 1 : 0; }
 
     Id place(std::size_t slot, Text text, std::uint32_t hash)
     {
@@ -157,9 +178,12 @@ private:
 
     void rehash(std::size_t count)
     {
-        std::vector<Slot> slots(count);
+        // Cleared in one memset: a value-initialised array is cleared slot by slot.
+        auto slots = std::make_unique_for_overwrite<Slot[]>(count);
+        std::memset(slots.get(), 0, count * sizeof(Slot));
         const std::size_t mask = count - 1;
-        for (const Slot &slot : slots_) {
+        for (std::size_t n = 0, old = slotCount(); n < old; ++n) {
+            const Slot &slot = slots_[n];
             if (slot.number == 0)
                 continue;
             std::size_t i = slot.hash & mask;
@@ -167,12 +191,13 @@ private:
                 i = (i + 1) & mask;
             slots[i] = slot;
         }
-        slots_.swap(slots);
+        slots_ = std::move(slots);
         mask_ = mask;
-        room_ = count * 2 / 3;
+        room_ = std::min(count * 2 / 3, maxTexts);
     }
 
-    std::vector<Slot> slots_;
+    std::unique_ptr<Slot[]> slots_; // mask_ + 1 of them, or none
+
     std::size_t mask_ = 0;
     std::size_t room_ = 0; // texts that fit before the table grows
     std::vector<Text> texts_;

@@ -38,7 +38,6 @@ TEST(SelectorIndex, NumbersTextsInOrderOfFirstUseAndListsEachRuleOnce)
     EXPECT_EQ(index.text(1), "h1");
     EXPECT_EQ(index.text(2), "div");
     EXPECT_EQ(index.text(3), "P");
-    EXPECT_EQ(asVector(index.selectorTexts()), (std::vector<std::uint32_t>{0, 1, 0, 1, 1, 2, 3}));
     EXPECT_EQ(asVector(index.rulesOf(0)), (std::vector<std::uint32_t>{0, 1}));
     EXPECT_EQ(asVector(index.rulesOf(1)), (std::vector<std::uint32_t>{0, 2}));
     EXPECT_EQ(asVector(index.rulesOf(2)), (std::vector<std::uint32_t>{2}));
@@ -99,6 +98,22 @@ TEST(TextTable, FindsEveryTextItWasGivenAndNoOther)
         EXPECT_EQ(table.find(texts[i] + "y"), TextTable<char>::none);
     }
     EXPECT_EQ(table.size(), texts.size());
+}
+
+TEST(TextTable, HashDependsOnEveryByteOfEveryLength)
+{
+    // Lengths that take each path of the hash: the tails of one to seven
+    // bytes, a single word and two-word rounds, with and without a word after.
+    for (std::size_t size = 1; size <= 40; ++size) {
+        std::string text(size, 'a');
+        const auto hash = TextTable<char>::hashOf(text);
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string changed = text;
+            changed[at] = 'b';
+            EXPECT_NE(TextTable<char>::hashOf(changed), hash) << size << " " << at;
+        }
+        EXPECT_NE(TextTable<char>::hashOf(text + 'a'), hash) << size;
+    }
 }
 
 TEST(ResolvedStyle, TellsSetFromGiven)
