@@ -13,20 +13,21 @@ namespace {
 
 bool isNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
+// Most lengths have a few digits: an integer of at most 15 digits and its
+// power of ten are exact doubles, and one division of exact doubles is
+// rounded correctly, so it gives what the full conversion gives.
+constexpr int fastDigits = 15;
+constexpr double powersOfTen[fastDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // Decimal digits and '.', optionally led by '-', read as far as they form a
 // number ("1.2.3" reads as 1.2, "." as 0). Too large a number saturates to
 // infinity and too small a one to zero, as strtod does, but without errno or
 // the locale's decimal point.
 double readDecimal(std::string_view digits)
 {
-    // Most lengths have a few digits: an integer of at most 15 digits and its
-    // power of ten are exact doubles, and one division of exact doubles is
-    // rounded correctly, so it gives what the full conversion gives.
+    // The fast way first (see powersOfTen).
     {
-        constexpr int fastDigits = 15;
-        // Static: a local array would be built on the stack at every call.
-        static constexpr double powersOfTen[fastDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         std::size_t i = !digits.empty() && digits[0] == '-' ? 1 : 0;
         std::uint64_t whole = 0;
         int count = 0;
@@ -98,12 +99,39 @@ LengthValue parseLength(std::string_view text)
         ++start;
     if (start == text.size())
         return {};
+    // The run is read while it is found: most numbers are a few digits with
+    // at most one point, which readDecimal's fast path reads the same way.
+    // Any other run (no digit, a second point, too many digits) is read
+    // again by readDecimal itself.
+    std::uint64_t whole = 0;
+    int count = 0;
+    int fraction = -1; // digits after the point, -1 before it
+    bool plain = true;
     std::size_t end = start;
-    while (end < text.size() && isNumberChar(text[end]))
-        ++end;
-    if (start > 0 && text[start - 1] == '-')
+    for (; end < text.size() && isNumberChar(text[end]); ++end) {
+        const char c = text[end];
+        if (c == '.') {
+            plain = plain && fraction < 0;
+            fraction = 0;
+            continue;
+        }
+        whole = whole * 10 + static_cast<unsigned>(c - '0');
+        ++count;
+        if (fraction >= 0)
+            ++fraction;
+    }
+    const bool negative = start > 0 && text[start - 1] == '-';
+    if (negative)
         --start;
-    return {readDecimal(text.substr(start, end - start)), unitOf(text.substr(end))};
+    double number;
+    if (plain && count > 0 && count <= fastDigits) {
+        number = static_cast<double>(whole) / powersOfTen[fraction > 0 ? fraction : 0];
+        if (negative)
+            number = -number;
+    } else {
+        number = readDecimal(text.substr(start, end - start));
+    }
+    return {number, unitOf(text.substr(end))};
 }
 
 std::int32_t truncToInt32(double value)
