@@ -54,6 +54,17 @@ std::int32_t absoluteOrUnset(const LengthValue &length)
     return isAbsolute(length.unit) ? toTwips(length.number, length.unit) : -1;
 }
 
+// The value of the last declaration of the property whose value is not
+// empty, or the empty text.
+std::string_view lastGivenValue(MappingContext &context, PropertyId property)
+{
+    const DeclarationRefs &declarations = context.declarations();
+    for (auto at = declarations.rbegin(); at != declarations.rend(); ++at)
+        if ((*at)->property() == property && !(*at)->value().empty())
+            return (*at)->value();
+    return {};
+}
+
 } // namespace
 
 void mapMargins(MappingContext &context)
@@ -204,19 +215,20 @@ void buildTableCellExtension(MappingContext &context)
     cell.cellVerticalAlign = align == ValueId::Middle ? 1 : align == ValueId::Bottom ? 2 : 0;
     cell.cellValidFlags |= ORVO_CELL_VERTICAL_ALIGN;
 
+    // The last declaration of each side with a value that is not empty
+    // counts. That is the resolved value unless the last one is empty.
     std::array<std::int32_t, 4> padding{-1, -1, -1, -1}; // left, top, right, bottom
-    for (const Declaration *declaration : context.declarations()) {
-        int side;
-        switch (declaration->property()) {
-        case PropertyId::PaddingLeft: side = SideLeft; break;
-        case PropertyId::PaddingTop: side = SideTop; break;
-        case PropertyId::PaddingRight: side = SideRight; break;
-        case PropertyId::PaddingBottom: side = SideBottom; break;
-        default: continue;
-        }
-        if (declaration->value().empty())
+    static constexpr PropertyId paddingProperties[4] = {PropertyId::PaddingLeft, PropertyId::PaddingTop,
+                                                        PropertyId::PaddingRight, PropertyId::PaddingBottom};
+    for (int side = SideLeft; side <= SideBottom; ++side) {
+        const PropertyId property = paddingProperties[side];
+        if (!context.has(property))
             continue;
-        padding[side] = absoluteOrUnset(parseLength(declaration->value()));
+        std::string_view value = context.value(property);
+        if (value.empty())
+            value = lastGivenValue(context, property);
+        if (!value.empty())
+            padding[side] = absoluteOrUnset(parseLength(value));
     }
     if (padding[SideLeft] >= 0) {
         cell.cellPaddingLeft = static_cast<std::int16_t>(padding[SideLeft]);
