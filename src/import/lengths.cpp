@@ -73,20 +73,20 @@ LengthUnit unitOf(std::string_view text)
         return text[0] == '%' ? LengthUnit::Percent : LengthUnit::None;
     if (text.size() != 2)
         return LengthUnit::None;
-    const char a = lowerAsciiByte(text[0]);
-    const char b = lowerAsciiByte(text[1]);
-    struct Entry {
-        char a, b;
-        LengthUnit unit;
+    // The two lowered bytes as one key: a switch, not a search of a table.
+    constexpr auto key = [](char a, char b) {
+        return static_cast<unsigned>(static_cast<unsigned char>(a)) << 8 | static_cast<unsigned char>(b);
     };
-    static constexpr Entry units[] = {
-        {'p', 't', LengthUnit::Pt}, {'p', 'x', LengthUnit::Px}, {'e', 'm', LengthUnit::Em},
-        {'c', 'm', LengthUnit::Cm}, {'m', 'm', LengthUnit::Mm}, {'p', 'c', LengthUnit::Pc},
-        {'i', 'n', LengthUnit::In},
-    };
-    for (const Entry &entry : units)
-        if (entry.a == a && entry.b == b)
-            return entry.unit;
+    switch (key(lowerAsciiByte(text[0]), lowerAsciiByte(text[1]))) {
+    case key('p', 't'): return LengthUnit::Pt;
+    case key('p', 'x'): return LengthUnit::Px;
+    case key('e', 'm'): return LengthUnit::Em;
+    case key('c', 'm'): return LengthUnit::Cm;
+    case key('m', 'm'): return LengthUnit::Mm;
+    case key('p', 'c'): return LengthUnit::Pc;
+    case key('i', 'n'): return LengthUnit::In;
+    default: break;
+    }
     return LengthUnit::None;
 }
 
