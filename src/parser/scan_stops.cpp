@@ -52,12 +52,12 @@ template <bool Block, bool Controls> std::size_t find(std::string_view text, std
     const auto hits = [&](std::size_t at) {
         const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
-        // "<" and ">" differ in one bit only.
+        // "<" and ">" differ in one bit only, and so do ";" and "{".
         __m128i hit = _mm_or_si128(is(v, '/'), is(_mm_or_si128(v, _mm_set1_epi8(2)), '>'));
         if constexpr (Block)
             hit = _mm_or_si128(hit, is(v, '}'));
         else
-            hit = _mm_or_si128(hit, _mm_or_si128(is(v, '{'), _mm_or_si128(is(v, ';'), is(v, '@'))));
+            hit = _mm_or_si128(hit, _mm_or_si128(is(_mm_or_si128(v, _mm_set1_epi8(0x40)), '{'), is(v, '@')));
         if constexpr (Controls) {
             const __m128i controlTop = _mm_set1_epi8(31);
             hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop),
@@ -95,14 +95,15 @@ template <bool Block, bool Controls> std::size_t find(std::string_view text, std
 
 } // namespace
 
-std::size_t findScanStop(std::string_view text, std::size_t from, ScanStops stops) {
-    switch (stops) {
-    case ScanStops::SelectorText: return find<false, false>(text, from);
-    case ScanStops::BlockText: return find<true, false>(text, from);
-    case ScanStops::SelectorTextControls: return find<false, true>(text, from);
-    case ScanStops::BlockTextControls: return find<true, true>(text, from);
-    }
-    return text.size();
+template <ScanStops stops> std::size_t findScanStopOf(std::string_view text, std::size_t from) {
+    constexpr bool block = stops == ScanStops::BlockText || stops == ScanStops::BlockTextControls;
+    constexpr bool controls = stops == ScanStops::SelectorTextControls || stops == ScanStops::BlockTextControls;
+    return find<block, controls>(text, from);
 }
+
+template std::size_t findScanStopOf<ScanStops::SelectorText>(std::string_view, std::size_t);
+template std::size_t findScanStopOf<ScanStops::BlockText>(std::string_view, std::size_t);
+template std::size_t findScanStopOf<ScanStops::SelectorTextControls>(std::string_view, std::size_t);
+template std::size_t findScanStopOf<ScanStops::BlockTextControls>(std::string_view, std::size_t);
 
 } // namespace orvo
