@@ -39,15 +39,27 @@ template <class S> std::size_t judge(std::string_view text, std::size_t from, st
     return none;
 }
 
-template <bool Block, bool Controls> std::size_t find(std::string_view text, std::size_t from) {
+template <bool Block, bool Controls> std::size_t find(std::string_view text, std::size_t from, std::size_t i);
+
+// The first stop from the candidate at `at` on ("/", "<" or ">" that is no
+// stop byte itself): rare, so out of the searching loops, which then call
+// nothing on their own way and keep all they hold in scratch registers.
+template <bool Block, bool Controls>
+[[gnu::noinline]] std::size_t judgeThenFind(std::string_view text, std::size_t from, std::size_t at) {
+    if (const std::size_t start = judge<Stops<Block, Controls>>(text, from, at); start != none)
+        return start;
+    return find<Block, Controls>(text, from, at + 1);
+}
+
+// The first stop from i on; a "-->" is judged to start no sooner than from.
+template <bool Block, bool Controls> std::size_t find(std::string_view text, std::size_t from, std::size_t i) {
     using S = Stops<Block, Controls>;
     const std::size_t size = text.size();
-    std::size_t i = from;
 #if defined(__SSE2__)
     // Sixteen bytes at a time, two such looks per turn while the text is
-    // long enough: the bytes worth a closer look are found at once and
-    // judged one by one, in order. "/", "<" and ">" are rare in a text that
-    // holds no comment, so nearly every look finds a stop.
+    // long enough: the bytes worth a closer look are found at once, and the
+    // first of them judged. "/", "<" and ">" are rare in a text that holds
+    // no comment, so nearly every look finds a stop byte first.
     const char *data = text.data();
     const auto hits = [&](std::size_t at) {
         const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
@@ -65,26 +77,18 @@ template <bool Block, bool Controls> std::size_t find(std::string_view text, std
         }
         return static_cast<unsigned>(_mm_movemask_epi8(hit));
     };
-    // The first stop among the bytes at i + the set bits of mask, if any.
-    // Nearly always the first byte found is a stop byte itself: told at once.
-    const auto judgeAll = [&](std::uint32_t mask) {
-        for (; mask != 0; mask &= mask - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (S::isStop(data[at]))
-                return at;
-            if (const std::size_t start = judge<S>(text, from, at); start != none)
-                return start;
-        }
-        return none;
+    // The first byte found: a stop byte, told at once, or a candidate,
+    // judged with the rest of the search after it.
+    const auto firstFound = [&](std::uint32_t mask) {
+        const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+        return S::isStop(data[at]) ? at : judgeThenFind<Block, Controls>(text, from, at);
     };
     for (; i + 32 <= size; i += 32)
         if (const std::uint32_t mask = hits(i) | hits(i + 16) << 16; mask != 0)
-            if (const std::size_t at = judgeAll(mask); at != none)
-                return at;
+            return firstFound(mask);
     for (; i + 16 <= size; i += 16)
         if (const std::uint32_t mask = hits(i); mask != 0)
-            if (const std::size_t at = judgeAll(mask); at != none)
-                return at;
+            return firstFound(mask);
 #endif
     for (; i < size; ++i)
         if (S::mayStop(text[i]))
@@ -98,7 +102,7 @@ template <bool Block, bool Controls> std::size_t find(std::string_view text, std
 template <ScanStops stops> std::size_t findScanStopOf(std::string_view text, std::size_t from) {
     constexpr bool block = stops == ScanStops::BlockText || stops == ScanStops::BlockTextControls;
     constexpr bool controls = stops == ScanStops::SelectorTextControls || stops == ScanStops::BlockTextControls;
-    return find<block, controls>(text, from);
+    return find<block, controls>(text, from, from);
 }
 
 template std::size_t findScanStopOf<ScanStops::SelectorText>(std::string_view, std::size_t);
