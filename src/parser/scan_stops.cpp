@@ -39,27 +39,14 @@ template <class S> std::size_t judge(std::string_view text, std::size_t from, st
     return none;
 }
 
-template <bool Block, bool Controls> std::size_t find(std::string_view text, std::size_t from, std::size_t i);
-
-// The first stop from the candidate at `at` on ("/", "<" or ">" that is no
-// stop byte itself): rare, so out of the searching loops, which then call
-// nothing on their own way and keep all they hold in scratch registers.
+// The first byte from i on that is a stop byte or a comment or marker
+// candidate ("/", "<" or ">"), or text.size().
 template <bool Block, bool Controls>
-[[gnu::noinline]] std::size_t judgeThenFind(std::string_view text, std::size_t from, std::size_t at) {
-    if (const std::size_t start = judge<Stops<Block, Controls>>(text, from, at); start != none)
-        return start;
-    return find<Block, Controls>(text, from, at + 1);
-}
-
-// The first stop from i on; a "-->" is judged to start no sooner than from.
-template <bool Block, bool Controls> std::size_t find(std::string_view text, std::size_t from, std::size_t i) {
-    using S = Stops<Block, Controls>;
+[[gnu::always_inline]] inline std::size_t nextFound(std::string_view text, std::size_t i) {
     const std::size_t size = text.size();
 #if defined(__SSE2__)
     // Sixteen bytes at a time, two such looks per turn while the text is
-    // long enough: the bytes worth a closer look are found at once, and the
-    // first of them judged. "/", "<" and ">" are rare in a text that holds
-    // no comment, so nearly every look finds a stop byte first.
+    // long enough.
     const char *data = text.data();
     const auto hits = [&](std::size_t at) {
         const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
@@ -77,24 +64,41 @@ template <bool Block, bool Controls> std::size_t find(std::string_view text, std
         }
         return static_cast<unsigned>(_mm_movemask_epi8(hit));
     };
-    // The first byte found: a stop byte, told at once, or a candidate,
-    // judged with the rest of the search after it.
-    const auto firstFound = [&](std::uint32_t mask) {
-        const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-        return S::isStop(data[at]) ? at : judgeThenFind<Block, Controls>(text, from, at);
-    };
     for (; i + 32 <= size; i += 32)
         if (const std::uint32_t mask = hits(i) | hits(i + 16) << 16; mask != 0)
-            return firstFound(mask);
+            return i + static_cast<std::size_t>(__builtin_ctz(mask));
     for (; i + 16 <= size; i += 16)
         if (const std::uint32_t mask = hits(i); mask != 0)
-            return firstFound(mask);
+            return i + static_cast<std::size_t>(__builtin_ctz(mask));
 #endif
     for (; i < size; ++i)
-        if (S::mayStop(text[i]))
-            if (const std::size_t at = judge<S>(text, from, i); at != none)
-                return at;
+        if (Stops<Block, Controls>::mayStop(text[i]))
+            return i;
     return size;
+}
+
+// The first stop from the candidate at `at` on, judging each candidate in
+// turn. Rare, so kept out of find, whose search then calls nothing on its
+// way and keeps all it holds in scratch registers.
+template <bool Block, bool Controls>
+[[gnu::noinline]] std::size_t judgeOnFrom(std::string_view text, std::size_t from, std::size_t at) {
+    using S = Stops<Block, Controls>;
+    for (;;) {
+        if (const std::size_t start = judge<S>(text, from, at); start != none)
+            return start;
+        at = nextFound<Block, Controls>(text, at + 1);
+        if (at == text.size() || S::isStop(text[at]))
+            return at;
+    }
+}
+
+// "/", "<" and ">" are rare in a text that holds no comment, so nearly
+// always the first byte found is a stop byte (or there is none): told at once.
+template <bool Block, bool Controls> std::size_t find(std::string_view text, std::size_t from) {
+    const std::size_t at = nextFound<Block, Controls>(text, from);
+    if (at == text.size() || Stops<Block, Controls>::isStop(text[at]))
+        return at;
+    return judgeOnFrom<Block, Controls>(text, from, at);
 }
 
 } // namespace
@@ -102,7 +106,7 @@ template <bool Block, bool Controls> std::size_t find(std::string_view text, std
 template <ScanStops stops> std::size_t findScanStopOf(std::string_view text, std::size_t from) {
     constexpr bool block = stops == ScanStops::BlockText || stops == ScanStops::BlockTextControls;
     constexpr bool controls = stops == ScanStops::SelectorTextControls || stops == ScanStops::BlockTextControls;
-    return find<block, controls>(text, from, from);
+    return find<block, controls>(text, from);
 }
 
 template std::size_t findScanStopOf<ScanStops::SelectorText>(std::string_view, std::size_t);
