@@ -35,7 +35,13 @@ __m128i keptInValueMask(__m128i v) {
                         _mm_or_si128(punctuation, _mm_or_si128(spaceQuoteHash, percent)));
 }
 
-__m128i blankMask(__m128i v) { return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), inRange(v, '\t', '\r')); }
+// Tab to carriage return, moved to the bottom of the signed byte range so
+// that one signed comparison tells them (two steps where inRange takes three).
+__m128i blankMask(__m128i v) {
+    const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-128 - '\t')));
+    const __m128i tabToReturn = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + ('\r' - '\t' + 1))));
+    return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), tabToReturn);
+}
 #endif
 
 enum class Run { Name, Value, Blank };

@@ -39,25 +39,24 @@ template <class S> std::size_t judge(std::string_view text, std::size_t from, st
     return none;
 }
 
-template <bool Block, bool Controls> std::size_t find(std::string_view text, std::size_t from) {
-    using S = Stops<Block, Controls>;
+// The first byte from i on that is a stop byte or a comment or marker
+// candidate ("/", "<" or ">"), or text.size().
+template <bool Block, bool Controls>
+[[gnu::always_inline]] inline std::size_t nextFound(std::string_view text, std::size_t i) {
     const std::size_t size = text.size();
-    std::size_t i = from;
 #if defined(__SSE2__)
     // Sixteen bytes at a time, two such looks per turn while the text is
-    // long enough: the bytes worth a closer look are found at once and
-    // judged one by one, in order. "/", "<" and ">" are rare in a text that
-    // holds no comment, so nearly every look finds a stop.
+    // long enough.
     const char *data = text.data();
     const auto hits = [&](std::size_t at) {
         const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
-        // "<" and ">" differ in one bit only.
+        // "<" and ">" differ in one bit only, and so do ";" and "{".
         __m128i hit = _mm_or_si128(is(v, '/'), is(_mm_or_si128(v, _mm_set1_epi8(2)), '>'));
         if constexpr (Block)
             hit = _mm_or_si128(hit, is(v, '}'));
         else
-            hit = _mm_or_si128(hit, _mm_or_si128(is(v, '{'), _mm_or_si128(is(v, ';'), is(v, '@'))));
+            hit = _mm_or_si128(hit, _mm_or_si128(is(_mm_or_si128(v, _mm_set1_epi8(0x40)), '{'), is(v, '@')));
         if constexpr (Controls) {
             const __m128i controlTop = _mm_set1_epi8(31);
             hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop),
@@ -65,44 +64,54 @@ template <bool Block, bool Controls> std::size_t find(std::string_view text, std
         }
         return static_cast<unsigned>(_mm_movemask_epi8(hit));
     };
-    // The first stop among the bytes at i + the set bits of mask, if any.
-    // Nearly always the first byte found is a stop byte itself: told at once.
-    const auto judgeAll = [&](std::uint32_t mask) {
-        for (; mask != 0; mask &= mask - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (S::isStop(data[at]))
-                return at;
-            if (const std::size_t start = judge<S>(text, from, at); start != none)
-                return start;
-        }
-        return none;
-    };
     for (; i + 32 <= size; i += 32)
         if (const std::uint32_t mask = hits(i) | hits(i + 16) << 16; mask != 0)
-            if (const std::size_t at = judgeAll(mask); at != none)
-                return at;
+            return i + static_cast<std::size_t>(__builtin_ctz(mask));
     for (; i + 16 <= size; i += 16)
         if (const std::uint32_t mask = hits(i); mask != 0)
-            if (const std::size_t at = judgeAll(mask); at != none)
-                return at;
+            return i + static_cast<std::size_t>(__builtin_ctz(mask));
 #endif
     for (; i < size; ++i)
-        if (S::mayStop(text[i]))
-            if (const std::size_t at = judge<S>(text, from, i); at != none)
-                return at;
+        if (Stops<Block, Controls>::mayStop(text[i]))
+            return i;
     return size;
+}
+
+// The first stop from the candidate at `at` on, judging each candidate in
+// turn. Rare, so kept out of find, whose search then calls nothing on its
+// way and keeps all it holds in scratch registers.
+template <bool Block, bool Controls>
+[[gnu::noinline]] std::size_t judgeOnFrom(std::string_view text, std::size_t from, std::size_t at) {
+    using S = Stops<Block, Controls>;
+    for (;;) {
+        if (const std::size_t start = judge<S>(text, from, at); start != none)
+            return start;
+        at = nextFound<Block, Controls>(text, at + 1);
+        if (at == text.size() || S::isStop(text[at]))
+            return at;
+    }
+}
+
+// "/", "<" and ">" are rare in a text that holds no comment, so nearly
+// always the first byte found is a stop byte (or there is none): told at once.
+template <bool Block, bool Controls> std::size_t find(std::string_view text, std::size_t from) {
+    const std::size_t at = nextFound<Block, Controls>(text, from);
+    if (at == text.size() || Stops<Block, Controls>::isStop(text[at]))
+        return at;
+    return judgeOnFrom<Block, Controls>(text, from, at);
 }
 
 } // namespace
 
-std::size_t findScanStop(std::string_view text, std::size_t from, ScanStops stops) {
-    switch (stops) {
-    case ScanStops::SelectorText: return find<false, false>(text, from);
-    case ScanStops::BlockText: return find<true, false>(text, from);
-    case ScanStops::SelectorTextControls: return find<false, true>(text, from);
-    case ScanStops::BlockTextControls: return find<true, true>(text, from);
-    }
-    return text.size();
+template <ScanStops stops> std::size_t findScanStopOf(std::string_view text, std::size_t from) {
+    constexpr bool block = stops == ScanStops::BlockText || stops == ScanStops::BlockTextControls;
+    constexpr bool controls = stops == ScanStops::SelectorTextControls || stops == ScanStops::BlockTextControls;
+    return find<block, controls>(text, from);
 }
+
+template std::size_t findScanStopOf<ScanStops::SelectorText>(std::string_view, std::size_t);
+template std::size_t findScanStopOf<ScanStops::BlockText>(std::string_view, std::size_t);
+template std::size_t findScanStopOf<ScanStops::SelectorTextControls>(std::string_view, std::size_t);
+template std::size_t findScanStopOf<ScanStops::BlockTextControls>(std::string_view, std::size_t);
 
 } // namespace orvo

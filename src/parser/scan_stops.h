@@ -16,7 +16,19 @@ enum class ScanStops {
     BlockTextControls,
 };
 
-// The first position from `from` on holding a stop, or text.size().
-std::size_t findScanStop(std::string_view text, std::size_t from, ScanStops stops);
+// The search for one set of stops (see findScanStop).
+template <ScanStops stops> std::size_t findScanStopOf(std::string_view text, std::size_t from);
+
+// The first position from `from` on holding a stop, or text.size(). Callers
+// name their stops as constants, so the choice is made where they call.
+inline std::size_t findScanStop(std::string_view text, std::size_t from, ScanStops stops) {
+    switch (stops) {
+    case ScanStops::SelectorText: return findScanStopOf<ScanStops::SelectorText>(text, from);
+    case ScanStops::BlockText: return findScanStopOf<ScanStops::BlockText>(text, from);
+    case ScanStops::SelectorTextControls: return findScanStopOf<ScanStops::SelectorTextControls>(text, from);
+    case ScanStops::BlockTextControls: return findScanStopOf<ScanStops::BlockTextControls>(text, from);
+    }
+    return text.size();
+}
 
 } // namespace orvo

@@ -1,7 +1,8 @@
 // The scanner's search for stops looks at thirty-two and sixteen bytes at a
 // time and judges what it finds one by one: every byte value and every
-// comment or marker candidate, in every place of texts long enough for all
-// of its loops, must stop it exactly where a byte-by-byte search would.
+// comment or marker candidate, alone or many in a row, in every place of
+// texts long enough for all of its loops, must stop it exactly where a
+// byte-by-byte search would.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +72,31 @@ TEST(ScanStops, CommentsAndMarkersStopItAtTheirFirstByteAcrossEveryBoundary) {
             }
         }
     }
+}
+
+TEST(ScanStops, RunsOfCandidatesThatStopNothingArePassedOneAfterAnother) {
+    // Candidates in a row, in every place before a stop, a comment or a marker.
+    for (const std::string_view pattern : {"/", "<", ">", "->", "/<>", "-<"}) {
+        for (const std::string_view end : {"{", "}", ";", "@", "/*", "<!", "-->", "\x01"}) {
+            for (std::size_t length = 1; length <= 70; ++length) {
+                std::string text;
+                while (text.size() < length)
+                    text += pattern;
+                text.resize(length);
+                for (std::size_t at = 0; at <= length; ++at) {
+                    std::string withEnd = text;
+                    withEnd.insert(at, end);
+                    expectSameStop(withEnd, 0);
+                    expectSameStop(withEnd, at / 2);
+                }
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+    // However many there are: the search keeps no state per candidate.
+    expectSameStop(std::string(1'000'000, '>') + "}", 0);
+    expectSameStop(std::string(1'000'000, '/') + "{", 0);
 }
 
 } // namespace
