@@ -23,6 +23,12 @@ namespace orvo {
 
 namespace {
 
+// Whether a text holds a byte other than a control byte: control bytes alone
+// count as nothing collected. Inline: every rule the scanner takes asks it.
+[[gnu::always_inline]] inline bool holdsText(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return !isControlByte(c); });
+}
+
 enum class ScanState {
     BetweenRules = 1,  // outside any block: collecting selector text
     InRuleBlock = 2,   // just past the "{" of a rule; the scan text is its selector text
@@ -186,9 +192,6 @@ bool Parse::takeRuleInPlace(Stylesheet &sheet) {
     if (observer_)
         return false;
     const std::size_t size = source_.size();
-    const auto holdsText = [](std::string_view text) {
-        return std::any_of(text.begin(), text.end(), [](char c) { return !isControlByte(c); });
-    };
     // A comment or a marker, at the start of a text too, ends the search for
     // the text's end there, on no "{" or "}".
     const std::size_t selectorStart = blankRunEnd(source_, cursor_);
@@ -295,8 +298,7 @@ bool Parse::takeInPlace(bool block) {
             return false;
     }
     const std::string_view text = source_.substr(cursor_, stop - cursor_);
-    // Control bytes alone count as nothing collected.
-    if (std::any_of(text.begin(), text.end(), [](char c) { return !isControlByte(c); })) {
+    if (holdsText(text)) {
         scanView_ = text;
         scanReadable_ = source_.size() - cursor_;
     }
