@@ -23,7 +23,7 @@ __m128i keptInNameMask(__m128i v) {
     return _mm_or_si128(_mm_or_si128(isLetter(v), inRange(v, '0', '9')), signs);
 }
 
-__m128i keptInValueMask(__m128i v) {
+[[gnu::always_inline]] inline __m128i keptInValueMask(__m128i v) {
     // Above 127, letters, ", - . / and digits (0x2C to 0x39), the space, quotation mark and "#"
     // (0x20 to 0x23 but "!"), "%", and apostrophe and both parentheses (0x27 to 0x29).
     const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
@@ -56,7 +56,9 @@ template <Run kind> bool inRun(char c) {
 }
 
 #if defined(__SSE2__)
-template <Run kind> __m128i inRunMask(__m128i v) {
+// Inline by force, as are the value mask and the look below: the compiler
+// made a call of the longer value mask, which cost more than the mask.
+template <Run kind> [[gnu::always_inline]] inline __m128i inRunMask(__m128i v) {
     switch (kind) {
     case Run::Name: return keptInNameMask(v);
     case Run::Value: return keptInValueMask(v);
@@ -68,7 +70,7 @@ template <Run kind> __m128i inRunMask(__m128i v) {
 
 #if defined(__SSE2__)
 // The positions among the 16 bytes at p that end a run, one bit each.
-template <Run kind> unsigned runEndsAt(const char *p) {
+template <Run kind> [[gnu::always_inline]] inline unsigned runEndsAt(const char *p) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     return ~static_cast<unsigned>(_mm_movemask_epi8(inRunMask<kind>(v))) & 0xFFFF;
 }
