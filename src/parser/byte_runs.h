@@ -1,9 +1,15 @@
 #pragma once
 // The bytes that make a declaration's name and value, and the search for the
 // end of a run of them: the declaration parser cuts most names and values as
-// one such run, sixteen bytes at a time where SSE2 is there.
+// one such run, sixteen bytes at a time where SSE2 is there. The name and
+// value searches are inline, so that the cutting loop keeps their constants
+// in registers from pair to pair instead of loading them again per call.
 #include <cstddef>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "parser/text_classes.h"
 
@@ -30,11 +36,110 @@ constexpr bool keptInValue(char c) {
 
 // The first position from `from` on whose byte is not keptInName (or
 // text.size()).
-std::size_t nameRunEnd(std::string_view text, std::size_t from);
+inline std::size_t nameRunEnd(std::string_view text, std::size_t from);
 // The same for bytes that are keptInValue or the space.
-std::size_t valueRunEnd(std::string_view text, std::size_t from);
+inline std::size_t valueRunEnd(std::string_view text, std::size_t from);
 // The same for blanks (isBlankByte): the scanner passes the line breaks and
 // indents between rules with it.
 std::size_t blankRunEnd(std::string_view text, std::size_t from);
+
+namespace byte_runs {
+
+#if defined(__SSE2__)
+// Where v holds a byte from lo to hi (as unsigned numbers, lo <= hi).
+[[gnu::always_inline]] inline __m128i inRange(__m128i v, char lo, char hi) {
+    const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(lo));
+    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(hi - lo))), offset);
+}
+
+// Letters of either case: with the bit 0x20 set, exactly they lie from "a" to "z".
+[[gnu::always_inline]] inline __m128i isLetter(__m128i v) {
+    return inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+}
+
+[[gnu::always_inline]] inline __m128i keptInNameMask(__m128i v) {
+    const __m128i signs = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(v, _mm_set1_epi8('*')));
+    return _mm_or_si128(_mm_or_si128(isLetter(v), inRange(v, '0', '9')), signs);
+}
+
+[[gnu::always_inline]] inline __m128i keptInValueMask(__m128i v) {
+    // Above 127, letters, ", - . / and digits (0x2C to 0x39), the space, quotation mark and "#"
+    // (0x20 to 0x23 but "!"), "%", and apostrophe and both parentheses (0x27 to 0x29).
+    const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
+    const __m128i punctuation = _mm_or_si128(inRange(v, ',', '9'), inRange(v, '\'', ')'));
+    const __m128i spaceQuoteHash =
+        _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('!')), inRange(v, ' ', '#'));
+    const __m128i percent = _mm_cmpeq_epi8(v, _mm_set1_epi8('%'));
+    return _mm_or_si128(_mm_or_si128(high, isLetter(v)),
+                        _mm_or_si128(punctuation, _mm_or_si128(spaceQuoteHash, percent)));
+}
+
+// Tab to carriage return, moved to the bottom of the signed byte range so
+// that one signed comparison tells them (two steps where inRange takes three).
+[[gnu::always_inline]] inline __m128i blankMask(__m128i v) {
+    const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-128 - '\t')));
+    const __m128i tabToReturn = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + ('\r' - '\t' + 1))));
+    return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), tabToReturn);
+}
+#endif
+
+enum class Run { Name, Value, Blank };
+
+template <Run kind> bool inRun(char c) {
+    switch (kind) {
+    case Run::Name: return keptInName(c);
+    case Run::Value: return keptInValue(c) || c == ' ';
+    case Run::Blank: return isBlankByte(c);
+    }
+    return false;
+}
+
+#if defined(__SSE2__)
+template <Run kind> [[gnu::always_inline]] inline __m128i inRunMask(__m128i v) {
+    switch (kind) {
+    case Run::Name: return keptInNameMask(v);
+    case Run::Value: return keptInValueMask(v);
+    case Run::Blank: return blankMask(v);
+    }
+    return _mm_setzero_si128();
+}
+
+// The positions among the 16 bytes at p that end a run, one bit each.
+template <Run kind> [[gnu::always_inline]] inline unsigned runEndsAt(const char *p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(inRunMask<kind>(v))) & 0xFFFF;
+}
+#endif
+
+template <Run kind> [[gnu::always_inline]] inline std::size_t runEnd(std::string_view text, std::size_t from) {
+    const std::size_t size = text.size();
+    std::size_t i = from;
+#if defined(__SSE2__)
+    for (; i + 16 <= size; i += 16)
+        if (const unsigned ends = runEndsAt<kind>(text.data() + i); ends != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(ends));
+    // A name or value often ends within the last 16 bytes of its block (as
+    // the "important" of "!important" does): those bytes are looked at once,
+    // less the ones before i, instead of one at a time. The blanks the
+    // scanner passes lie in the whole source and rarely get here.
+    if (kind != Run::Blank && i < size && size >= 16) {
+        const std::size_t last = size - 16;
+        const unsigned ends = runEndsAt<kind>(text.data() + last) >> (i - last);
+        return ends != 0 ? i + static_cast<std::size_t>(__builtin_ctz(ends)) : size;
+    }
+#endif
+    while (i < size && inRun<kind>(text[i]))
+        ++i;
+    return i;
+}
+
+} // namespace byte_runs
+
+[[gnu::always_inline]] inline std::size_t nameRunEnd(std::string_view text, std::size_t from) {
+    return byte_runs::runEnd<byte_runs::Run::Name>(text, from);
+}
+[[gnu::always_inline]] inline std::size_t valueRunEnd(std::string_view text, std::size_t from) {
+    return byte_runs::runEnd<byte_runs::Run::Value>(text, from);
+}
 
 } // namespace orvo

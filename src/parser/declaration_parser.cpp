@@ -52,19 +52,30 @@ public:
     unsigned char roleAt(std::size_t i) const { return byteRoles[static_cast<unsigned char>(text_[i])]; }
     std::size_t size() const { return size_; }
 
-    std::string_view cut(std::size_t &i, unsigned char kept, unsigned char ends, char *buffer) const {
+    // Inline by force: a call would carry kept and ends as variables.
+    [[gnu::always_inline]] std::string_view cut(std::size_t &i, unsigned char kept, unsigned char ends,
+                                                char *buffer) const {
         const std::size_t start = i;
-        i = kept == InName ? nameRunEnd({text_, size_}, i) : valueRunEnd({text_, size_}, i);
-        const std::size_t runEnd = i;
+        i = runEnd(i, kept);
+        const std::size_t firstRunEnd = i;
         while (i < size_ && !(roleAt(i) & (kept | ends)))
             ++i;
         if (i == size_ || (roleAt(i) & ends))
-            return {text_ + start, runEnd - start};
-        std::size_t length = runEnd - start;
+            return {text_ + start, firstRunEnd - start};
+        // The rest is gathered run by run as well: most breaks are one
+        // vanishing byte before a long run (the "!" of "!important").
+        std::size_t length = firstRunEnd - start;
         std::memcpy(buffer, text_ + start, length);
-        for (; i < size_ && !(roleAt(i) & ends); ++i)
-            if (roleAt(i) & kept)
-                buffer[length++] = text_[i];
+        while (i < size_ && !(roleAt(i) & ends)) {
+            if (!(roleAt(i) & kept)) {
+                ++i;
+                continue;
+            }
+            const std::size_t from = i;
+            i = runEnd(i, kept);
+            std::memcpy(buffer + length, text_ + from, i - from);
+            length += i - from;
+        }
         return {buffer, length};
     }
 
@@ -88,6 +99,12 @@ public:
     }
 
 private:
+    // The end of the run of kept bytes from i on; no byte that ends a part
+    // is kept in it.
+    [[gnu::always_inline]] std::size_t runEnd(std::size_t i, unsigned char kept) const {
+        return kept == InName ? nameRunEnd({text_, size_}, i) : valueRunEnd({text_, size_}, i);
+    }
+
     const char *text_;
     std::size_t size_;
 };
