@@ -42,6 +42,10 @@ inline std::size_t valueRunEnd(std::string_view text, std::size_t from);
 // The same for blanks (isBlankByte): the scanner passes the line breaks and
 // indents between rules with it.
 std::size_t blankRunEnd(std::string_view text, std::size_t from);
+// The first position from `from` on that holds `byte` (or text.size()):
+// inline, as the pairs it looks through are short, for which a call of
+// memchr costs more than the search.
+inline std::size_t nextByteAt(std::string_view text, std::size_t from, char byte);
 
 namespace byte_runs {
 
@@ -133,6 +137,14 @@ template <Run kind> [[gnu::always_inline]] inline std::size_t runEnd(std::string
     return i;
 }
 
+#if defined(__SSE2__)
+// The positions among the 16 bytes at p that hold `byte`, one bit each.
+[[gnu::always_inline]] inline unsigned bytesAt(const char *p, char byte) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(byte))));
+}
+#endif
+
 } // namespace byte_runs
 
 [[gnu::always_inline]] inline std::size_t nameRunEnd(std::string_view text, std::size_t from) {
@@ -140,6 +152,25 @@ template <Run kind> [[gnu::always_inline]] inline std::size_t runEnd(std::string
 }
 [[gnu::always_inline]] inline std::size_t valueRunEnd(std::string_view text, std::size_t from) {
     return byte_runs::runEnd<byte_runs::Run::Value>(text, from);
+}
+
+[[gnu::always_inline]] inline std::size_t nextByteAt(std::string_view text, std::size_t from, char byte) {
+    const std::size_t size = text.size();
+    std::size_t i = from;
+#if defined(__SSE2__)
+    for (; i + 16 <= size; i += 16)
+        if (const unsigned found = byte_runs::bytesAt(text.data() + i, byte); found != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(found));
+    // The rest within the last 16 bytes, as for the runs.
+    if (i < size && size >= 16) {
+        const std::size_t last = size - 16;
+        const unsigned found = byte_runs::bytesAt(text.data() + last, byte) >> (i - last);
+        return found != 0 ? i + static_cast<std::size_t>(__builtin_ctz(found)) : size;
+    }
+#endif
+    while (i < size && text[i] != byte)
+        ++i;
+    return i;
 }
 
 } // namespace orvo

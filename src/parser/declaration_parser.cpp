@@ -87,8 +87,8 @@ public:
 
     // Past the ";" that ends the pair that i is in (or the end of the block).
     std::size_t nextPairStart(std::size_t i) const {
-        const void *semicolon = std::memchr(text_ + i, ';', size_ - i);
-        return semicolon ? static_cast<std::size_t>(static_cast<const char *>(semicolon) - text_) + 1 : size_;
+        const std::size_t semicolon = nextByteAt({text_, size_}, i, ';');
+        return semicolon < size_ ? semicolon + 1 : size_;
     }
 
     // A name that starts with this byte (kept in names) is no property:

@@ -42,6 +42,28 @@ TEST(ByteRuns, EveryByteEndsARunWhereTheDefinitionsSay) {
     EXPECT_EQ(3u, blankRunEnd(" \t\r", 0));
 }
 
+// The search for the ";" that ends a pair: found at every place, before or
+// after the sixteen-byte looks, never before the start, and the first of two.
+TEST(ByteRuns, TheNextByteIsTheFirstFromTheStart) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string text(length, 'a');
+            text[at] = ';';
+            for (const std::size_t from : {std::size_t{0}, at, at + 1}) {
+                SCOPED_TRACE("at " + std::to_string(at) + " of " + std::to_string(length) + ", from " +
+                             std::to_string(from));
+                EXPECT_EQ(from > at ? length : at, nextByteAt(text, from, ';'));
+            }
+            if (at + 1 < length) {
+                text[length - 1] = ';';
+                EXPECT_EQ(at, nextByteAt(text, 0, ';'));
+            }
+        }
+        EXPECT_EQ(length, nextByteAt(std::string(length, 'a'), 0, ';'));
+    }
+    EXPECT_EQ(0u, nextByteAt("", 0, ';'));
+}
+
 TEST(ByteRuns, TheClassesOfTheCharacterFilter) {
     for (const char c : std::string("azAZ09-*"))
         EXPECT_TRUE(keptInName(c)) << c;
