@@ -50,10 +50,13 @@ inline std::size_t nextByteAt(std::string_view text, std::size_t from, char byte
 namespace byte_runs {
 
 #if defined(__SSE2__)
-// Where v holds a byte from lo to hi (as unsigned numbers, lo <= hi).
+// Where v holds a byte from lo to hi (as unsigned numbers, lo <= hi): the
+// bytes are moved so that lo is the lowest signed byte, then one signed
+// comparison tells the range (two steps, not three with an unsigned minimum).
 [[gnu::always_inline]] inline __m128i inRange(__m128i v, char lo, char hi) {
-    const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(lo));
-    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(hi - lo))), offset);
+    const int low = static_cast<unsigned char>(lo), high = static_cast<unsigned char>(hi);
+    const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-128 - low)));
+    return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + (high - low + 1))));
 }
 
 // Letters of either case: with the bit 0x20 set, exactly they lie from "a" to "z".
@@ -78,12 +81,9 @@ namespace byte_runs {
                         _mm_or_si128(punctuation, _mm_or_si128(spaceQuoteHash, percent)));
 }
 
-// Tab to carriage return, moved to the bottom of the signed byte range so
-// that one signed comparison tells them (two steps where inRange takes three).
+// The space, and tab to carriage return.
 [[gnu::always_inline]] inline __m128i blankMask(__m128i v) {
-    const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-128 - '\t')));
-    const __m128i tabToReturn = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + ('\r' - '\t' + 1))));
-    return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), tabToReturn);
+    return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), inRange(v, '\t', '\r'));
 }
 #endif
 
