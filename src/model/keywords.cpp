@@ -175,6 +175,28 @@ constexpr auto nameCaseBits = [] {
 }();
 static_assert(('-' & '*' & '0' & '9' & 0x20) != 0, "the other name bytes have the bit already");
 
+// For each length, all bits of every byte of a text that long (zero past it).
+constexpr auto nameByteMasks = [] {
+    constexpr std::string_view ones = "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                                      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff";
+    static_assert(ones.size() == 8 * paddedWords);
+    std::array<PaddedName, 8 * paddedWords + 1> masks{};
+    for (std::size_t n = 0; n < masks.size(); ++n)
+        masks[n] = padded(ones.substr(0, n));
+    return masks;
+}();
+
+// The id of a name of name bytes (of a length in the list's range) from its
+// words as loaded, zero past the name.
+[[gnu::always_inline]] inline PropertyId findNameWords(PaddedName words, std::size_t length)
+{
+    const PaddedName &caseBits = nameCaseBits[length];
+    for (std::size_t i = 0; i < paddedWords; ++i)
+        words[i] |= caseBits[i];
+    // Name bytes are never zero: the words alone tell the names apart.
+    return static_cast<PropertyId>(propertyIndex.findLowered<true>(words, length));
+}
+
 } // namespace
 
 PropertyId propertyIdOf(std::string_view name)
@@ -194,12 +216,23 @@ PropertyId propertyIdOfNameBytes(std::string_view name)
         return PropertyId::None;
     if (const char first = static_cast<char>(name[0] | 0x20); first < 'a' || first > 'z')
         return PropertyId::None;
-    PaddedName words = loadPadded(name);
-    const PaddedName &caseBits = nameCaseBits[name.size()];
+    return findNameWords(loadPadded(name), name.size());
+}
+
+PropertyId propertyIdOfNameBytes(std::string_view name, std::size_t readable)
+{
+    if (readable < 8 * paddedWords || std::endian::native != std::endian::little)
+        return propertyIdOfNameBytes(name);
+    if (name.size() < shortestPropertyName || name.size() > longestPropertyName)
+        return PropertyId::None;
+    if (const char first = static_cast<char>(name[0] | 0x20); first < 'a' || first > 'z')
+        return PropertyId::None;
+    PaddedName words;
+    std::memcpy(words.data(), name.data(), sizeof words);
+    const PaddedName &mask = nameByteMasks[name.size()];
     for (std::size_t i = 0; i < paddedWords; ++i)
-        words[i] |= caseBits[i];
-    // Name bytes are never zero: the words alone tell the names apart.
-    return static_cast<PropertyId>(propertyIndex.findLowered<true>(words, name.size()));
+        words[i] &= mask[i];
+    return findNameWords(words, name.size());
 }
 
 ValueId valueIdOfAnyCase(std::string_view text)

@@ -91,6 +91,12 @@ public:
         return semicolon < size_ ? semicolon + 1 : size_;
     }
 
+    // How many bytes may be read from the start of a part that cut gave:
+    // its own for one gathered in buffer, else up to the end of the block.
+    std::size_t readableFrom(std::string_view part, const char *buffer) const {
+        return part.data() == buffer ? part.size() : static_cast<std::size_t>(text_ + size_ - part.data());
+    }
+
     // A name that starts with this byte (kept in names) is no property:
     // every property name starts with a letter.
     bool startsNoPropertyName(std::size_t i) const {
@@ -196,7 +202,8 @@ void cutPairs(std::string_view blockText, DeclarationContext &context, char *nam
         }
         const std::size_t nameStart = i;
         const std::string_view name = cutter.cut(i, InName, StartsValue | EndsPair, nameBuffer);
-        const PropertyId id = name.empty() ? PropertyId::None : propertyIdOfNameBytes(name);
+        const PropertyId id =
+            name.empty() ? PropertyId::None : propertyIdOfNameBytes(name, cutter.readableFrom(name, nameBuffer));
         if (!listening && id == PropertyId::None && !name.empty()) {
             i = cutter.nextPairStart(i);
             continue;

@@ -150,8 +150,17 @@ TEST(PropertyTable, NameBytesLookupAgreesWithTheCaseFoldingOne)
             }
         }
     }
-    for (const std::string &text : texts)
-        EXPECT_EQ(propertyIdOfNameBytes(text), propertyIdOf(text)) << text;
+    for (const std::string &text : texts) {
+        const PropertyId id = propertyIdOf(text);
+        EXPECT_EQ(propertyIdOfNameBytes(text), id) << text;
+        // Read in whole words with what follows it (masked off), or, with
+        // fewer readable bytes, as above.
+        for (const char after : {'a', '-', '\0', '\xff'}) {
+            const std::string block = text + std::string(24, after);
+            for (const std::size_t readable : {text.size(), text.size() + 23, text.size() + 24})
+                EXPECT_EQ(propertyIdOfNameBytes({block.data(), text.size()}, readable), id) << text << " " << readable;
+        }
+    }
     EXPECT_EQ(propertyIdOfNameBytes("Z-INDEX"), PropertyId::ZIndex);
     EXPECT_EQ(propertyIdOfNameBytes("Text-Decoration-Color"), PropertyId::TextDecorationColor);
 }
