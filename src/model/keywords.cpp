@@ -227,11 +227,13 @@ PropertyId propertyIdOfNameBytes(std::string_view name, std::size_t readable)
         return PropertyId::None;
     if (const char first = static_cast<char>(name[0] | 0x20); first < 'a' || first > 'z')
         return PropertyId::None;
+    // Word by word: one copy of all three went through the stack.
     PaddedName words;
-    std::memcpy(words.data(), name.data(), sizeof words);
     const PaddedName &mask = nameByteMasks[name.size()];
-    for (std::size_t i = 0; i < paddedWords; ++i)
+    for (std::size_t i = 0; i < paddedWords; ++i) {
+        std::memcpy(&words[i], name.data() + 8 * i, 8);
         words[i] &= mask[i];
+    }
     return findNameWords(words, name.size());
 }
 
