@@ -18,14 +18,17 @@ namespace {
 // What the cutting loop does with each byte, looked up once per byte. Control
 // bytes have no role: they vanish wherever they stand, as the scanner would
 // have dropped them (a block taken where it lies in the source still holds
-// them). The space is then the only blank left.
-enum : unsigned char { InName = 1, InValue = 2, Space = 4, StartsValue = 8, EndsPair = 16 };
+// them). The space is then the only blank left. StartsNoProperty: the name
+// bytes that no property name starts with (every one starts with a letter).
+enum : unsigned char { InName = 1, InValue = 2, Space = 4, StartsValue = 8, EndsPair = 16, StartsNoProperty = 32 };
 constexpr auto byteRoles = [] {
     std::array<unsigned char, 256> table{};
     for (int c = 0; c < 256; ++c) {
         const char b = static_cast<char>(c);
         if (!isControlByte(b))
             table[c] = static_cast<unsigned char>((keptInName(b) ? InName : 0) | (keptInValue(b) ? InValue : 0));
+        if (b == '-' || b == '*' || isDigitByte(b))
+            table[c] |= StartsNoProperty;
     }
     table[' '] |= Space;
     table[':'] |= StartsValue;
@@ -97,12 +100,6 @@ public:
         return part.data() == buffer ? part.size() : static_cast<std::size_t>(text_ + size_ - part.data());
     }
 
-    // A name that starts with this byte (kept in names) is no property:
-    // every property name starts with a letter.
-    bool startsNoPropertyName(std::size_t i) const {
-        const char c = text_[i];
-        return c == '-' || c == '*' || isDigitByte(c);
-    }
 
 private:
     // The end of the run of kept bytes from i on; no byte that ends a part
@@ -196,7 +193,7 @@ void cutPairs(std::string_view blockText, DeclarationContext &context, char *nam
         cutter.skipUntil(i, InName | StartsValue | EndsPair);
         if (i == size)
             break; // only vanishing bytes were left
-        if (!listening && (cutter.roleAt(i) & InName) && cutter.startsNoPropertyName(i)) {
+        if (!listening && (cutter.roleAt(i) & StartsNoProperty)) {
             i = cutter.nextPairStart(i);
             continue;
         }
