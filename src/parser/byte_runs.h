@@ -2,8 +2,8 @@
 // The bytes that make a declaration's name and value, and the search for the
 // end of a run of them: the declaration parser cuts most names and values as
 // one such run, sixteen bytes at a time where SSE2 is there. The name and
-// value searches are inline, so that the cutting loop keeps their constants
-// in registers from pair to pair instead of loading them again per call.
+// value searches are inline in the cutting loop: as calls, each loaded all
+// its mask constants on entry, although most runs end within the first look.
 #include <cstddef>
 #include <string_view>
 
