@@ -234,7 +234,6 @@ void importSequence(ImportContext &context) {
         fail(FilterError::Failure);
     if (context.stylesheet.rules().empty())
         fail(FilterError::Failure);
-    context.stylesheet.fitRules(); // before the output block is made
     // The output block is made once with room for every record the rules can
     // give, rather than grown and copied batch by batch. What is reserved up
     // front is capped in proportion to the text, so that a bound far above

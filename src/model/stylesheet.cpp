@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <new>
 
 #include "filter/filter_error.h"
@@ -200,16 +199,6 @@ Stylesheet::~Stylesheet()
             rules_.pop_back();
     }
     resolved_.clear();
-}
-
-void Stylesheet::fitRules()
-{
-    if (rules_.capacity() == rules_.size())
-        return;
-    // Not shrink_to_fit, which would hide running out of memory. The new
-    // list is made before a rule moves; moving an owner cannot fail.
-    std::vector<Owned<Rule>> fitted(std::make_move_iterator(rules_.begin()), std::make_move_iterator(rules_.end()));
-    rules_.swap(fitted);
 }
 
 void Stylesheet::buildIndex() const

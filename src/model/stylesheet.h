@@ -320,11 +320,6 @@ public:
         indexed_ = false;
     }
     const std::vector<Owned<Rule>> &rules() const { return rules_; }
-    // Gives back the room the list of rules holds beyond its rules (up to
-    // half of it, grown as it was by doubling): for a caller that adds no
-    // more and keeps the sheet while much else is alive. Throws
-    // std::bad_alloc, leaving the list as it was.
-    void fitRules();
     // Where the rules of this sheet are best made: what is made here lives
     // (its memory, that is) exactly as long as the sheet.
     ModelArena *arena() { return &arena_; }

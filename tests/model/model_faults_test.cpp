@@ -106,40 +106,5 @@ TEST(ModelFaults, FailedFirstQueryLeavesNoPartialIndex)
 #endif
 }
 
-// Fitting the list of rules to its size either happens or leaves the list
-// as it was; either way every rule is still there, in order.
-TEST(ModelFaults, FailedFitOfTheRulesKeepsThemAll)
-{
-    ORVO_SKIP_WITHOUT_FAULTS();
-#ifndef _WIN32
-    ORVO_SKIP_WITHOUT_HEAP_HOOKS();
-    const ModelFactory &factory = ModelFactory::instance();
-    for (const bool fails : {true, false}) {
-        Stylesheet sheet;
-        std::vector<const Rule *> made;
-        for (int r = 0; r < 5; ++r) { // five in a list grown by doubling: room for eight
-            SelectorList selectors;
-            selectors.push_back(factory.makeSimpleSelector(r % 2 == 0 ? "p" : "q"));
-            DeclarationList declarations;
-            declarations.push_back(factory.makeDeclaration(PropertyId::Color, "red"));
-            sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations)));
-            made.push_back(sheet.rules().back().get());
-        }
-        ASSERT_GT(sheet.rules().capacity(), made.size());
-        if (fails) {
-            test::FaultGuard fault(emulation::Operation::HeapAlloc, 1);
-            EXPECT_THROW(sheet.fitRules(), std::bad_alloc);
-        } else {
-            sheet.fitRules();
-            EXPECT_EQ(sheet.rules().capacity(), made.size());
-        }
-        ASSERT_EQ(sheet.rules().size(), made.size());
-        for (std::size_t i = 0; i < made.size(); ++i)
-            EXPECT_EQ(sheet.rules()[i].get(), made[i]) << i;
-        EXPECT_EQ(sheet.declarationsFor("p").size(), 3u);
-    }
-#endif
-}
-
 } // namespace
 } // namespace orvo
