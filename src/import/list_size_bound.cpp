@@ -139,7 +139,8 @@ RecordBits declaredBy(Rule::Declarations declarations)
 // What the declared properties can add to a record, one record at most
 // each: the measure bits six at a time, then the value bits with the two
 // display bits, looked up rather than counted (no popcount instruction is
-// assumed). Both display bits count the table-like records alone.
+// assumed). With both display bits, only the table-like records count:
+// they are the larger.
 constexpr int measureHalf = measureCount / 2;
 static_assert(measureCount == 2 * measureHalf);
 constexpr std::array<std::uint16_t, 1 << measureHalf> measureBytesOf = [] {

@@ -46,14 +46,14 @@ public:
     }
 
 private:
+    // The texts by number. Its slots are let go once the texts are
+    // numbered: the import, the caller with the most memory held at once,
+    // asks by number alone (by name only in a rare case). find() makes them
+    // anew when first asked, hence mutable; like the rest of a style sheet,
+    // the index serves one call at a time.
+    mutable TextTable<char> texts_;
     // Plain arrays rather than vectors: each is written in full or cleared
     // in one go, where a vector would clear it element by element first.
-    // Its slots are let go once the texts are numbered: the import, the
-    // caller with the most memory held at once, asks by number alone (by
-    // name only in a rare case). find() makes them anew when first asked,
-    // hence mutable; like the rest of a style sheet, the index serves one
-    // call at a time.
-    mutable TextTable<char> texts_;
     // The rules of text n are rulePositions_[firstPosition_[n] .. firstPosition_[n + 1]).
     std::unique_ptr<std::uint32_t[]> firstPosition_;
     std::unique_ptr<std::uint32_t[]> rulePositions_;
