@@ -134,6 +134,13 @@ LengthValue parseLength(std::string_view text)
     return {number, unitOf(text.substr(end))};
 }
 
+LengthUnit unitAtEnd(std::string_view text)
+{
+    if (!text.empty() && text.back() == '%')
+        return LengthUnit::Percent;
+    return text.size() >= 2 ? unitOf(text.substr(text.size() - 2)) : LengthUnit::None;
+}
+
 std::int32_t truncToInt32(double value)
 {
     if (std::isnan(value))

@@ -45,6 +45,13 @@ inline bool isAbsolute(LengthUnit unit)
 // Never fails: what cannot be read gives number 0 or unit None.
 LengthValue parseLength(std::string_view text);
 
+// The unit that the last bytes of the text spell ('%', or two letters in
+// any case), None when they spell none. parseLength takes the whole rest of
+// the text after the number as the unit, so the unit it finds is either
+// None or this one: a caller may ask this alone to learn which units a
+// value cannot have.
+LengthUnit unitAtEnd(std::string_view text);
+
 // Twips of an absolute length, truncated toward zero; 0 for any other unit.
 // Results beyond the 32-bit range saturate.
 std::int32_t toTwips(double number, LengthUnit unit);

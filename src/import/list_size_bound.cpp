@@ -5,10 +5,13 @@
 #include <bit>
 #include <iterator>
 #include <memory>
+#include <span>
 
 #include <orvocss/records.h>
 
 #include "import/import_driver.h"
+#include "import/lengths.h"
+#include "model/keywords.h"
 
 namespace orvo {
 namespace {
@@ -18,18 +21,20 @@ namespace {
 // name: a margin side, a width-like length, a keyword. A Display record (52
 // bytes with its table-cell extension) and the MarginAll record of a
 // table-like style stem from "display" or from one of the properties that
-// make a style a table cell; these are counted once per name.
+// make a style a table cell; these are counted once per name. A "display"
+// that can only give a plain Display record counts its 20 bytes instead.
 constexpr std::uint32_t measureBytes = ORVO_MEASURE_SIZE;
 constexpr std::uint32_t valueBytes = ORVO_ATTR_SIZE;
-constexpr std::uint32_t displayBytes = ORVO_TABLE_DISPLAY_SIZE + ORVO_MEASURE_SIZE;
+constexpr std::uint32_t tableDisplayBytes = ORVO_TABLE_DISPLAY_SIZE + ORVO_MEASURE_SIZE;
+constexpr std::uint32_t plainDisplayBytes = ORVO_ATTR_SIZE;
 
 // Only the properties that can add a record matter to the bound, so what a
 // rule declares is kept as one word: a bit for each property that gives a
-// measure record, one for each that gives a value record, and one bit shared
+// measure record, one for each that gives a value record, one bit shared
 // by all that make a style table-like (one of them is enough for the name's
-// Display and MarginAll records). Or-ing the words of the rules that hold a
-// text gives what resolving the name gathers, a property declared in several
-// of them counted once.
+// Display and MarginAll records) and one for a plain Display record. Or-ing
+// the words of the rules that hold a text gives what resolving the name
+// gathers, a property declared in several of them counted once.
 using RecordBits = std::uint32_t;
 
 constexpr PropertyId measureProperties[] = {
@@ -41,8 +46,20 @@ constexpr PropertyId valueProperties[] = {PropertyId::Position, PropertyId::Floa
 
 constexpr int measureCount = static_cast<int>(std::size(measureProperties));
 constexpr int valueCount = static_cast<int>(std::size(valueProperties));
-constexpr RecordBits displayBit = RecordBits{1} << (measureCount + valueCount);
-static_assert(measureCount + valueCount + 1 <= 32);
+constexpr RecordBits tableDisplayBit = RecordBits{1} << (measureCount + valueCount);
+constexpr RecordBits plainDisplayBit = tableDisplayBit << 1;
+// Not a record: marks the properties whose bit depends on the value (see
+// bitsOfValue). Never part of what a rule declares.
+constexpr RecordBits askValueBit = RecordBits{1} << 31;
+static_assert(measureCount + valueCount + 2 < 31);
+
+constexpr RecordBits measureBit(PropertyId id)
+{
+    for (int n = 0; n < measureCount; ++n)
+        if (measureProperties[n] == id)
+            return RecordBits{1} << n;
+    return 0;
+}
 
 // The bit of each property id, none for a property that gives no record.
 constexpr std::array<RecordBits, propertyCount + 1> recordBitOf = [] {
@@ -51,10 +68,53 @@ constexpr std::array<RecordBits, propertyCount + 1> recordBitOf = [] {
         bits[static_cast<int>(measureProperties[n])] = RecordBits{1} << n;
     for (int n = 0; n < valueCount; ++n)
         bits[static_cast<int>(valueProperties[n])] = RecordBits{1} << (measureCount + n);
-    tableCellProperties.forEach([&](PropertyId id) { bits[static_cast<int>(id)] = displayBit; });
-    bits[static_cast<int>(PropertyId::Display)] = displayBit;
+    tableCellProperties.forEach([&](PropertyId id) { bits[static_cast<int>(id)] = tableDisplayBit; });
+    for (const PropertyId id : {PropertyId::Display, PropertyId::MarginLeft, PropertyId::MarginTop,
+                                PropertyId::MarginRight, PropertyId::MarginBottom, PropertyId::FontSize})
+        bits[static_cast<int>(id)] = askValueBit;
     return bits;
 }();
+
+// The bits of a declaration whose record depends on its value: whether it
+// can give one at all, or which one. Each answer may only be larger than
+// what the mapping makes of the value, never smaller.
+RecordBits bitsOfValue(PropertyId property, std::string_view value)
+{
+    switch (property) {
+    case PropertyId::Display:
+        // As the import chooses the Display record. A text that is no
+        // keyword gives none: only the table-cell properties (with their
+        // own bit) can then make the style a cell.
+        switch (value.empty() ? ValueId::None : valueIdOf(value)) {
+        case ValueId::Table:
+        case ValueId::InlineTable:
+        case ValueId::TableRow:
+        case ValueId::TableCell: return tableDisplayBit;
+        case ValueId::Inline:
+        case ValueId::Block:
+        case ValueId::ListItem:
+        case ValueId::RunIn:
+        case ValueId::TableRowGroup:
+        case ValueId::TableHeaderGroup:
+        case ValueId::TableFooterGroup:
+        case ValueId::TableColumnGroup:
+        case ValueId::TableColumn:
+        case ValueId::TableCaption:
+        case ValueId::NoneKeyword: return plainDisplayBit;
+        default: return 0;
+        }
+    case PropertyId::FontSize: {
+        // Only a size in em or percent gives a record (an absolute one goes
+        // into the header).
+        const LengthUnit unit = unitAtEnd(value);
+        return unit == LengthUnit::Em || unit == LengthUnit::Percent ? measureBit(property) : 0;
+    }
+    default:
+        // A margin side: its own record only for an absolute length (a
+        // table-like style's MarginAll record is counted with its display).
+        return isAbsolute(unitAtEnd(value)) ? measureBit(property) : 0;
+    }
+}
 
 // nameSize is 16 bits: a name that would need more gives no record.
 constexpr std::uint64_t largestNameSize = 0xFFFE;
@@ -66,30 +126,38 @@ RecordBits declaredBy(Rule::Declarations declarations)
     for (const auto &declaration : declarations) {
         // Unknown properties (0, or an id out of range) give no record.
         const auto n = static_cast<std::uint16_t>(declaration->property());
-        if (n <= propertyCount)
-            bits |= recordBitOf[n];
+        if (n <= propertyCount) {
+            RecordBits bit = recordBitOf[n];
+            if (bit == askValueBit) [[unlikely]]
+                bit = bitsOfValue(declaration->property(), declaration->value());
+            bits |= bit;
+        }
     }
     return bits;
 }
 
 // What the declared properties can add to a record, one record at most
-// each: the measure bits six at a time, then the value bits with the display
-// bit, looked up rather than counted (no popcount instruction is assumed).
+// each: the measure bits six at a time, then the value bits with the two
+// display bits, looked up rather than counted (no popcount instruction is
+// assumed). With both display bits, only the table-like records count:
+// they are the larger.
 constexpr int measureHalf = measureCount / 2;
-static_assert(measureCount == 2 * measureHalf && valueCount + 1 == measureHalf);
-using BytesOfBits = std::array<std::uint16_t, 1 << measureHalf>;
-constexpr BytesOfBits measureBytesOf = [] {
-    BytesOfBits bytes{};
+static_assert(measureCount == 2 * measureHalf);
+constexpr std::array<std::uint16_t, 1 << measureHalf> measureBytesOf = [] {
+    std::array<std::uint16_t, 1 << measureHalf> bytes{};
     for (std::size_t bits = 0; bits < bytes.size(); ++bits)
         bytes[bits] = static_cast<std::uint16_t>(measureBytes * std::popcount(bits));
     return bytes;
 }();
-constexpr BytesOfBits valueBytesOf = [] {
-    BytesOfBits bytes{};
-    const RecordBits ownDisplayBit = displayBit >> measureCount;
+constexpr std::array<std::uint16_t, 1 << (valueCount + 2)> valueBytesOf = [] {
+    std::array<std::uint16_t, 1 << (valueCount + 2)> bytes{};
+    constexpr RecordBits ownTable = tableDisplayBit >> measureCount;
+    constexpr RecordBits ownPlain = plainDisplayBit >> measureCount;
     for (std::size_t bits = 0; bits < bytes.size(); ++bits)
-        bytes[bits] = static_cast<std::uint16_t>(valueBytes * std::popcount(bits & (ownDisplayBit - 1)) +
-                                                 ((bits & ownDisplayBit) != 0 ? displayBytes : 0));
+        bytes[bits] = static_cast<std::uint16_t>(valueBytes * std::popcount(bits & (ownTable - 1)) +
+                                                 ((bits & ownTable) != 0   ? tableDisplayBytes
+                                                  : (bits & ownPlain) != 0 ? plainDisplayBytes
+                                                                           : 0));
     return bytes;
 }();
 constexpr RecordBits halfMask = (RecordBits{1} << measureHalf) - 1;
@@ -104,7 +172,9 @@ std::uint64_t attributeBound(RecordBits declared)
 
 std::uint64_t listSizeBound(const Stylesheet &sheet)
 {
-    const auto &rules = sheet.rules();
+    // A span, not the vector: the few calls that read a value would make
+    // the vector's bounds be loaded again for every rule.
+    const std::span<const Owned<Rule>> rules = sheet.rules();
     // Every word is written below: no clearing first.
     const auto declared = std::make_unique_for_overwrite<RecordBits[]>(rules.size());
     // No prefetching: this walk does so little per rule that hints a few

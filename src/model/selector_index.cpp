@@ -83,6 +83,7 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
         }
     }
     texts.reset(); // not needed any more
+    texts_.dropSlots();
 
     // Where each text's positions start (running sums of the counts), then
     // the positions in rule order, each text's ascending.

@@ -31,8 +31,14 @@ public:
 
     std::size_t textCount() const { return texts_.size(); }
     std::string_view text(TextId id) const { return texts_.text(id); }
-    // The number of a text, noText when no selector has it.
-    TextId find(std::string_view text) const { return texts_.find(text); }
+    // The number of a text, noText when no selector has it. The first call
+    // makes the table it looks in (see texts_).
+    TextId find(std::string_view text) const
+    {
+        if (!texts_.hasSlots()) [[unlikely]]
+            texts_.restoreSlots();
+        return texts_.find(text);
+    }
     // Positions of the rules that hold the text, ascending, each once.
     std::span<const std::uint32_t> rulesOf(TextId id) const
     {
@@ -40,9 +46,14 @@ public:
     }
 
 private:
+    // The texts by number. Its slots are let go once the texts are
+    // numbered: the import, the caller with the most memory held at once,
+    // asks by number alone (by name only in a rare case). find() makes them
+    // anew when first asked, hence mutable; like the rest of a style sheet,
+    // the index serves one call at a time.
+    mutable TextTable<char> texts_;
     // Plain arrays rather than vectors: each is written in full or cleared
     // in one go, where a vector would clear it element by element first.
-    TextTable<char> texts_;
     // The rules of text n are rulePositions_[firstPosition_[n] .. firstPosition_[n + 1]).
     std::unique_ptr<std::uint32_t[]> firstPosition_;
     std::unique_ptr<std::uint32_t[]> rulePositions_;

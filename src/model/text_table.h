@@ -86,6 +86,29 @@ public:
     std::size_t size() const { return texts_.size(); }
     Text text(Id id) const { return texts_[id]; }
 
+    // Lets the slots go, and the room reserved for texts that never joined:
+    // a table that is read by number only for a while needs neither. find()
+    // finds nothing until restoreSlots() has made them anew; add() and
+    // insert() make them anew themselves. The list is copied at its size
+    // (not shrink_to_fit, which would hide running out of memory): throws
+    // std::bad_alloc, leaving the table as it was.
+    void dropSlots()
+    {
+        if (texts_.capacity() != texts_.size())
+            std::vector<Text>(texts_.begin(), texts_.end()).swap(texts_);
+        slots_.reset();
+        mask_ = 0;
+        room_ = 0;
+    }
+    bool hasSlots() const { return slots_ != nullptr; }
+    // The slots of the texts anew, each hashed again (none for no text);
+    // throws std::bad_alloc, leaving the table as it was.
+    void restoreSlots()
+    {
+        if (!slots_ && !texts_.empty())
+            rehash(slotsFor(texts_.size()));
+    }
+
     // The number of text (hash: hashOf(text)), or none.
     Id find(Text text, std::uint32_t hash) const
     {
@@ -182,14 +205,20 @@ private:
         auto slots = std::make_unique_for_overwrite<Slot[]>(count);
         std::memset(slots.get(), 0, count * sizeof(Slot));
         const std::size_t mask = count - 1;
-        for (std::size_t n = 0, old = slotCount(); n < old; ++n) {
-            const Slot &slot = slots_[n];
-            if (slot.number == 0)
-                continue;
+        const auto put = [&](const Slot &slot) {
             std::size_t i = slot.hash & mask;
             while (slots[i].number != 0)
                 i = (i + 1) & mask;
             slots[i] = slot;
+        };
+        if (slots_) {
+            for (std::size_t n = 0, old = slotCount(); n < old; ++n)
+                if (slots_[n].number != 0)
+                    put(slots_[n]);
+        } else {
+            // The slots were let go (dropSlots): the texts are hashed again.
+            for (std::size_t n = 0; n < texts_.size(); ++n)
+                put(Slot{hashOf(texts_[n]), static_cast<Id>(n + 1)});
         }
         slots_ = std::move(slots);
         mask_ = mask;

@@ -302,6 +302,9 @@ TEST(ImportDriver, FailedGlobalMemoryEndsWith3AndLeavesNothing)
     for (int i = 0; i < 500; ++i)
         sheet.add("s" + std::to_string(i), declarationPool[i % std::size(declarationPool)]);
     sheet.add("s1", "color: blue"); // a duplicate found in the output block
+    // Room reserved for a record that "auto" does not give: the block is cut
+    // to the list at the end (a reallocation).
+    sheet.add("cut", "height: auto");
     for (const emulation::Operation op :
          {emulation::Operation::GlobalAlloc, emulation::Operation::GlobalReAlloc, emulation::Operation::GlobalLock}) {
         std::uint64_t count;

@@ -62,6 +62,20 @@ TEST(ParseLength, ReadsNumberAndUnit)
     }
 }
 
+TEST(UnitAtEnd, IsTheOnlyUnitParseLengthCanFind)
+{
+    for (const char *text : {"12pt", "1PX", "2Em", "3cm", "4mm", "5pc", "6in", "50%", "%", "1rem", "1e", "m", "",
+                             "pt", "1pt ", "calc(1px + 2em)", "1ex", "-1.5IN", "auto"}) {
+        const LengthUnit found = parseLength(text).unit;
+        EXPECT_TRUE(found == LengthUnit::None || found == unitAtEnd(text)) << text;
+    }
+    EXPECT_EQ(unitAtEnd("1rem"), LengthUnit::Em); // the last two letters alone
+    EXPECT_EQ(unitAtEnd("5%"), LengthUnit::Percent);
+    EXPECT_EQ(unitAtEnd("12PT"), LengthUnit::Pt);
+    EXPECT_EQ(unitAtEnd("1pt "), LengthUnit::None);
+    EXPECT_EQ(unitAtEnd("t"), LengthUnit::None);
+}
+
 TEST(ToTwips, UsesTheHostFactorsAndTruncates)
 {
     struct Case {

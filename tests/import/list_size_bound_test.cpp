@@ -8,6 +8,11 @@
 #include "import_run.h"
 #include "model/stylesheet.h"
 #include "parser/parser.h"
+#include "support/case_file.h"
+
+namespace orvo::test {
+extern const char importCasesText[]; // import_cases.txt, built in by CMake
+}
 
 namespace {
 
@@ -63,6 +68,52 @@ TEST(ListSizeBound, IsNeverBelowTheList)
               listSizeOf(everyRecord + " td, th { display: table-row; padding-top: 1pt }"));
     const std::string withLongName = "p { color: red } " + longName + " { margin-left: 1pt }";
     EXPECT_GE(boundOf(withLongName), listSizeOf(withLongName));
+}
+
+TEST(ListSizeBound, IsNeverBelowTheListOfAnImportCase)
+{
+    for (const test::CssCase &c : test::readCaseFile(test::importCasesText, "import_cases.txt")) {
+        const test::ImportResult result = test::importCss(c.css);
+        if (result.code == 0) {
+            EXPECT_GE(boundOf(c.css), result.list.header.usedSize) << "import_cases.txt:" << c.line << ": " << c.title;
+        }
+    }
+}
+
+// A bound that reads values: each "display" keyword, font sizes and margin
+// sides in every kind of unit, alone and next to what makes a style a table
+// cell, must still reach the list; where the value gives no record, nothing
+// is counted for it.
+TEST(ListSizeBound, CountsWhatValuesCanGive)
+{
+    const char *const displays[] = {"inline", "block", "list-item", "table", "inline-table", "table-row",
+                                    "table-cell", "run-in", "table-row-group", "table-header-group",
+                                    "table-footer-group", "table-column-group", "table-column", "table-caption",
+                                    "none", "flex", "inline-block", "BLOCK", "Table-Cell", "''"};
+    const char *const lengths[] = {"1em", "2EM", "50%", "1rem", "12pt", "3PX", "1cm", "2mm", "1pc", "1in",
+                                   "0",   "0em", "auto", "-1em", "calc(1px + 2em)", "1e", "%", "m"};
+    for (const char *display : displays) {
+        for (const char *extra : {"", "; padding-top: 1pt", "; margin: 1pt 2pt", "; margin-left: 1em"}) {
+            const std::string css = std::string("p { display: ") + display + extra + " }";
+            EXPECT_GE(boundOf(css), listSizeOf(css)) << css;
+        }
+        const std::string twoRules = std::string("p { display: block } p { display: ") + display + " }";
+        EXPECT_GE(boundOf(twoRules), listSizeOf(twoRules)) << twoRules;
+    }
+    for (const char *length : lengths) {
+        for (const char *declared : {"font-size: ", "margin-left: ", "margin-top: 1pt; margin-bottom: ",
+                                     "display: table-cell; margin-right: "}) {
+            const std::string css = std::string("p { ") + declared + length + " }";
+            EXPECT_GE(boundOf(css), listSizeOf(css)) << css;
+        }
+        const std::string font = std::string("p { font: italic ") + length + " serif }";
+        EXPECT_GE(boundOf(font), listSizeOf(font)) << font;
+    }
+    // Values that give no record add nothing to the name's header.
+    for (const char *css : {"p { display: block }", "p { display: flex; font-size: 12pt }",
+                            "p { margin-left: 2em; font-size: 1rem } q { font-size: 10px }",
+                            "p { display: none; margin-top: 0 }"})
+        EXPECT_EQ(boundOf(css), listSizeOf(css)) << css;
 }
 
 } // namespace

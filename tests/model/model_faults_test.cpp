@@ -82,7 +82,9 @@ TEST(ModelFaults, FailedFirstQueryLeavesNoPartialIndex)
     ORVO_SKIP_WITHOUT_HEAP_HOOKS();
     const ModelFactory &factory = ModelFactory::instance();
     int failures = 0;
-    for (std::uint64_t k = 1; k < 12; ++k) {
+    // Up to the last allocation of the first query: the index's arrays, the
+    // list of texts cut to size, the slots made anew for the name, the result.
+    for (std::uint64_t k = 1; k < 16; ++k) {
         Stylesheet sheet;
         for (const char *name : {"p", "h1", "p", "li", "p"}) {
             SelectorList selectors;

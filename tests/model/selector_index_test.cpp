@@ -100,6 +100,42 @@ TEST(TextTable, FindsEveryTextItWasGivenAndNoOther)
     EXPECT_EQ(table.size(), texts.size());
 }
 
+TEST(TextTable, KeepsItsNumbersWhenItsSlotsAreLetGoAndMadeAnew)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; ++i)
+        texts.push_back("t" + std::to_string(i));
+    const auto fill = [&](TextTable<char> &table, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            table.insert(texts[i], TextTable<char>::hashOf(texts[i]));
+    };
+    const auto findsFirst = [&](const TextTable<char> &table, std::size_t count) {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            ASSERT_EQ(table.find(texts[i]), i < count ? i : TextTable<char>::none) << i;
+    };
+    TextTable<char> table;
+    table.reserve(1000);
+    fill(table, 0, 200);
+    table.dropSlots();
+    EXPECT_FALSE(table.hasSlots());
+    EXPECT_EQ(table.size(), 200u);
+    EXPECT_EQ(table.text(150), texts[150]);
+    table.restoreSlots();
+    findsFirst(table, 200);
+
+    // Joining after the slots went makes them anew, the old texts included.
+    table.dropSlots();
+    fill(table, 200, 300);
+    findsFirst(table, 300);
+    EXPECT_EQ(table.insert(texts[7], TextTable<char>::hashOf(texts[7])), std::make_pair(7u, false));
+
+    // An empty table has no slots to make.
+    TextTable<char> empty;
+    empty.dropSlots();
+    empty.restoreSlots();
+    EXPECT_EQ(empty.find("t0"), TextTable<char>::none);
+}
+
 TEST(TextTable, HashDependsOnEveryByteOfEveryLength)
 {
     // Lengths that take each path of the hash: the tails of one to seven
