@@ -131,8 +131,7 @@ void mapStyle(MappingContext &context)
         return;
 
     const DisplayChoice display = chooseDisplay(context);
-    auto &header = context.header();
-    header.styleKind = display.styleKind;
+    context.header().styleKind = display.styleKind;
     context.tableLike = display.tableLike;
     if (display.code != 0)
         context.record.appendValue(ORVO_ATTR_DISPLAY, display.code,
@@ -148,6 +147,7 @@ void mapStyle(MappingContext &context)
     mapListStyle(context);
     mapCharacterFormatting(context);
     mapPageBreaks(context);
+    auto &header = context.header(); // the groups' appends may have moved the record
     if (header.listLevel == 0) {
         header.listLevel = 1;
         header.paraValidFlags |= ORVO_PV_LIST_LEVEL;
