@@ -124,12 +124,6 @@ void beginStyle(MappingContext &context)
 
 void mapStyle(MappingContext &context)
 {
-    context.tableLike = false;
-    context.sheet.resolveInto(context.text, context.resolved);
-    context.style = &context.resolved;
-    if (context.style->empty())
-        return;
-
     const DisplayChoice display = chooseDisplay(context);
     context.header().styleKind = display.styleKind;
     context.tableLike = display.tableLike;
@@ -173,7 +167,12 @@ void importText(MappingContext &context, SelectorIndex::TextId text)
             return;
         beginStyle(context);
     }
-    mapStyle(context);
+    // Most styles are empty (their rules kept no declaration) and get the
+    // blank header alone: for them nothing is called.
+    context.sheet.resolveInto(context.text, context.resolved);
+    context.style = &context.resolved;
+    if (!context.resolved.empty())
+        mapStyle(context);
     context.record.finish();
 }
 
