@@ -19,7 +19,8 @@ constexpr std::size_t nameSizeAt = offsetof(OrvoStyleRecordHeader, nameSize);
 
 // What every record starts from: all zero but the no-colour markers and the
 // name's size (recordSize is written when the record is finished).
-void writeBlankHeader(void *to, std::uint16_t nameSize)
+// Inline in both beginnings: a call would make them save registers.
+[[gnu::always_inline]] inline void writeBlankHeader(void *to, std::uint16_t nameSize)
 {
     auto *target = static_cast<unsigned char *>(to);
 #if defined(__SSE2__)
