@@ -72,6 +72,10 @@ void RecordBuilder::begin(const char16_t *name, std::uint16_t nameSize)
 bool RecordBuilder::beginIfAscii(std::string_view text)
 {
     const auto nameSize = static_cast<std::uint16_t>(2 * (text.size() + 1));
+    // Room is seldom short: made out of line, so that this path calls
+    // nothing and saves no registers.
+    if (!staging_.fits(headerSize + std::uint32_t{nameSize})) [[unlikely]]
+        return beginIfAsciiWithRoomMade(text);
     std::uint8_t *at = beginWithName(nameSize);
     // Most names are ASCII: looking while widening reads the text once.
     if (widenIfAsciiText(text, at + headerSize)) {
@@ -80,6 +84,13 @@ bool RecordBuilder::beginIfAscii(std::string_view text)
     }
     staging_.dropRecord();
     return false;
+}
+
+bool RecordBuilder::beginIfAsciiWithRoomMade(std::string_view text)
+{
+    staging_.beginRecord(); // the records before this one are complete and may move out
+    staging_.makeRoomFor(headerSize + std::uint32_t{static_cast<std::uint16_t>(2 * (text.size() + 1))});
+    return beginIfAscii(text);
 }
 
 } // namespace orvo

@@ -72,6 +72,9 @@ private:
     // Starts a record of a name of nameSize bytes: where its header goes,
     // the name following it.
     std::uint8_t *beginWithName(std::uint16_t nameSize);
+    // beginIfAscii when the staging memory has no room for the header and
+    // the name: makes it, then begins.
+    [[gnu::noinline]] bool beginIfAsciiWithRoomMade(std::string_view text);
 
     RecordStagingBuffer &staging_;
     std::uint32_t recordSize_ = 0;
