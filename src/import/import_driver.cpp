@@ -148,7 +148,15 @@ void mapStyle(MappingContext &context)
     }
 }
 
-void importText(MappingContext &context, SelectorIndex::TextId text)
+namespace {
+
+// Writes the record of the selector text that has this number in the
+// sheet's selector index, unless its wide name was written before (or is too
+// long for a record's 16-bit nameSize). Texts are taken in the order of
+// their numbers. Inline in the loop over the texts: most records are blank,
+// and for them the call and the registers it saves would cost a good part
+// of the work.
+[[gnu::always_inline]] inline void importText(MappingContext &context, SelectorIndex::TextId text)
 {
     const std::string_view name = context.index.text(text); // zero-terminated, as every selector text is
     context.setCurrentName(name, text);
@@ -175,6 +183,8 @@ void importText(MappingContext &context, SelectorIndex::TextId text)
         mapStyle(context);
     context.record.finish();
 }
+
+} // namespace
 
 std::uint32_t importStyles(Stylesheet &sheet, RecordStagingBuffer &staging)
 {
