@@ -178,7 +178,6 @@ namespace {
     // Most styles are empty (their rules kept no declaration) and get the
     // blank header alone: for them nothing is called.
     context.sheet.resolveInto(context.text, context.resolved);
-    context.style = &context.resolved;
     if (!context.resolved.empty())
         mapStyle(context);
     context.record.finish();

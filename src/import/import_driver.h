@@ -28,7 +28,7 @@ bool styleExists(MappingContext &context);
 // Starts the record of the current name: header and UTF-16 name.
 void beginStyle(MappingContext &context);
 // The display dispatch and the attribute groups, for the current name's
-// resolved style (context.style), which is not empty.
+// resolved style (context.resolved), which is not empty.
 void mapStyle(MappingContext &context);
 
 } // namespace orvo
