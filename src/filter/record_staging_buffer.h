@@ -45,12 +45,20 @@ public:
     // bytes of the record go. Valid until the next append or extend.
     std::uint8_t *extend(std::uint32_t count)
     {
-        if (std::uint64_t{stagedBytes_} + count > capacity_)
-            makeRoom(count);
+        makeRoomFor(count);
         std::uint8_t *at = staging_.get() + recordStart_ + recordLength_;
         recordLength_ += count;
         stagedBytes_ += count;
         return at;
+    }
+    // Whether count more bytes fit in the staging memory as it is.
+    bool fits(std::uint32_t count) const { return std::uint64_t{stagedBytes_} + count <= capacity_; }
+    // Makes room for count more bytes of the record being built, as extend
+    // does before it appends.
+    void makeRoomFor(std::uint32_t count)
+    {
+        if (!fits(count))
+            makeRoom(count);
     }
     std::uint32_t recordLength() const { return recordLength_; }
     // The first byte of the record being built, for rewriting bytes of it

@@ -69,7 +69,7 @@ std::string_view lastGivenValue(MappingContext &context, PropertyId property)
 
 void mapMargins(MappingContext &context)
 {
-    if (context.style->empty())
+    if (context.resolved.empty())
         return;
     // Most styles declare no margin: the four unknown sides agree and reach
     // nothing but the MarginAll record of a table-like style.

@@ -124,15 +124,8 @@ void beginStyle(MappingContext &context)
 
 void mapStyle(MappingContext &context)
 {
-    context.tableLike = false;
-    context.sheet.resolveInto(context.text, context.resolved);
-    context.style = &context.resolved;
-    if (context.style->empty())
-        return;
-
     const DisplayChoice display = chooseDisplay(context);
-    auto &header = context.header();
-    header.styleKind = display.styleKind;
+    context.header().styleKind = display.styleKind;
     context.tableLike = display.tableLike;
     if (display.code != 0)
         context.record.appendValue(ORVO_ATTR_DISPLAY, display.code,
@@ -148,13 +141,22 @@ void mapStyle(MappingContext &context)
     mapListStyle(context);
     mapCharacterFormatting(context);
     mapPageBreaks(context);
+    auto &header = context.header(); // the groups' appends may have moved the record
     if (header.listLevel == 0) {
         header.listLevel = 1;
         header.paraValidFlags |= ORVO_PV_LIST_LEVEL;
     }
 }
 
-void importText(MappingContext &context, SelectorIndex::TextId text)
+namespace {
+
+// Writes the record of the selector text that has this number in the
+// sheet's selector index, unless its wide name was written before (or is too
+// long for a record's 16-bit nameSize). Texts are taken in the order of
+// their numbers. Inline in the loop over the texts: most records are blank,
+// and for them the call and the registers it saves would cost a good part
+// of the work.
+[[gnu::always_inline]] inline void importText(MappingContext &context, SelectorIndex::TextId text)
 {
     const std::string_view name = context.index.text(text); // zero-terminated, as every selector text is
     context.setCurrentName(name, text);
@@ -173,9 +175,15 @@ void importText(MappingContext &context, SelectorIndex::TextId text)
             return;
         beginStyle(context);
     }
-    mapStyle(context);
+    // Most styles are empty (their rules kept no declaration) and get the
+    // blank header alone: for them nothing is called.
+    context.sheet.resolveInto(context.text, context.resolved);
+    if (!context.resolved.empty())
+        mapStyle(context);
     context.record.finish();
 }
+
+} // namespace
 
 std::uint32_t importStyles(Stylesheet &sheet, RecordStagingBuffer &staging)
 {

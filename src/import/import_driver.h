@@ -23,16 +23,12 @@ inline constexpr PropertySet tableCellProperties{
 
 // The steps of importStyles, on the state of one import.
 struct MappingContext;
-// Writes the record of the selector text that has this number in the
-// sheet's selector index, unless its wide name was written before (or is too
-// long for a record's 16-bit nameSize). Texts are taken in the order of
-// their numbers.
-void importText(MappingContext &context, SelectorIndex::TextId text);
 // Whether a record with the current wide name was already written.
 bool styleExists(MappingContext &context);
 // Starts the record of the current name: header and UTF-16 name.
 void beginStyle(MappingContext &context);
-// The display dispatch and the attribute groups.
+// The display dispatch and the attribute groups, for the current name's
+// resolved style (context.resolved), which is not empty.
 void mapStyle(MappingContext &context);
 
 } // namespace orvo

@@ -102,30 +102,34 @@ LengthValue parseLength(std::string_view text)
     // The run is read while it is found: most numbers are a few digits with
     // at most one point, which readDecimal's fast path reads the same way.
     // Any other run (no digit, a second point, too many digits) is read
-    // again by readDecimal itself.
+    // again by readDecimal itself. The digits before the point and those
+    // after it are each taken in a loop of their own.
+    const auto digitAt = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0'; };
     std::uint64_t whole = 0;
-    int count = 0;
-    int fraction = -1; // digits after the point, -1 before it
-    bool plain = true;
     std::size_t end = start;
-    for (; end < text.size() && isNumberChar(text[end]); ++end) {
-        const char c = text[end];
-        if (c == '.') {
-            plain = plain && fraction < 0;
-            fraction = 0;
-            continue;
+    for (; end < text.size() && digitAt(end) <= 9; ++end)
+        whole = whole * 10 + digitAt(end);
+    std::size_t count = end - start;
+    std::size_t fraction = 0; // digits after the point
+    bool plain = true;
+    if (end < text.size() && text[end] == '.') {
+        const std::size_t point = ++end;
+        for (; end < text.size() && digitAt(end) <= 9; ++end)
+            whole = whole * 10 + digitAt(end);
+        fraction = end - point;
+        count += fraction;
+        if (end < text.size() && text[end] == '.') { // a second point: the run goes on
+            plain = false;
+            while (end < text.size() && isNumberChar(text[end]))
+                ++end;
         }
-        whole = whole * 10 + static_cast<unsigned>(c - '0');
-        ++count;
-        if (fraction >= 0)
-            ++fraction;
     }
     const bool negative = start > 0 && text[start - 1] == '-';
     if (negative)
         --start;
     double number;
     if (plain && count > 0 && count <= fastDigits) {
-        number = static_cast<double>(whole) / powersOfTen[fraction > 0 ? fraction : 0];
+        number = static_cast<double>(whole) / powersOfTen[fraction];
         if (negative)
             number = -number;
     } else {

@@ -36,7 +36,6 @@ struct MappingContext {
     bool asciiName = false;
     std::string asciiText; // room for styleExists
 
-    const ResolvedStyle *style = nullptr;
     // The values of the style being written. Every name is resolved once, so
     // one style is refilled for each record instead of the style sheet
     // keeping a resolved copy of every name for the rest of the import.
@@ -52,15 +51,15 @@ struct MappingContext {
 
     OrvoStyleRecordHeader &header() { return record.header(); }
 
-    std::string_view value(PropertyId id) const { return style->value(id); }
+    std::string_view value(PropertyId id) const { return resolved.value(id); }
     // Whether a declaration set the property: the last one's value is value(id).
-    bool has(PropertyId id) const { return style->has(id); }
-    bool anyGiven(const PropertySet &properties) const { return style->anyGiven(properties); }
+    bool has(PropertyId id) const { return resolved.has(id); }
+    bool anyGiven(const PropertySet &properties) const { return resolved.anyGiven(properties); }
     // Whether a declaration set one of these properties (has() for any).
-    bool anySet(const PropertySet &properties) const { return style->anySet(properties); }
+    bool anySet(const PropertySet &properties) const { return resolved.anySet(properties); }
     ValueId keyword(PropertyId id) const
     {
-        const std::string_view text = style->value(id);
+        const std::string_view text = resolved.value(id);
         return text.empty() ? ValueId::None : valueIdOf(text); // most properties are not set
     }
 
@@ -78,10 +77,8 @@ struct MappingContext {
     {
         name = styleName;
         text = styleText;
-        style = nullptr;
         tableLike = false;
-        declarationsFetched_ = false;
-        declarations_.clear();
+        declarationsFetched_ = false; // declarationsInto empties the list before it fills it
     }
 
 private:

@@ -173,7 +173,7 @@ BorderSummary analyseBorders(MappingContext &context)
 {
     BorderSummary summary;
     std::array<int, 4> styles{noLine, noLine, noLine, noLine};
-    if (context.style->empty())
+    if (context.resolved.empty())
         return summary;
     // The last declaration of each property counts, whatever its value.
     static constexpr PropertyId styleProperties[4] = {PropertyId::BorderLeftStyle, PropertyId::BorderTopStyle,

@@ -1,11 +1,14 @@
 #pragma once
-// Builds one StyleRecord at a time in the staging buffer. The header is kept
-// here while the attribute groups fill it and is written back over the
-// record's start when the record is finished; every appended byte is counted
-// in its recordSize.
+// Builds one StyleRecord at a time in the staging buffer. The header is
+// written blank where it goes when the record starts, and the attribute
+// groups fill it there: each byte of it is written once, and nothing is
+// copied. Every appended byte is counted in its recordSize, which finish()
+// writes.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <string_view>
 
 #include "filter/record_staging_buffer.h"
@@ -25,17 +28,19 @@ public:
     // must be short enough for nameSize. False, with no record started, for
     // any other text.
     bool beginIfAscii(std::string_view text);
-    // Writes the completed header back over the record's first 274 bytes.
-    void finish();
+    // Writes the record's size into its header.
+    void finish()
+    {
+        std::memcpy(staging_.recordBytes() + offsetof(OrvoStyleRecordHeader, recordSize), &recordSize_,
+                    sizeof recordSize_);
+    }
 
-    // The header of the record being built, for the attribute groups to fill
-    // (its recordSize is written by finish()). Most records get no field set
-    // beyond their sizes, so the header is made on the first call only.
+    // The header of the record being built, in the staging memory, for the
+    // attribute groups to fill (its recordSize is written by finish()).
+    // Valid until the next append: one may move the record.
     OrvoStyleRecordHeader &header()
     {
-        if (!headerMade_)
-            makeHeader();
-        return header_;
+        return *std::launder(reinterpret_cast<OrvoStyleRecordHeader *>(staging_.recordBytes()));
     }
 
     // A cleared T made in place at the end of the record, for the caller to
@@ -64,15 +69,14 @@ public:
     }
 
 private:
-    // Starts a record of a name of nameSize bytes: where the name goes.
+    // Starts a record of a name of nameSize bytes: where its header goes,
+    // the name following it.
     std::uint8_t *beginWithName(std::uint16_t nameSize);
-    // The cleared header with the no-colour markers and the name's size.
-    void makeHeader();
+    // beginIfAscii when the staging memory has no room for the header and
+    // the name: makes it, then begins.
+    [[gnu::noinline]] bool beginIfAsciiWithRoomMade(std::string_view text);
 
     RecordStagingBuffer &staging_;
-    OrvoStyleRecordHeader header_{};
-    bool headerMade_ = false; // header_ belongs to the record being built
-    std::uint16_t nameSize_ = 0;
     std::uint32_t recordSize_ = 0;
 };
 
