@@ -190,8 +190,7 @@ struct GroupBits {
     std::uint64_t dots = 0;
 };
 
-// The bits of the positions from n on (none from 64 on), and below n.
-constexpr std::uint64_t bitsFrom(std::size_t n) { return n >= 64 ? 0 : ~std::uint64_t{0} << n; }
+// The bits of the positions below n.
 constexpr std::uint64_t bitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
 
 // The sets of a text of at most shortGroupSize bytes, readable of which may
@@ -248,21 +247,28 @@ constexpr std::uint64_t bitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64
     return bits;
 }
 
+// The bits from the lowest set bit of bits to the highest, both included
+// (bits is not 0).
+constexpr std::uint64_t spanOf(std::uint64_t bits) {
+    return (~std::uint64_t{0} << __builtin_ctzll(bits)) & (~std::uint64_t{0} >> __builtin_clzll(bits));
+}
+
 template <class Arena>
 void cutShortGroup(std::string_view selectorText, std::size_t readable, char *out,
                    std::vector<Owned<Selector>> &pending, Arena *arena) {
     const char *const text = selectorText.data();
-    const std::size_t size = selectorText.size();
-    const GroupBits bits = groupBits(text, size, readable);
+    const GroupBits bits = groupBits(text, selectorText.size(), readable);
     const std::uint64_t blanksAndCombinators = bits.blanks | bits.combinators;
-    for (std::size_t from = 0;;) {
-        const std::uint64_t commasAhead = bits.commas & bitsFrom(from);
-        const std::size_t to = commasAhead != 0 ? static_cast<std::size_t>(__builtin_ctzll(commasAhead)) : size;
-        // The piece is [from, to) without the control bytes at either end.
-        if (const std::uint64_t kept = bitsFrom(from) & bitsBelow(to) & ~bits.controls; kept != 0) {
+    // The bytes of the text not yet cut into pieces: each turn takes those
+    // up to the next comma, and the comma.
+    for (std::uint64_t rest = bitsBelow(selectorText.size());;) {
+        const std::uint64_t commasAhead = bits.commas & rest;
+        const std::uint64_t comma = commasAhead & (0 - commasAhead); // none: 0, and the piece is the rest
+        // The piece without the control bytes at either end.
+        if (const std::uint64_t kept = rest & (comma - 1) & ~bits.controls; kept != 0) {
             std::size_t start = static_cast<std::size_t>(__builtin_ctzll(kept));
             std::size_t end = 64 - static_cast<std::size_t>(__builtin_clzll(kept));
-            const std::uint64_t inside = bitsFrom(start) & bitsBelow(end);
+            const std::uint64_t inside = spanOf(kept);
             const std::uint64_t blanks = bits.blanks & inside;
             // Two blanks in a row, or a blank and a combinator side by side.
             const std::uint64_t pairs = blanksAndCombinators & inside & (blanksAndCombinators >> 1);
@@ -277,16 +283,18 @@ void cutShortGroup(std::string_view selectorText, std::size_t readable, char *ou
                     end -= (blanks >> (end - 1)) & 1;
                 }
                 const std::string_view trimmed(text + start, end - start);
-                if (const std::uint64_t dots = bits.dots & bitsFrom(start) & bitsBelow(end); dots != 0)
+                // Trimming takes no dot away.
+                if (const std::uint64_t dots = bits.dots & inside; dots != 0)
                     pending.push_back(ModelFactory::instance().makeDotSelector(
                         trimmed, static_cast<std::size_t>(__builtin_ctzll(dots)) - start, madeIn(arena)));
                 else
                     pending.push_back(selectorOf(trimmed, arena));
             }
         }
-        if (to == size)
+        if (comma == 0)
             break;
-        from = to + 1;
+        // Past the comma (none left after one in the last bit).
+        rest &= 0 - (comma << 1);
     }
 }
 
