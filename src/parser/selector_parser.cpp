@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -253,6 +254,56 @@ constexpr std::uint64_t spanOf(std::uint64_t bits) {
     return (~std::uint64_t{0} << __builtin_ctzll(bits)) & (~std::uint64_t{0} >> __builtin_clzll(bits));
 }
 
+// Room past the end of a tidied piece in the scratch buffer, for moves of
+// sixteen bytes at a time.
+constexpr std::size_t tidyingSlack = 16;
+
+// The tidied text (as tidySelector gives it) of the piece whose bytes are
+// the bits of inside, in a short group whose blanks and combinators are the
+// bits of groupBlanks and groupCombinators; the piece holds no control byte,
+// so its blanks are spaces. Trimmed, the piece keeps every byte but the
+// blanks, and of those only each that starts a run of blanks after a plain
+// byte and whose run is followed by no combinator (one would take it back).
+// The kept bytes come in runs, each moved in one go to out (room for the
+// piece and tidyingSlack bytes); readable bytes of text may be read.
+std::string_view tidyInGroup(const char *text, std::size_t readable, std::uint64_t inside, std::uint64_t groupBlanks,
+                             std::uint64_t groupCombinators, char *out) {
+    const std::uint64_t nonBlanks = inside & ~groupBlanks;
+    if (nonBlanks == 0)
+        return {out, 0};
+    const std::uint64_t trimmed = spanOf(nonBlanks);
+    const std::uint64_t blanks = groupBlanks & trimmed;
+    const std::uint64_t combinators = groupCombinators & trimmed;
+    std::uint64_t keep = trimmed & ~blanks;
+    // The trimmed piece ends with a byte that is no blank: every run of
+    // blanks is followed by a byte inside it.
+    for (std::uint64_t runs = blanks & ~((blanks | combinators) << 1); runs != 0; runs &= runs - 1) {
+        const int at = std::countr_zero(runs);
+        if (((combinators >> (at + std::countr_one(blanks >> at))) & 1) == 0)
+            keep |= std::uint64_t{1} << at;
+    }
+    const bool wholeLooks = 64 - static_cast<std::size_t>(std::countl_zero(trimmed)) + 16 <= readable;
+    std::size_t length = 0;
+    for (std::uint64_t runs = keep; runs != 0; runs &= runs + (runs & (0 - runs))) {
+        const int at = std::countr_zero(runs);
+        const std::size_t size = static_cast<std::size_t>(std::countr_one(runs >> at));
+#if defined(__SSE2__)
+        if (wholeLooks) {
+            for (std::size_t moved = 0; moved < size; moved += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + length + moved),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + moved)));
+            length += size;
+            continue;
+        }
+#else
+        (void)wholeLooks;
+#endif
+        std::memcpy(out + length, text + at, size);
+        length += size;
+    }
+    return {out, length};
+}
+
 template <class Arena>
 void cutShortGroup(std::string_view selectorText, std::size_t readable, char *out,
                    std::vector<Owned<Selector>> &pending, Arena *arena) {
@@ -274,8 +325,10 @@ void cutShortGroup(std::string_view selectorText, std::size_t readable, char *ou
             const std::uint64_t pairs = blanksAndCombinators & inside & (blanksAndCombinators >> 1);
             const bool rewrite = (pairs & (blanks | blanks >> 1)) != 0;
             const std::string_view piece(text + start, end - start);
-            if ((bits.controls & inside) != 0 || rewrite) {
-                addPiece(piece, (bits.controls & inside) != 0, blanks != 0, rewrite, out, pending, arena);
+            if ((bits.controls & inside) != 0) {
+                addPiece(piece, true, blanks != 0, rewrite, out, pending, arena);
+            } else if (rewrite) {
+                pending.push_back(selectorOf(tidyInGroup(text, readable, inside, bits.blanks, bits.combinators, out), arena));
             } else {
                 // At most a blank to go at either end.
                 if (blanks != 0 && end - start >= 2) {
@@ -354,8 +407,8 @@ bool cutGroup(std::string_view selectorText, std::size_t readable, SelectorScrat
         return false;
 
     // A piece never grows when it is tidied; the buffer keeps its largest size.
-    if (scratch.buffer.size() < selectorText.size())
-        scratch.buffer.resize(selectorText.size());
+    if (scratch.buffer.size() < selectorText.size() + tidyingSlack)
+        scratch.buffer.resize(selectorText.size() + tidyingSlack);
     char *const out = scratch.buffer.data();
     if (selectorText.size() <= shortGroupSize)
         cutShortGroup(selectorText, std::max(readable, selectorText.size()), out, scratch.pending, arena);
