@@ -354,7 +354,8 @@ void cutShortGroup(std::string_view selectorText, std::size_t readable, char *ou
 // A longer group, piece by piece: the bytes with a role are found sixteen
 // at a time and judged one by one.
 template <class Arena>
-void cutLongGroup(std::string_view selectorText, char *out, std::vector<Owned<Selector>> &pending, Arena *arena) {
+void cutLongGroup(std::string_view selectorText, std::size_t readable, char *out,
+                  std::vector<Owned<Selector>> &pending, Arena *arena) {
     const char *const text = selectorText.data();
     const std::size_t size = selectorText.size();
     const auto roleAt = [&](std::size_t i) { return pieceRoles[static_cast<unsigned char>(text[i])]; };
@@ -393,9 +394,16 @@ void cutLongGroup(std::string_view selectorText, char *out, std::vector<Owned<Se
         std::size_t end = i;
         while (end > start && roleAt(end - 1) == Control)
             --end;
-        if (end > start)
-            addPiece(std::string_view(text + start, end - start), firstControl < end, blanks, rewrite, out, pending,
-                     arena);
+        const std::string_view piece(text + start, end - start);
+        if (rewrite && firstControl >= end && piece.size() <= shortGroupSize) {
+            // Tidied from its sets of bits, as in a short group.
+            const GroupBits bits = groupBits(piece.data(), piece.size(), readable - start);
+            pending.push_back(selectorOf(
+                tidyInGroup(piece.data(), readable - start, bitsBelow(piece.size()), bits.blanks, bits.combinators, out),
+                arena));
+        } else if (end > start) {
+            addPiece(piece, firstControl < end, blanks, rewrite, out, pending, arena);
+        }
         ++i; // past the comma (or the end): the loop advances
     }
 }
@@ -413,7 +421,7 @@ bool cutGroup(std::string_view selectorText, std::size_t readable, SelectorScrat
     if (selectorText.size() <= shortGroupSize)
         cutShortGroup(selectorText, std::max(readable, selectorText.size()), out, scratch.pending, arena);
     else
-        cutLongGroup(selectorText, out, scratch.pending, arena);
+        cutLongGroup(selectorText, std::max(readable, selectorText.size()), out, scratch.pending, arena);
     return true;
 }
 
