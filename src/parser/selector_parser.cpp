@@ -196,8 +196,8 @@ constexpr std::uint64_t bitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64
 
 // The sets of a text of at most shortGroupSize bytes, readable of which may
 // be read (looks of sixteen bytes past the text's end, but within what may
-// be read, save a copy); no bit is set past the text. Inline in its one
-// caller (made for either kind of arena), which uses the sets at once.
+// be read, save a copy); no bit is set past the text. Inline where it is
+// used, which uses the sets at once (and only those it needs are made).
 [[gnu::always_inline]] inline GroupBits groupBits(const char *text, std::size_t size, std::size_t readable) {
     GroupBits bits;
 #if defined(__SSE2__)
@@ -328,7 +328,9 @@ void cutShortGroup(std::string_view selectorText, std::size_t readable, char *ou
             if ((bits.controls & inside) != 0) {
                 addPiece(piece, true, blanks != 0, rewrite, out, pending, arena);
             } else if (rewrite) {
-                pending.push_back(selectorOf(tidyInGroup(text, readable, inside, bits.blanks, bits.combinators, out), arena));
+                const std::string_view tidied =
+                    tidyInGroup(text, readable, inside, bits.blanks, bits.combinators, out);
+                pending.push_back(selectorOf(tidied, arena));
             } else {
                 // At most a blank to go at either end.
                 if (blanks != 0 && end - start >= 2) {
@@ -398,9 +400,9 @@ void cutLongGroup(std::string_view selectorText, std::size_t readable, char *out
         if (rewrite && firstControl >= end && piece.size() <= shortGroupSize) {
             // Tidied from its sets of bits, as in a short group.
             const GroupBits bits = groupBits(piece.data(), piece.size(), readable - start);
-            pending.push_back(selectorOf(
-                tidyInGroup(piece.data(), readable - start, bitsBelow(piece.size()), bits.blanks, bits.combinators, out),
-                arena));
+            const std::string_view tidied = tidyInGroup(piece.data(), readable - start, bitsBelow(piece.size()),
+                                                        bits.blanks, bits.combinators, out);
+            pending.push_back(selectorOf(tidied, arena));
         } else if (end > start) {
             addPiece(piece, firstControl < end, blanks, rewrite, out, pending, arena);
         }
