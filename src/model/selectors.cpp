@@ -26,26 +26,21 @@ const char *SimpleSelector::ownCopy(std::string_view first, std::string_view sec
 }
 
 SimpleSelector::SimpleSelector(std::string_view name)
-    : size_(sizeOf(name.size())), ownsText_(name.empty() ? 0 : 1), holdsText_(0), separator_(0), endsTrivially_(0),
+    : Selector(0, false), size_(sizeOf(name.size())), ownsText_(name.empty() ? 0 : 1), holdsText_(0),
       text_(ownCopy(name, {}, name.size()))
 {
 }
 
+// The sizes are checked (std::bad_alloc) before the copy is made.
 SimpleSelector::SimpleSelector(std::string_view element, char separator, std::string_view name)
-    : SimpleSelector(std::string_view(), ConstantText())
+    : Selector(sizeOf(element.size()), false), size_(sizeOf(element.size() + 1 + name.size())), ownsText_(1),
+      holdsText_(0), text_(ownCopy(element, name, size_))
 {
-    const std::uint32_t size = sizeOf(element.size() + 1 + name.size());
-    char *copy = const_cast<char *>(ownCopy(element, name, size));
-    copy[element.size()] = separator;
-    text_ = copy;
-    size_ = size;
-    ownsText_ = 1;
-    separator_ = static_cast<std::uint32_t>(element.size());
-    endsTrivially_ = 0;
+    const_cast<char *>(text_)[element.size()] = separator;
 }
 
 SimpleSelector::SimpleSelector(std::string_view text, ConstantText) noexcept
-    : size_(static_cast<std::uint32_t>(text.size())), ownsText_(0), holdsText_(0), separator_(0), endsTrivially_(1),
+    : Selector(0, true), size_(static_cast<std::uint32_t>(text.size())), ownsText_(0), holdsText_(0),
       text_(text.data())
 {
 }

@@ -39,8 +39,25 @@ public:
     bool matches(const Selector *other) const;
     virtual SelectorKind kind() const { return SelectorKind::Base; }
     // Whether destroying the selector does nothing at all, so that its
-    // memory may simply be let go (see SimpleSelector).
-    virtual bool endsTrivially() const { return false; }
+    // memory may simply be let go (see SimpleSelector). Told by the
+    // constructor, which knows: a rule asks it of every selector it takes,
+    // and the answer costs no call.
+    bool endsTrivially() const { return endsTrivially_ != 0; }
+
+protected:
+    Selector() noexcept : separator_(0), endsTrivially_(0) {}
+    Selector(std::uint32_t separator, bool endsTrivially) noexcept
+        : separator_(separator), endsTrivially_(endsTrivially ? 1 : 0)
+    {
+    }
+    // Where the parts of a class or id selector meet (see SimpleSelector).
+    std::uint32_t separator() const { return separator_; }
+
+private:
+    // Beside the pointer to the class's functions, in the word that the
+    // members of a derived class start in: a selector stays three words.
+    std::uint32_t separator_ : 31;
+    std::uint32_t endsTrivially_ : 1;
 };
 
 class SimpleSelector : public Selector {
@@ -58,8 +75,7 @@ public:
     std::string_view name() const { return text(); }
     // Whether the text is in memory this selector frees (false in an arena).
     bool ownsText() const { return ownsText_ != 0; }
-    // True for one the factory made in an arena, and for a "*".
-    bool endsTrivially() const final { return endsTrivially_ != 0; }
+    // endsTrivially() is true for one the factory made in an arena, and for a "*".
 
     // The size of a text as kept here; std::bad_alloc from 1 GB on (no text
     // handed to the filter is that long).
@@ -84,14 +100,13 @@ protected:
     // separator is the position of the "." or "#" in it.
     template <class... Parts>
     SimpleSelector(ArenaText, std::uint32_t separator, const Parts &...parts)
-        : size_(sizeOf((std::size_t{0} + ... + parts.size()))), ownsText_(0), holdsText_(1), separator_(separator),
-          endsTrivially_(1)
+        : Selector(separator, true), size_(sizeOf((std::size_t{0} + ... + parts.size()))), ownsText_(0),
+          holdsText_(1)
     {
         char *at = heldText();
         ((at = std::copy(parts.begin(), parts.end(), at)), ...);
         *at = '\0';
     }
-    std::uint32_t separator() const { return separator_; }
 
 private:
     friend class WildcardSelector;
@@ -110,8 +125,6 @@ private:
     std::uint32_t size_ : 30;
     std::uint32_t ownsText_ : 1;      // text_ is a heap copy this selector frees
     std::uint32_t holdsText_ : 1;     // the text's bytes start at text_ itself
-    std::uint32_t separator_ : 31;    // where the parts of a class or id selector meet
-    std::uint32_t endsTrivially_ : 1; // held, or a literal: nothing to do when it goes
     const char *text_ = ""; // last, so that a held text runs on past the end
 };
 

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "parser/byte_runs.h"
 #include "parser/declaration_parser.h"
 #include "parser/parser.h"
@@ -22,6 +26,24 @@
 namespace orvo {
 
 namespace {
+
+// The end of the blanks from `from` on, as blankRunEnd gives it. Between
+// rules and after a "{" there is mostly a line break and a short indent: one
+// look at sixteen bytes, inline, finds its end without a call.
+[[gnu::always_inline]] inline std::size_t blanksEnd(std::string_view text, std::size_t from) {
+#if defined(__SSE2__)
+    if (from + 16 <= text.size()) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + from));
+        // The space, and tab to carriage return (9 to 13).
+        const __m128i fromTab = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+        const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                            _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8('\r' - '\t')), fromTab));
+        if (const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFF; others != 0)
+            return from + static_cast<std::size_t>(__builtin_ctz(others));
+    }
+#endif
+    return blankRunEnd(text, from);
+}
 
 // Whether a text holds a byte other than a control byte: control bytes alone
 // count as nothing collected. Inline: every rule the scanner takes asks it.
@@ -194,12 +216,12 @@ bool Parse::takeRuleInPlace(Stylesheet &sheet) {
     const std::size_t size = source_.size();
     // A comment or a marker, at the start of a text too, ends the search for
     // the text's end there, on no "{" or "}".
-    const std::size_t selectorStart = blankRunEnd(source_, cursor_);
+    const std::size_t selectorStart = blanksEnd(source_, cursor_);
     const std::size_t open = findScanStop(source_, selectorStart, ScanStops::SelectorText);
     if (open == size || source_[open] != '{')
         return false;
     const std::string_view selectorText = source_.substr(selectorStart, open - selectorStart);
-    const std::size_t blockStart = blankRunEnd(source_, open + 1);
+    const std::size_t blockStart = blanksEnd(source_, open + 1);
     if (blockStart == size || !holdsText(selectorText))
         return false;
     const std::size_t close = findScanStop(source_, blockStart, ScanStops::BlockText);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -190,14 +191,13 @@ struct GroupBits {
     std::uint64_t dots = 0;
 };
 
-// The bits of the positions from n on (none from 64 on), and below n.
-constexpr std::uint64_t bitsFrom(std::size_t n) { return n >= 64 ? 0 : ~std::uint64_t{0} << n; }
+// The bits of the positions below n.
 constexpr std::uint64_t bitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
 
 // The sets of a text of at most shortGroupSize bytes, readable of which may
 // be read (looks of sixteen bytes past the text's end, but within what may
-// be read, save a copy); no bit is set past the text. Inline in its one
-// caller (made for either kind of arena), which uses the sets at once.
+// be read, save a copy); no bit is set past the text. Inline where it is
+// used, which uses the sets at once (and only those it needs are made).
 [[gnu::always_inline]] inline GroupBits groupBits(const char *text, std::size_t size, std::size_t readable) {
     GroupBits bits;
 #if defined(__SSE2__)
@@ -248,28 +248,89 @@ constexpr std::uint64_t bitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64
     return bits;
 }
 
+// The bits from the lowest set bit of bits to the highest, both included
+// (bits is not 0).
+constexpr std::uint64_t spanOf(std::uint64_t bits) {
+    return (~std::uint64_t{0} << __builtin_ctzll(bits)) & (~std::uint64_t{0} >> __builtin_clzll(bits));
+}
+
+// Room past the end of a tidied piece in the scratch buffer, for moves of
+// sixteen bytes at a time.
+constexpr std::size_t tidyingSlack = 16;
+
+// The tidied text (as tidySelector gives it) of the piece whose bytes are
+// the bits of inside, in a short group whose blanks and combinators are the
+// bits of groupBlanks and groupCombinators; the piece holds no control byte,
+// so its blanks are spaces. Trimmed, the piece keeps every byte but the
+// blanks, and of those only each that starts a run of blanks after a plain
+// byte and whose run is followed by no combinator (one would take it back).
+// The kept bytes come in runs, each moved in one go to out (room for the
+// piece and tidyingSlack bytes); readable bytes of text may be read.
+std::string_view tidyInGroup(const char *text, std::size_t readable, std::uint64_t inside, std::uint64_t groupBlanks,
+                             std::uint64_t groupCombinators, char *out) {
+    const std::uint64_t nonBlanks = inside & ~groupBlanks;
+    if (nonBlanks == 0)
+        return {out, 0};
+    const std::uint64_t trimmed = spanOf(nonBlanks);
+    const std::uint64_t blanks = groupBlanks & trimmed;
+    const std::uint64_t combinators = groupCombinators & trimmed;
+    std::uint64_t keep = trimmed & ~blanks;
+    // The trimmed piece ends with a byte that is no blank: every run of
+    // blanks is followed by a byte inside it.
+    for (std::uint64_t runs = blanks & ~((blanks | combinators) << 1); runs != 0; runs &= runs - 1) {
+        const int at = std::countr_zero(runs);
+        if (((combinators >> (at + std::countr_one(blanks >> at))) & 1) == 0)
+            keep |= std::uint64_t{1} << at;
+    }
+    const bool wholeLooks = 64 - static_cast<std::size_t>(std::countl_zero(trimmed)) + 16 <= readable;
+    std::size_t length = 0;
+    for (std::uint64_t runs = keep; runs != 0; runs &= runs + (runs & (0 - runs))) {
+        const int at = std::countr_zero(runs);
+        const std::size_t size = static_cast<std::size_t>(std::countr_one(runs >> at));
+#if defined(__SSE2__)
+        if (wholeLooks) {
+            for (std::size_t moved = 0; moved < size; moved += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + length + moved),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + moved)));
+            length += size;
+            continue;
+        }
+#else
+        (void)wholeLooks;
+#endif
+        std::memcpy(out + length, text + at, size);
+        length += size;
+    }
+    return {out, length};
+}
+
 template <class Arena>
 void cutShortGroup(std::string_view selectorText, std::size_t readable, char *out,
                    std::vector<Owned<Selector>> &pending, Arena *arena) {
     const char *const text = selectorText.data();
-    const std::size_t size = selectorText.size();
-    const GroupBits bits = groupBits(text, size, readable);
+    const GroupBits bits = groupBits(text, selectorText.size(), readable);
     const std::uint64_t blanksAndCombinators = bits.blanks | bits.combinators;
-    for (std::size_t from = 0;;) {
-        const std::uint64_t commasAhead = bits.commas & bitsFrom(from);
-        const std::size_t to = commasAhead != 0 ? static_cast<std::size_t>(__builtin_ctzll(commasAhead)) : size;
-        // The piece is [from, to) without the control bytes at either end.
-        if (const std::uint64_t kept = bitsFrom(from) & bitsBelow(to) & ~bits.controls; kept != 0) {
+    // The bytes of the text not yet cut into pieces: each turn takes those
+    // up to the next comma, and the comma.
+    for (std::uint64_t rest = bitsBelow(selectorText.size());;) {
+        const std::uint64_t commasAhead = bits.commas & rest;
+        const std::uint64_t comma = commasAhead & (0 - commasAhead); // none: 0, and the piece is the rest
+        // The piece without the control bytes at either end.
+        if (const std::uint64_t kept = rest & (comma - 1) & ~bits.controls; kept != 0) {
             std::size_t start = static_cast<std::size_t>(__builtin_ctzll(kept));
             std::size_t end = 64 - static_cast<std::size_t>(__builtin_clzll(kept));
-            const std::uint64_t inside = bitsFrom(start) & bitsBelow(end);
+            const std::uint64_t inside = spanOf(kept);
             const std::uint64_t blanks = bits.blanks & inside;
             // Two blanks in a row, or a blank and a combinator side by side.
             const std::uint64_t pairs = blanksAndCombinators & inside & (blanksAndCombinators >> 1);
             const bool rewrite = (pairs & (blanks | blanks >> 1)) != 0;
             const std::string_view piece(text + start, end - start);
-            if ((bits.controls & inside) != 0 || rewrite) {
-                addPiece(piece, (bits.controls & inside) != 0, blanks != 0, rewrite, out, pending, arena);
+            if ((bits.controls & inside) != 0) {
+                addPiece(piece, true, blanks != 0, rewrite, out, pending, arena);
+            } else if (rewrite) {
+                const std::string_view tidied =
+                    tidyInGroup(text, readable, inside, bits.blanks, bits.combinators, out);
+                pending.push_back(selectorOf(tidied, arena));
             } else {
                 // At most a blank to go at either end.
                 if (blanks != 0 && end - start >= 2) {
@@ -277,23 +338,26 @@ void cutShortGroup(std::string_view selectorText, std::size_t readable, char *ou
                     end -= (blanks >> (end - 1)) & 1;
                 }
                 const std::string_view trimmed(text + start, end - start);
-                if (const std::uint64_t dots = bits.dots & bitsFrom(start) & bitsBelow(end); dots != 0)
+                // Trimming takes no dot away.
+                if (const std::uint64_t dots = bits.dots & inside; dots != 0)
                     pending.push_back(ModelFactory::instance().makeDotSelector(
                         trimmed, static_cast<std::size_t>(__builtin_ctzll(dots)) - start, madeIn(arena)));
                 else
                     pending.push_back(selectorOf(trimmed, arena));
             }
         }
-        if (to == size)
+        if (comma == 0)
             break;
-        from = to + 1;
+        // Past the comma (none left after one in the last bit).
+        rest &= 0 - (comma << 1);
     }
 }
 
 // A longer group, piece by piece: the bytes with a role are found sixteen
 // at a time and judged one by one.
 template <class Arena>
-void cutLongGroup(std::string_view selectorText, char *out, std::vector<Owned<Selector>> &pending, Arena *arena) {
+void cutLongGroup(std::string_view selectorText, std::size_t readable, char *out,
+                  std::vector<Owned<Selector>> &pending, Arena *arena) {
     const char *const text = selectorText.data();
     const std::size_t size = selectorText.size();
     const auto roleAt = [&](std::size_t i) { return pieceRoles[static_cast<unsigned char>(text[i])]; };
@@ -332,9 +396,16 @@ void cutLongGroup(std::string_view selectorText, char *out, std::vector<Owned<Se
         std::size_t end = i;
         while (end > start && roleAt(end - 1) == Control)
             --end;
-        if (end > start)
-            addPiece(std::string_view(text + start, end - start), firstControl < end, blanks, rewrite, out, pending,
-                     arena);
+        const std::string_view piece(text + start, end - start);
+        if (rewrite && firstControl >= end && piece.size() <= shortGroupSize) {
+            // Tidied from its sets of bits, as in a short group.
+            const GroupBits bits = groupBits(piece.data(), piece.size(), readable - start);
+            const std::string_view tidied = tidyInGroup(piece.data(), readable - start, bitsBelow(piece.size()),
+                                                        bits.blanks, bits.combinators, out);
+            pending.push_back(selectorOf(tidied, arena));
+        } else if (end > start) {
+            addPiece(piece, firstControl < end, blanks, rewrite, out, pending, arena);
+        }
         ++i; // past the comma (or the end): the loop advances
     }
 }
@@ -346,13 +417,13 @@ bool cutGroup(std::string_view selectorText, std::size_t readable, SelectorScrat
         return false;
 
     // A piece never grows when it is tidied; the buffer keeps its largest size.
-    if (scratch.buffer.size() < selectorText.size())
-        scratch.buffer.resize(selectorText.size());
+    if (scratch.buffer.size() < selectorText.size() + tidyingSlack)
+        scratch.buffer.resize(selectorText.size() + tidyingSlack);
     char *const out = scratch.buffer.data();
     if (selectorText.size() <= shortGroupSize)
         cutShortGroup(selectorText, std::max(readable, selectorText.size()), out, scratch.pending, arena);
     else
-        cutLongGroup(selectorText, out, scratch.pending, arena);
+        cutLongGroup(selectorText, std::max(readable, selectorText.size()), out, scratch.pending, arena);
     return true;
 }
 

@@ -54,18 +54,27 @@ TEST(SelectorTidying, BlanksAndCombinatorsInEveryPlace) {
 }
 
 // The same through a selector group, where control bytes go first and the
-// blanks left are spaces.
+// blanks left are spaces; the text read up to its end only, and with more
+// of the source behind it (a short group's pieces are then tidied sixteen
+// bytes at a time).
 TEST(SelectorTidying, GroupPiecesInEveryPlace) {
+    SelectorScratch scratch;
     for (std::size_t length = 2; length <= 40; ++length) {
         for (std::size_t at = 1; at < length; ++at) {
             SCOPED_TRACE(std::to_string(at) + " of " + std::to_string(length));
             const std::string before(at, 'p');
             const std::string after(length - at, 'q');
-            const auto selectors = parseSelectorGroup(before + "  >\x01  " + after + "," + before + "   " + after);
-            ASSERT_TRUE(selectors.has_value());
-            ASSERT_EQ(2u, selectors->size());
-            EXPECT_EQ(before + ">" + after, (*selectors)[0]->text());
-            EXPECT_EQ(before + " " + after, (*selectors)[1]->text());
+            const std::string group = before + "  >\x01  " + after + "," + before + "   " + after + "," + before +
+                                      " > " + after + "  ";
+            const std::string source = group + std::string(40, ' ');
+            for (const std::size_t readable : {group.size(), source.size()}) {
+                ASSERT_TRUE(
+                    cutSelectorGroup(std::string_view(source).substr(0, group.size()), readable, scratch, nullptr));
+                ASSERT_EQ(3u, scratch.pending.size());
+                EXPECT_EQ(before + ">" + after, scratch.pending[0]->text());
+                EXPECT_EQ(before + " " + after, scratch.pending[1]->text());
+                EXPECT_EQ(before + ">" + after, scratch.pending[2]->text());
+            }
         }
     }
 }
