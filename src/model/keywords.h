@@ -40,11 +40,8 @@ PropertyId propertyIdOf(std::string_view name);
 // digits, "-" and "*"), as the declaration parser cuts them: lowering such a
 // name takes no test per byte. Any other byte may give a wrong id.
 PropertyId propertyIdOfNameBytes(std::string_view name);
-// The same for a name followed by bytes that may be read too: `readable`
-// bytes from its first one (at least name.size()). With 24 of them the name
-// is read as three whole words and the bytes past it masked off: the lookup
-// then takes no branch on the name's length, which varies from pair to pair.
-PropertyId propertyIdOfNameBytes(std::string_view name, std::size_t readable);
+// (keyword_index.h has the same for a name followed by bytes that may be
+// read too, inline for the declaration parser.)
 // Keywords match exactly (callers lower the text first where they accept case).
 ValueId valueIdOf(std::string_view text);
 // The same as valueIdOf on a lowered copy of the text (ASCII letters).

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "model/keyword_index.h"
 #include "parser/byte_runs.h"
 #include "parser/font_properties.h"
 #include "parser/shorthands.h"

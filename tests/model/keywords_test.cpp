@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "model/keyword_index.h"
+
 namespace orvo {
 namespace {
 
