@@ -117,7 +117,7 @@ public:
 
     // The id of the name that the text is when lowered, or 0. The text's
     // length must lie in the list's range (no longer than the words hold).
-    int find(std::string_view text) const
+    [[gnu::always_inline]] int find(std::string_view text) const
     {
         PaddedName words = loadPadded(text);
         // The words past the text stay zero.
@@ -196,20 +196,19 @@ inline constexpr auto nameByteMasks = [] {
 
 } // namespace keyword_index
 
-// The same as propertyIdOfNameBytes(name) for a name followed by bytes that
-// may be read too: `readable` bytes from its first one (at least
+// The same as propertyIdOfNameBytes(name) for a name (possibly empty) that
+// is known to start with a letter where it is not empty, followed by bytes
+// that may be read too: `readable` bytes from its first one (at least
 // name.size()). With 24 of them the name is read as three whole words and
 // the bytes past it masked off: the lookup then takes no branch on the
 // name's length, which varies from pair to pair.
-[[gnu::always_inline]] inline PropertyId propertyIdOfNameBytes(std::string_view name, std::size_t readable)
+[[gnu::always_inline]] inline PropertyId propertyIdOfLetterFirstName(std::string_view name, std::size_t readable)
 {
     using namespace keyword_index;
-    if (readable < 8 * paddedWords || std::endian::native != std::endian::little)
-        return propertyIdOfNameBytes(name);
     if (name.size() < shortestPropertyName || name.size() > longestPropertyName)
         return PropertyId::None;
-    if (const char first = static_cast<char>(name[0] | 0x20); first < 'a' || first > 'z')
-        return PropertyId::None;
+    if (readable < 8 * paddedWords || std::endian::native != std::endian::little)
+        return propertyIdOfNameBytes(name);
     // Word by word: one copy of all three went through the stack.
     PaddedName words;
     const PaddedName &mask = nameByteMasks[name.size()];
@@ -218,6 +217,16 @@ inline constexpr auto nameByteMasks = [] {
         words[i] &= mask[i];
     }
     return findNameWords(words, name.size());
+}
+
+// The same for any name of name bytes, followed by `readable` bytes as above.
+[[gnu::always_inline]] inline PropertyId propertyIdOfNameBytes(std::string_view name, std::size_t readable)
+{
+    if (name.empty())
+        return PropertyId::None;
+    if (const char first = static_cast<char>(name[0] | 0x20); first < 'a' || first > 'z')
+        return PropertyId::None;
+    return propertyIdOfLetterFirstName(name, readable);
 }
 
 } // namespace orvo

@@ -199,9 +199,11 @@ void cutPairs(std::string_view blockText, DeclarationContext &context, char *nam
             continue;
         }
         const std::size_t nameStart = i;
+        // Without an observer, a name that starts with no letter was passed over above.
+        const bool startsWithNoLetter = listening && (cutter.roleAt(i) & StartsNoProperty);
         const std::string_view name = cutter.cut(i, InName, StartsValue | EndsPair, nameBuffer);
-        const PropertyId id =
-            name.empty() ? PropertyId::None : propertyIdOfNameBytes(name, cutter.readableFrom(name, nameBuffer));
+        const PropertyId id = startsWithNoLetter ? PropertyId::None
+                                                 : propertyIdOfLetterFirstName(name, cutter.readableFrom(name, nameBuffer));
         if (!listening && id == PropertyId::None && !name.empty()) {
             i = cutter.nextPairStart(i);
             continue;

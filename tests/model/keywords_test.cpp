@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <string>
@@ -159,10 +160,16 @@ TEST(PropertyTable, NameBytesLookupAgreesWithTheCaseFoldingOne)
         // fewer readable bytes, as above.
         for (const char after : {'a', '-', '\0', '\xff'}) {
             const std::string block = text + std::string(24, after);
-            for (const std::size_t readable : {text.size(), text.size() + 23, text.size() + 24})
+            for (const std::size_t readable : {text.size(), text.size() + 23, text.size() + 24}) {
                 EXPECT_EQ(propertyIdOfNameBytes({block.data(), text.size()}, readable), id) << text << " " << readable;
+                if (!text.empty() && std::isalpha(static_cast<unsigned char>(text[0]))) {
+                    EXPECT_EQ(propertyIdOfLetterFirstName({block.data(), text.size()}, readable), id) << text;
+                }
+            }
         }
     }
+    // The cutter looks up an empty name too.
+    EXPECT_EQ(propertyIdOfLetterFirstName({"colour: red; and more bytes", 0}, 27), PropertyId::None);
     EXPECT_EQ(propertyIdOfNameBytes("Z-INDEX"), PropertyId::ZIndex);
     EXPECT_EQ(propertyIdOfNameBytes("Text-Decoration-Color"), PropertyId::TextDecorationColor);
 }
