@@ -208,7 +208,7 @@ inline constexpr auto nameByteMasks = [] {
     if (name.size() < shortestPropertyName || name.size() > longestPropertyName)
         return PropertyId::None;
     if (readable < 8 * paddedWords || std::endian::native != std::endian::little)
-        return propertyIdOfNameBytes(name);
+        return findNameWords(loadPadded(name), name.size()); // near the end of its block
     // Word by word: one copy of all three went through the stack.
     PaddedName words;
     const PaddedName &mask = nameByteMasks[name.size()];
