@@ -232,15 +232,28 @@ TEST(Emulation, SettingsAreChangeable) {
     EXPECT_EQ(GetSysColor(COLOR_WINDOW), 0xFFFFFFu);
 }
 
+// Keeps an allocation that nothing reads: an optimiser may otherwise leave
+// out a new/delete pair whose memory is never looked at (clang does).
+void keepAllocation(const void *memory) { asm volatile("" : : "g"(memory) : "memory"); }
+
 TEST(Emulation, HeapFaultsThrowAndAccountingBalances) {
     ORVO_SKIP_WITHOUT_HEAP_HOOKS();
     {
         test::FaultGuard guard(emulation::Operation::HeapAlloc, 1);
-        EXPECT_THROW(static_cast<void>(std::vector<int>(100)), std::bad_alloc);
+        EXPECT_THROW(
+            {
+                std::vector<int> numbers(100);
+                keepAllocation(numbers.data());
+            },
+            std::bad_alloc);
     }
     test::HeapTracker tracker;
     auto kept = std::make_unique<int>(1);
-    { std::string s(100, 'x'); }
+    keepAllocation(kept.get());
+    {
+        std::string s(100, 'x');
+        keepAllocation(s.data());
+    }
     EXPECT_EQ(tracker.balance(), 1);
     kept.reset();
     EXPECT_EQ(tracker.balance(), 0);
