@@ -176,10 +176,14 @@ namespace {
         beginStyle(context);
     }
     // Most styles are empty (their rules kept no declaration) and get the
-    // blank header alone: for them nothing is called.
-    context.sheet.resolveInto(context.text, context.resolved);
-    if (!context.resolved.empty())
-        mapStyle(context);
+    // blank header alone: for them nothing is called, and a text that the
+    // index lists no rule for (only rules with declarations are listed) is
+    // not even resolved.
+    if (!context.index.rulesOf(text).empty()) {
+        context.sheet.resolveInto(text, context.resolved);
+        if (!context.resolved.empty())
+            mapStyle(context);
+    }
     context.record.finish();
 }
 

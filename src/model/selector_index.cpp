@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 
 #include "filter/filter_error.h"
 #include "model/rule_prefetch.h"
@@ -51,12 +52,15 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     // texts are numbered from these flat arrays, each table slot asked for a
     // few texts ahead: in a large sheet both the selectors and the table are
     // far out of cache, and this way neither waits for the other.
-    const bool large = rules.size() >= largeSheetRules;
+    // A span, not the vector: the stores below would make the vector's
+    // bounds be loaded again for every rule.
+    const std::span<const Owned<Rule>> ruleList = rules;
+    const bool large = ruleList.size() >= largeSheetRules;
     std::size_t at = 0;
-    for (std::uint32_t position = 0; position < rules.size(); ++position) {
+    for (std::uint32_t position = 0; position < ruleList.size(); ++position) {
         if (large)
             prefetchRulesAhead<SelectorTexts>(rules, position);
-        const Rule &rule = *rules[position];
+        const Rule &rule = *ruleList[position];
         const std::uint32_t listed = rule.declarations().empty() ? noRule : position;
         for (const auto &selector : rule.selectors()) {
             const std::string_view text = selector->text();
