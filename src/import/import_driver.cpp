@@ -176,10 +176,14 @@ namespace {
         beginStyle(context);
     }
     // Most styles are empty (their rules kept no declaration) and get the
-    // blank header alone: for them nothing is called.
-    context.sheet.resolveInto(context.text, context.resolved);
-    if (!context.resolved.empty())
-        mapStyle(context);
+    // blank header alone: for them nothing is called, and a text that the
+    // index lists no rule for (only rules with declarations are listed) is
+    // not even resolved.
+    if (!context.index.rulesOf(text).empty()) {
+        context.sheet.resolveInto(text, context.resolved);
+        if (!context.resolved.empty())
+            mapStyle(context);
+    }
     context.record.finish();
 }
 
@@ -198,19 +202,12 @@ std::uint32_t importStyles(Stylesheet &sheet, RecordStagingBuffer &staging)
     const std::size_t texts = index.textCount();
     // A style is made from the rules that hold its text: their declarations
     // and the declarations' values. A large sheet has them all fetched some
-    // texts ahead; in a smaller one only the text, widened into the record
-    // first, and the rules themselves, whose loads are what resolving a name
-    // mostly waits for, are asked for a few texts ahead.
+    // texts ahead. A smaller one asks for nothing: what the parser made is
+    // mostly still in cache, and the hints cost about as much as they save.
     const bool large = sheet.rules().size() >= largeSheetRules;
-    constexpr SelectorIndex::TextId ruleAhead = 6;
     for (SelectorIndex::TextId text = 0; text < texts; ++text) {
         if (large)
             prefetchStylesAhead(sheet.rules(), index, text);
-        else if (text + ruleAhead < texts) {
-            prefetch(index.text(text + ruleAhead).data());
-            for (const std::uint32_t position : index.rulesOf(text + ruleAhead))
-                prefetch(sheet.rules()[position].get());
-        }
         importText(context, text);
     }
     return context.recordCount;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 
 #include "filter/filter_error.h"
 #include "model/rule_prefetch.h"
@@ -37,7 +38,12 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     texts_.reserve(selectors);
     // Per selector, written by position rather than pushed (no test of the
     // room per selector): its text, its hash and then its text's number, and
-    // the position of its rule.
+    // the position of its rule, or noRule for a rule without declarations.
+    // Such a rule gives its texts their numbers but is not listed: whoever
+    // asks for the rules of a text reads their declarations, and a text held
+    // by such rules alone (most of them in some large sheets) then costs no
+    // load of a rule at all.
+    constexpr std::uint32_t noRule = std::numeric_limits<std::uint32_t>::max(); // above every position
     auto texts = std::make_unique_for_overwrite<std::string_view[]>(selectors);
     auto textOf = std::make_unique_for_overwrite<TextId[]>(selectors);
     auto ruleOf = std::make_unique_for_overwrite<std::uint32_t[]>(selectors);
@@ -46,16 +52,21 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     // texts are numbered from these flat arrays, each table slot asked for a
     // few texts ahead: in a large sheet both the selectors and the table are
     // far out of cache, and this way neither waits for the other.
-    const bool large = rules.size() >= largeSheetRules;
+    // A span, not the vector: the stores below would make the vector's
+    // bounds be loaded again for every rule.
+    const std::span<const Owned<Rule>> ruleList = rules;
+    const bool large = ruleList.size() >= largeSheetRules;
     std::size_t at = 0;
-    for (std::uint32_t position = 0; position < rules.size(); ++position) {
+    for (std::uint32_t position = 0; position < ruleList.size(); ++position) {
         if (large)
             prefetchRulesAhead<SelectorTexts>(rules, position);
-        for (const auto &selector : rules[position]->selectors()) {
+        const Rule &rule = *ruleList[position];
+        const std::uint32_t listed = rule.declarations().empty() ? noRule : position;
+        for (const auto &selector : rule.selectors()) {
             const std::string_view text = selector->text();
             texts[at] = text;
             textOf[at] = TextTable<char>::hashOf(text);
-            ruleOf[at] = position;
+            ruleOf[at] = listed;
             ++at;
         }
     }
@@ -76,7 +87,7 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
             texts_.prefetch(textOf[k + ahead]);
         const TextId id = texts_.insert(texts[k], textOf[k]).first;
         textOf[k] = id;
-        if (lastRule[id] != ruleOf[k] + 1) {
+        if (ruleOf[k] != noRule && lastRule[id] != ruleOf[k] + 1) {
             lastRule[id] = ruleOf[k] + 1;
             ++ruleCount[id];
             ++pairs;
@@ -101,6 +112,8 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     for (std::size_t k = 0; k < selectors; ++k) {
         const TextId id = textOf[k];
         const std::uint32_t position = ruleOf[k];
+        if (position == noRule)
+            continue;
         if (next[id] == firstPosition_[id] || rulePositions_[next[id] - 1] != position)
             rulePositions_[next[id]++] = position;
     }

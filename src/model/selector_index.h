@@ -1,8 +1,9 @@
 #pragma once
 // Which rules hold each selector text. Every distinct text gets a number in
 // the order of its first appearance (rule by rule, selector by selector);
-// the index keeps, for each number, the positions of the rules that hold the
-// text.
+// the index keeps, for each number, the positions of the rules with
+// declarations that hold the text (a rule without any adds nothing to a
+// text's style, and is numbered but not listed).
 //
 // Everything is kept in a few flat arrays: the index is built in one pass
 // over the selectors, costs no allocation per text and goes in one step.
@@ -39,7 +40,8 @@ public:
             texts_.restoreSlots();
         return texts_.find(text);
     }
-    // Positions of the rules that hold the text, ascending, each once.
+    // Positions of the rules with declarations that hold the text,
+    // ascending, each once.
     std::span<const std::uint32_t> rulesOf(TextId id) const
     {
         return {rulePositions_.get() + firstPosition_[id], firstPosition_[id + 1] - firstPosition_[id]};

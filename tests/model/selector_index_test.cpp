@@ -54,6 +54,29 @@ TEST(SelectorIndex, NumbersTextsInOrderOfFirstUseAndListsEachRuleOnce)
     EXPECT_EQ(asVector(again.rulesOf(again.find("em"))), (std::vector<std::uint32_t>{4}));
 }
 
+TEST(SelectorIndex, NumbersTheTextsOfRulesWithoutDeclarationsButListsNoSuchRule)
+{
+    const ModelFactory &factory = ModelFactory::instance();
+    Stylesheet sheet;
+    SelectorList selectors;
+    selectors.push_back(factory.makeSimpleSelector("a"));
+    selectors.push_back(factory.makeSimpleSelector("b"));
+    sheet.addRule(factory.makeRule(std::move(selectors), DeclarationList()));
+    sheet.addRule(ruleOf({"b"}));
+    const SelectorIndex &index = sheet.selectorIndex();
+
+    ASSERT_EQ(index.textCount(), 2u);
+    EXPECT_EQ(index.text(0), "a");
+    EXPECT_EQ(index.text(1), "b");
+    EXPECT_TRUE(index.rulesOf(0).empty());
+    EXPECT_EQ(asVector(index.rulesOf(1)), (std::vector<std::uint32_t>{1}));
+    ResolvedStyle style{std::string()};
+    sheet.resolveInto(0, style);
+    EXPECT_TRUE(style.empty());
+    EXPECT_TRUE(sheet.declarationsFor("a").empty());
+    EXPECT_EQ(sheet.declarationsFor("b").size(), 1u);
+}
+
 TEST(SelectorIndex, QueriesByNumberAnswerAsByName)
 {
     Stylesheet sheet;
