@@ -158,7 +158,7 @@ std::string_view tidySelector(std::string_view piece, char *out) {
 // whether it holds a blank, rewrite whether it needs more than trimming.
 template <class Arena>
 void addPiece(std::string_view piece, bool controlsInside, bool blanks, bool rewrite, char *out,
-              std::vector<Owned<Selector>> &pending, Arena *arena) {
+              SelectorList &pending, Arena *arena) {
     if (controlsInside) {
         // Control bytes inside: the piece is the other bytes, judged afresh.
         const char *const last = std::remove_copy_if(piece.begin(), piece.end(), out, isControlByte);
@@ -306,7 +306,7 @@ std::string_view tidyInGroup(const char *text, std::size_t readable, std::uint64
 
 template <class Arena>
 void cutShortGroup(std::string_view selectorText, std::size_t readable, char *out,
-                   std::vector<Owned<Selector>> &pending, Arena *arena) {
+                   SelectorList &pending, Arena *arena) {
     const char *const text = selectorText.data();
     const GroupBits bits = groupBits(text, selectorText.size(), readable);
     const std::uint64_t blanksAndCombinators = bits.blanks | bits.combinators;
@@ -357,7 +357,7 @@ void cutShortGroup(std::string_view selectorText, std::size_t readable, char *ou
 // at a time and judged one by one.
 template <class Arena>
 void cutLongGroup(std::string_view selectorText, std::size_t readable, char *out,
-                  std::vector<Owned<Selector>> &pending, Arena *arena) {
+                  SelectorList &pending, Arena *arena) {
     const char *const text = selectorText.data();
     const std::size_t size = selectorText.size();
     const auto roleAt = [&](std::size_t i) { return pieceRoles[static_cast<unsigned char>(text[i])]; };
@@ -438,7 +438,7 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, Se
                                                std::pmr::memory_resource *arena) {
     if (!cutSelectorGroup(selectorText, selectorText.size(), scratch, arena))
         return std::nullopt;
-    std::vector<Owned<Selector>> &pending = scratch.pending;
+    SelectorList &pending = scratch.pending;
     std::optional<SelectorList> selectors(std::in_place, std::make_move_iterator(pending.begin()),
                                           std::make_move_iterator(pending.end()),
                                           arena ? arena : std::pmr::get_default_resource());
