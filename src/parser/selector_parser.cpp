@@ -248,21 +248,25 @@ constexpr std::uint64_t bitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64
     return bits;
 }
 
-// Whether a short group is a single plain piece, at most followed by the
-// one space before its "{" (most groups are one class name): no control
-// byte, blank, combinator or comma in it otherwise. Then the piece is the
-// text without that space, and only its dots are needed: two sets where
-// groupBits makes five, and nothing to cut or tidy. Reads as groupBits does.
-struct PlainLook {
-    std::size_t size; // that of the piece; 0 when the group is not plain
-    std::uint64_t dots;
-};
-[[gnu::always_inline]] inline PlainLook plainLook(const char *text, std::size_t size, std::size_t readable) {
+// A short group that is a single plain piece, at most followed by the one
+// space before its "{" (most groups are one class name): no control byte,
+// blank, combinator or comma in it otherwise. Its selector is made at once
+// from the text without that space: two sets (the bytes that are not plain,
+// and the dots) where groupBits makes five, and nothing to cut or tidy.
+// Reads as groupBits does. False, and nothing made, for any other group.
+template <class Arena>
+[[gnu::always_inline]] inline bool addPlainGroup(std::string_view selectorText, std::size_t readable,
+                                                 SelectorList &pending, Arena *arena) {
+    const char *const text = selectorText.data();
+    std::size_t size = selectorText.size();
+    // A lone space at the end goes, from a piece of two bytes or more.
+    if (size >= 2 && text[size - 1] == ' ')
+        --size;
     std::uint64_t others = 0;
     std::uint64_t dots = 0;
 #if defined(__SSE2__)
     const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    // Control bytes and the space are those at most 32 (or 127).
+    // Control bytes and the space are those up to 32 (and 127).
     const __m128i spaceTop = _mm_set1_epi8(' ');
     for (std::size_t from = 0; from < size; from += 16) {
         __m128i v;
@@ -279,24 +283,27 @@ struct PlainLook {
         dots |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(is(v, '.')))) << from;
     }
     const std::uint64_t inText = bitsBelow(size);
-    others &= inText;
+    if ((others & inText) != 0)
+        return false;
     dots &= inText;
 #else
     (void)readable;
     for (std::size_t i = 0; i < size; ++i) {
         const char c = text[i];
         if (isControlByte(c) || c == ' ' || isCombinator(c) || c == ',')
-            others |= std::uint64_t{1} << i;
-        else if (c == '.')
+            return false;
+        if (c == '.')
             dots |= std::uint64_t{1} << i;
     }
+    (void)others;
 #endif
-    if (others == 0)
-        return {size, dots};
-    // A lone space at the end is trimmed away, from a piece of two bytes or more.
-    if (size >= 2 && others == std::uint64_t{1} << (size - 1) && text[size - 1] == ' ')
-        return {size - 1, dots};
-    return {0, dots};
+    const std::string_view piece(text, size);
+    if (dots != 0)
+        pending.push_back(ModelFactory::instance().makeDotSelector(
+            piece, static_cast<std::size_t>(__builtin_ctzll(dots)), madeIn(arena)));
+    else
+        pending.push_back(selectorOf(piece, arena));
+    return true;
 }
 
 // The bits from the lowest set bit of bits to the highest, both included
@@ -359,15 +366,6 @@ template <class Arena>
 void cutShortGroup(std::string_view selectorText, std::size_t readable, char *out,
                    SelectorList &pending, Arena *arena) {
     const char *const text = selectorText.data();
-    if (const PlainLook look = plainLook(text, selectorText.size(), readable); look.size != 0) {
-        const std::string_view piece(text, look.size);
-        if (look.dots != 0)
-            pending.push_back(ModelFactory::instance().makeDotSelector(
-                piece, static_cast<std::size_t>(__builtin_ctzll(look.dots)), madeIn(arena)));
-        else
-            pending.push_back(selectorOf(piece, arena));
-        return;
-    }
     const GroupBits bits = groupBits(text, selectorText.size(), readable);
     const std::uint64_t blanksAndCombinators = bits.blanks | bits.combinators;
     // The bytes of the text not yet cut into pieces: each turn takes those
@@ -476,14 +474,17 @@ bool cutGroup(std::string_view selectorText, std::size_t readable, SelectorScrat
     if (selectorText.empty())
         return false;
 
+    readable = std::max(readable, selectorText.size());
+    if (selectorText.size() <= shortGroupSize && addPlainGroup(selectorText, readable, scratch.pending, arena))
+        return true;
     // A piece never grows when it is tidied; the buffer keeps its largest size.
     if (scratch.buffer.size() < selectorText.size() + tidyingSlack)
         scratch.buffer.resize(selectorText.size() + tidyingSlack);
     char *const out = scratch.buffer.data();
     if (selectorText.size() <= shortGroupSize)
-        cutShortGroup(selectorText, std::max(readable, selectorText.size()), out, scratch.pending, arena);
+        cutShortGroup(selectorText, readable, out, scratch.pending, arena);
     else
-        cutLongGroup(selectorText, std::max(readable, selectorText.size()), out, scratch.pending, arena);
+        cutLongGroup(selectorText, readable, out, scratch.pending, arena);
     return true;
 }
 
