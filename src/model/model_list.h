@@ -81,8 +81,8 @@ public:
     template <class... Args> T &emplace_back(Args &&...args)
     {
         static_assert(std::is_nothrow_constructible_v<T, Args &&...>);
-        if (size_ == capacity_)
-            reserve(capacity_ == 0 ? 4 : 2 * std::size_t{capacity_});
+        if (size_ == capacity_) [[unlikely]]
+            grow();
         T *const made = std::construct_at(data_ + size_, std::forward<Args>(args)...);
         ++size_;
         return *made;
@@ -107,6 +107,19 @@ public:
         size_ = 0;
     }
 
+    // Hands every element in turn to take (which may move it out), ends
+    // each right after and empties the list, keeping its capacity: one pass
+    // where moving the elements out and clearing the list would be two.
+    template <class Take> void drain(Take take) noexcept
+    {
+        static_assert(std::is_nothrow_invocable_v<Take &, T &>);
+        for (T *element = data_, *const end = data_ + size_; element != end; ++element) {
+            take(*element);
+            std::destroy_at(element);
+        }
+        size_ = 0;
+    }
+
     // The element array, handed over with its elements: the list is empty
     // afterwards, and the caller owns the capacity() slots (size() of them
     // elements) in memory().
@@ -118,6 +131,8 @@ public:
     }
 
 private:
+    // Out of line, so that emplace_back stays small where it is inlined.
+    [[gnu::noinline]] void grow() { reserve(capacity_ == 0 ? 4 : 2 * std::size_t{capacity_}); }
     void deallocate() noexcept
     {
         if (data_ != nullptr)

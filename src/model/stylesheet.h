@@ -435,6 +435,17 @@ public:
         void *const memory = arena.take(Rule::roomFor(selectors.size(), declarations.size()), alignof(Rule));
         return ruleAt(static_cast<std::byte *>(memory), selectors, declarations);
     }
+    // The same from the lists the parser gathers a rule's elements in: the
+    // elements move over (null ones are dropped) and both lists are left
+    // empty, keeping their capacity, in the same pass; on failure
+    // (std::bad_alloc) they are as they were. Inline: the parser makes every
+    // rule through it.
+    [[gnu::always_inline]] Owned<Rule> makeRule(SelectorList &selectors, DeclarationList &declarations,
+                                                ModelArena &arena) const
+    {
+        void *const memory = arena.take(Rule::roomFor(selectors.size(), declarations.size()), alignof(Rule));
+        return ruleAt(static_cast<std::byte *>(memory), selectors, declarations);
+    }
 
     Owned<Selector> makeSimpleSelector(std::string_view text, std::pmr::memory_resource *arena = nullptr) const;
     Owned<Selector> makeWildcardSelector(std::pmr::memory_resource *arena = nullptr) const;
@@ -508,8 +519,10 @@ private:
     // sizes), room for every element handed in: the parser hands in no
     // null, and the slot of one is simply left unused at the end. Nothing
     // here throws: the elements move only once the memory is there.
-    static Owned<Rule> ruleAt(std::byte *memory, std::span<Owned<Selector>> selectors,
-                              std::span<Owned<const Declaration>> declarations) noexcept
+    // Selectors and Declarations are spans of the elements or the lists
+    // that hold them (see movePresent).
+    template <class Selectors, class Declarations>
+    [[gnu::always_inline]] static Owned<Rule> ruleAt(std::byte *memory, Selectors &selectors, Declarations &declarations) noexcept
     {
         bool destroys = false;
         auto *const selectorArray = reinterpret_cast<Owned<Selector> *>(memory + sizeof(Rule));
@@ -526,13 +539,24 @@ private:
     // destroys.
     template <class T> static T *movePresent(std::span<T> from, T *to, bool &destroys) noexcept
     {
-        for (T &element : from) {
-            if (element == nullptr)
-                continue;
-            destroys = destroys || !endsTriviallyInArena(element);
-            std::construct_at(to++, std::move(element));
-        }
+        for (T &element : from)
+            moveIfPresent(element, to, destroys);
         return to;
+    }
+    // The same from a list, left empty: each element is ended right after
+    // its move (a null owner, which ends at no cost), so that no second pass
+    // over the list is needed to clear it.
+    template <class T> static T *movePresent(ModelList<T> &from, T *to, bool &destroys) noexcept
+    {
+        from.drain([&](T &element) noexcept { moveIfPresent(element, to, destroys); });
+        return to;
+    }
+    template <class T> static void moveIfPresent(T &element, T *&to, bool &destroys) noexcept
+    {
+        if (element == nullptr)
+            return;
+        destroys = destroys || !endsTriviallyInArena(element);
+        std::construct_at(to++, std::move(element));
     }
 };
 

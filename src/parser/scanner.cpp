@@ -188,8 +188,8 @@ int Parse::runParser(Stylesheet &sheet) {
                     if (observer_)
                         declarations_.sourceOffsets = scanOffsets_.data();
                     cutDeclarationBlock(scanText(), declarations_);
+                    // Both lists are emptied as the rule takes their elements.
                     sheet.addRule(factory.makeRule(selectorScratch_.pending, declarations_.pending, *sheet.arena()));
-                    declarations_.pending.clear();
                 }
             } // else the block of an at-rule, reported when its "{" was reached
             selectorScratch_.pending.clear();
@@ -236,7 +236,7 @@ bool Parse::takeRuleInPlace(Stylesheet &sheet) {
         cutDeclarationBlock(blockText, declarations_);
         sheet.addRule(ModelFactory::instance().makeRule(selectorScratch_.pending, declarations_.pending,
                                                         *sheet.arena()));
-        declarations_.pending.clear();
+        return true; // both lists emptied as the rule took their elements
     }
     selectorScratch_.pending.clear();
     return true;

@@ -158,7 +158,7 @@ std::string_view tidySelector(std::string_view piece, char *out) {
 // whether it holds a blank, rewrite whether it needs more than trimming.
 template <class Arena>
 void addPiece(std::string_view piece, bool controlsInside, bool blanks, bool rewrite, char *out,
-              std::vector<Owned<Selector>> &pending, Arena *arena) {
+              SelectorList &pending, Arena *arena) {
     if (controlsInside) {
         // Control bytes inside: the piece is the other bytes, judged afresh.
         const char *const last = std::remove_copy_if(piece.begin(), piece.end(), out, isControlByte);
@@ -248,6 +248,64 @@ constexpr std::uint64_t bitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64
     return bits;
 }
 
+// A short group that is a single plain piece, at most followed by the one
+// space before its "{" (most groups are one class name): no control byte,
+// blank, combinator or comma in it otherwise. Its selector is made at once
+// from the text without that space: two sets (the bytes that are not plain,
+// and the dots) where groupBits makes five, and nothing to cut or tidy.
+// Reads as groupBits does. False, and nothing made, for any other group.
+template <class Arena>
+[[gnu::always_inline]] inline bool addPlainGroup(std::string_view selectorText, std::size_t readable,
+                                                 SelectorList &pending, Arena *arena) {
+    const char *const text = selectorText.data();
+    std::size_t size = selectorText.size();
+    // A lone space at the end goes, from a piece of two bytes or more.
+    if (size >= 2 && text[size - 1] == ' ')
+        --size;
+    std::uint64_t others = 0;
+    std::uint64_t dots = 0;
+#if defined(__SSE2__)
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    // Control bytes and the space are those up to 32 (and 127).
+    const __m128i spaceTop = _mm_set1_epi8(' ');
+    for (std::size_t from = 0; from < size; from += 16) {
+        __m128i v;
+        if (from + 16 <= readable) [[likely]] {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
+        } else {
+            alignas(16) char rest[16] = {};
+            std::memcpy(rest, text + from, std::min<std::size_t>(16, size - from));
+            v = _mm_load_si128(reinterpret_cast<const __m128i *>(rest));
+        }
+        const __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(v, spaceTop), spaceTop);
+        const __m128i marks = _mm_or_si128(_mm_or_si128(is(v, 127), is(v, ',')), _mm_or_si128(is(v, '>'), is(v, '+')));
+        others |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks)))) << from;
+        dots |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(is(v, '.')))) << from;
+    }
+    const std::uint64_t inText = bitsBelow(size);
+    if ((others & inText) != 0)
+        return false;
+    dots &= inText;
+#else
+    (void)readable;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (isControlByte(c) || c == ' ' || isCombinator(c) || c == ',')
+            return false;
+        if (c == '.')
+            dots |= std::uint64_t{1} << i;
+    }
+    (void)others;
+#endif
+    const std::string_view piece(text, size);
+    if (dots != 0)
+        pending.push_back(ModelFactory::instance().makeDotSelector(
+            piece, static_cast<std::size_t>(__builtin_ctzll(dots)), madeIn(arena)));
+    else
+        pending.push_back(selectorOf(piece, arena));
+    return true;
+}
+
 // The bits from the lowest set bit of bits to the highest, both included
 // (bits is not 0).
 constexpr std::uint64_t spanOf(std::uint64_t bits) {
@@ -306,7 +364,7 @@ std::string_view tidyInGroup(const char *text, std::size_t readable, std::uint64
 
 template <class Arena>
 void cutShortGroup(std::string_view selectorText, std::size_t readable, char *out,
-                   std::vector<Owned<Selector>> &pending, Arena *arena) {
+                   SelectorList &pending, Arena *arena) {
     const char *const text = selectorText.data();
     const GroupBits bits = groupBits(text, selectorText.size(), readable);
     const std::uint64_t blanksAndCombinators = bits.blanks | bits.combinators;
@@ -357,7 +415,7 @@ void cutShortGroup(std::string_view selectorText, std::size_t readable, char *ou
 // at a time and judged one by one.
 template <class Arena>
 void cutLongGroup(std::string_view selectorText, std::size_t readable, char *out,
-                  std::vector<Owned<Selector>> &pending, Arena *arena) {
+                  SelectorList &pending, Arena *arena) {
     const char *const text = selectorText.data();
     const std::size_t size = selectorText.size();
     const auto roleAt = [&](std::size_t i) { return pieceRoles[static_cast<unsigned char>(text[i])]; };
@@ -416,14 +474,17 @@ bool cutGroup(std::string_view selectorText, std::size_t readable, SelectorScrat
     if (selectorText.empty())
         return false;
 
+    readable = std::max(readable, selectorText.size());
+    if (selectorText.size() <= shortGroupSize && addPlainGroup(selectorText, readable, scratch.pending, arena))
+        return true;
     // A piece never grows when it is tidied; the buffer keeps its largest size.
     if (scratch.buffer.size() < selectorText.size() + tidyingSlack)
         scratch.buffer.resize(selectorText.size() + tidyingSlack);
     char *const out = scratch.buffer.data();
     if (selectorText.size() <= shortGroupSize)
-        cutShortGroup(selectorText, std::max(readable, selectorText.size()), out, scratch.pending, arena);
+        cutShortGroup(selectorText, readable, out, scratch.pending, arena);
     else
-        cutLongGroup(selectorText, std::max(readable, selectorText.size()), out, scratch.pending, arena);
+        cutLongGroup(selectorText, readable, out, scratch.pending, arena);
     return true;
 }
 
@@ -438,7 +499,7 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, Se
                                                std::pmr::memory_resource *arena) {
     if (!cutSelectorGroup(selectorText, selectorText.size(), scratch, arena))
         return std::nullopt;
-    std::vector<Owned<Selector>> &pending = scratch.pending;
+    SelectorList &pending = scratch.pending;
     std::optional<SelectorList> selectors(std::in_place, std::make_move_iterator(pending.begin()),
                                           std::make_move_iterator(pending.end()),
                                           arena ? arena : std::pmr::get_default_resource());

@@ -17,7 +17,7 @@ namespace orvo {
 // group costs no allocation beyond its list and selectors.
 struct SelectorScratch {
     std::string buffer;                   // pieces that must be rewritten to be tidied
-    std::vector<Owned<Selector>> pending; // the group's selectors, from its cutting to its rule
+    SelectorList pending; // the group's selectors, from its cutting to its rule (the list itself on the heap)
 };
 
 // None for an empty text; otherwise one selector per non-empty piece, in

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <memory_resource>
+#include <span>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -191,8 +193,8 @@ TEST(Rule, EndsTriviallyOnlyWithArenaObjectsAlone)
 }
 
 // A rule made from gathered elements (the parser's way) takes them out of
-// their spans, drops the nulls, and has nothing to destroy only when all it
-// holds are the factory's arena objects.
+// their spans (or lists, which are left empty), drops the nulls, and has
+// nothing to destroy only when all it holds are the factory's arena objects.
 TEST(Rule, FromGatheredElements)
 {
     struct Case {
@@ -206,12 +208,12 @@ TEST(Rule, FromGatheredElements)
                           Case{"nulls among them", false, false, true, true},
                           Case{"a heap selector", true, false, false, false},
                           Case{"a declaration set anew", false, true, true, false}}) {
-        for (const bool throughResource : {true, false}) {
+        for (const char *way : {"through the memory resource", "in the ModelArena itself", "from the lists"}) {
             SCOPED_TRACE(c.name);
-            SCOPED_TRACE(throughResource ? "through the memory resource" : "in the ModelArena itself");
+            SCOPED_TRACE(way);
             Stylesheet sheet; // destroys what the rule holds when it must (leak checks see the rest)
             std::pmr::memory_resource *const arena = sheet.arena();
-            std::vector<Owned<Selector>> selectors;
+            SelectorList selectors;
             if (c.withNulls)
                 selectors.push_back(nullptr);
             selectors.push_back(factory().makeDotSelector("p", "note", arena));
@@ -227,8 +229,14 @@ TEST(Rule, FromGatheredElements)
                 display->set(PropertyId::Display, "a value long enough to be on the heap");
             declarations.push_back(std::move(display));
 
-            auto rule = throughResource ? factory().makeRule(selectors, declarations, *arena)
-                                        : factory().makeRule(selectors, declarations, *sheet.arena());
+            const std::span<Owned<Selector>> selectorSpan(selectors.data(), selectors.size());
+            const std::span<Owned<const Declaration>> declarationSpan(declarations.data(), declarations.size());
+            const std::size_t gathered = declarations.size();
+            const bool fromLists = way == std::string_view("from the lists");
+            auto rule = fromLists ? factory().makeRule(selectors, declarations, *sheet.arena())
+                        : way == std::string_view("in the ModelArena itself")
+                            ? factory().makeRule(selectorSpan, declarationSpan, *sheet.arena())
+                            : factory().makeRule(selectorSpan, declarationSpan, *arena);
             EXPECT_EQ(rule->endsTrivially(), c.endsTrivially);
             ASSERT_EQ(rule->selectors().size(), 2u);
             EXPECT_EQ(rule->selectors()[0]->text(), "p.note");
@@ -237,9 +245,15 @@ TEST(Rule, FromGatheredElements)
             EXPECT_EQ(rule->declarations()[0]->value(), "red");
             EXPECT_EQ(rule->declarations()[1]->value(),
                       c.setDeclaration ? "a value long enough to be on the heap" : "none");
-            EXPECT_TRUE(std::all_of(selectors.begin(), selectors.end(), [](const auto &s) { return s == nullptr; }));
-            EXPECT_TRUE(
-                std::all_of(declarations.begin(), declarations.end(), [](const auto &d) { return d == nullptr; }));
+            if (fromLists) {
+                EXPECT_TRUE(selectors.empty() && declarations.empty());
+                EXPECT_EQ(declarations.capacity(), 4u) << "kept for the next rule";
+            } else {
+                EXPECT_TRUE(std::all_of(selectors.begin(), selectors.end(), [](const auto &s) { return s == nullptr; }));
+                EXPECT_TRUE(
+                    std::all_of(declarations.begin(), declarations.end(), [](const auto &d) { return d == nullptr; }));
+                EXPECT_EQ(declarations.size(), gathered);
+            }
             sheet.addRule(std::move(rule));
             EXPECT_EQ(sheet.resolve("p.note").value(PropertyId::Display),
                       c.setDeclaration ? "a value long enough to be on the heap" : "none");

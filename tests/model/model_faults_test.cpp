@@ -15,7 +15,8 @@ namespace {
 // Rules and their parts on the heap, in the sheet's arena, and mixed: an
 // arena rule made from heap lists, and one with a declaration set() after it
 // was made in the arena (its new value is on the heap); last a rule made as
-// the parser makes them, from gathered elements (one of them on the heap).
+// the parser makes them, from gathered elements (one of them on the heap),
+// and one from the parser's lists.
 [[maybe_unused]] void buildAndQuery()
 {
     const ModelFactory &factory = ModelFactory::instance();
@@ -43,7 +44,13 @@ namespace {
     DeclarationList gatheredDeclarations;
     gatheredDeclarations.push_back(factory.makeDeclaration(PropertyId::Color, "red", sheet.arena()));
     sheet.addRule(factory.makeRule(gathered, gatheredDeclarations, *sheet.arena()));
-    EXPECT_EQ(sheet.declarationsFor("p").size(), 9u);
+    // And from the lists the parser gathers them in, left empty.
+    SelectorList listed;
+    listed.push_back(factory.makeSimpleSelector("p", sheet.arena()));
+    DeclarationList listedDeclarations;
+    listedDeclarations.push_back(factory.makeDeclaration(PropertyId::Color, "blue", sheet.arena()));
+    sheet.addRule(factory.makeRule(listed, listedDeclarations, *sheet.arena()));
+    EXPECT_EQ(sheet.declarationsFor("p").size(), 10u);
     EXPECT_EQ(sheet.resolve("p.note").value(PropertyId::Display), "block");
     EXPECT_EQ(sheet.resolve("a style name longer than the small-string buffer").empty(), true);
 }

@@ -79,6 +79,39 @@ TEST(SelectorTidying, GroupPiecesInEveryPlace) {
     }
 }
 
+// A group that is one plain piece, or one followed by the single space
+// before its "{", is made without being cut or tidied: the piece is the text
+// without that space (a lone space stays a selector of its own), whatever
+// its length and wherever its "." or "#", and whatever follows in the source.
+TEST(SelectorTidying, PlainGroupsWithOrWithoutTheirLastSpace) {
+    const std::string past = " ,>\x01 .";
+    SelectorScratch scratch;
+    for (std::size_t length = 0; length <= 66; ++length) {
+        for (const char *space : {"", " "}) {
+            const std::string name = plainBytes(length, length);
+            std::string piece;
+            for (const char c : name)
+                if (!isControlByte(c))
+                    piece.push_back(c);
+            const std::string group = piece + space;
+            if (group.empty())
+                continue;
+            const std::string expected = group == " " ? group : piece;
+            const SelectorKind kind = expected.find('.') != std::string::npos   ? SelectorKind::Dot
+                                      : expected.find('#') != std::string::npos ? SelectorKind::Hash
+                                                                                : SelectorKind::Simple;
+            SCOPED_TRACE("\"" + group + "\"");
+            const std::string source = group + past;
+            for (const std::size_t readable : {group.size(), source.size()}) {
+                ASSERT_TRUE(
+                    cutSelectorGroup(std::string_view(source).substr(0, group.size()), readable, scratch, nullptr));
+                ASSERT_EQ(1u, scratch.pending.size());
+                EXPECT_EQ(expected, scratch.pending[0]->text());
+                EXPECT_EQ(kind, scratch.pending[0]->kind());
+            }
+        }
+    }
+}
 
 // A group of up to 64 bytes is judged by sets of bits made sixteen bytes at
 // a time, reading on past the text's end where the caller allows; a longer
