@@ -194,6 +194,19 @@ struct GroupBits {
 // The bits of the positions below n.
 constexpr std::uint64_t bitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
 
+#if defined(__SSE2__)
+// Sixteen bytes of a group's text from from on: loaded where they may be
+// read, else copied, zero past the text's end.
+[[gnu::always_inline]] inline __m128i groupChunkAt(const char *text, std::size_t from, std::size_t size,
+                                                   std::size_t readable) {
+    if (from + 16 <= readable) [[likely]]
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
+    alignas(16) char rest[16] = {};
+    std::memcpy(rest, text + from, std::min<std::size_t>(16, size - from));
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(rest));
+}
+#endif
+
 // The sets of a text of at most shortGroupSize bytes, readable of which may
 // be read (looks of sixteen bytes past the text's end, but within what may
 // be read, save a copy); no bit is set past the text. Inline where it is
@@ -207,14 +220,7 @@ constexpr std::uint64_t bitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64
     };
     const __m128i controlTop = _mm_set1_epi8(31);
     for (std::size_t from = 0; from < size; from += 16) {
-        __m128i v;
-        if (from + 16 <= readable) [[likely]] {
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
-        } else {
-            alignas(16) char rest[16] = {};
-            std::memcpy(rest, text + from, std::min<std::size_t>(16, size - from));
-            v = _mm_load_si128(reinterpret_cast<const __m128i *>(rest));
-        }
+        const __m128i v = groupChunkAt(text, from, size, readable);
         const __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop), is(v, 127));
         bits.controls |= bitsOf(control) << from;
         bits.blanks |= bitsOf(is(v, ' ')) << from;
@@ -269,14 +275,7 @@ template <class Arena>
     // Control bytes and the space are those up to 32 (and 127).
     const __m128i spaceTop = _mm_set1_epi8(' ');
     for (std::size_t from = 0; from < size; from += 16) {
-        __m128i v;
-        if (from + 16 <= readable) [[likely]] {
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
-        } else {
-            alignas(16) char rest[16] = {};
-            std::memcpy(rest, text + from, std::min<std::size_t>(16, size - from));
-            v = _mm_load_si128(reinterpret_cast<const __m128i *>(rest));
-        }
+        const __m128i v = groupChunkAt(text, from, size, readable);
         const __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(v, spaceTop), spaceTop);
         const __m128i marks = _mm_or_si128(_mm_or_si128(is(v, 127), is(v, ',')), _mm_or_si128(is(v, '>'), is(v, '+')));
         others |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks)))) << from;
