@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "filter/platform/platform.h"
 #include "filter/platform/win32_api.h"
 #include "support/fault_injection.h"
@@ -190,6 +196,23 @@ TEST(GlobalMemory, ACutBlockKeepsItsStartAndGrowsBackZeroed) {
 }
 
 #ifndef _WIN32
+// The probes name the process they look into; a forked child must look into
+// itself, not into the parent the probes were first asked in.
+TEST(Emulation, ProbesInAForkedChildLookAtTheChild) {
+    const int parentByte = 1;
+    EXPECT_EQ(IsBadReadPtr(&parentByte, 1), FALSE);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A page that only the child has.
+        void *page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        _exit(page != MAP_FAILED && IsBadReadPtr(page, 1) == FALSE ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 // The emulation is stricter than Windows where that exposes a caller's mistake.
 TEST(Emulation, ReallocationGivesANewHandleAndLockedBlocksCannotMoveOrGo) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);

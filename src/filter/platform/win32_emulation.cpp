@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -165,6 +166,23 @@ void releaseBlockData(const GlobalBlock &block) {
 // kernel reports EFAULT for a range we cannot access. Where the calls are not
 // permitted (some sandboxes), every non-null pointer is taken as good.
 
+// The pid the probes name: asked of the system once, not once per probe
+// (each ask is a system call of its own). A forked child asks again.
+std::atomic<pid_t> probedPid{0};
+
+void forgetProbedPid() { probedPid.store(0, std::memory_order_relaxed); }
+
+pid_t ownPid() {
+    pid_t pid = probedPid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        static const int forkHandler = pthread_atfork(nullptr, nullptr, forgetProbedPid);
+        static_cast<void>(forkHandler);
+        pid = ::getpid();
+        probedPid.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
+
 enum ProbeSupport { probeUnknown, probeWorks, probeUnavailable };
 std::atomic<int> probeSupport{probeUnknown};
 
@@ -173,7 +191,7 @@ bool probesAvailable() {
     if (state == probeUnknown) {
         char source = 1, target = 0;
         iovec local{&target, 1}, remote{&source, 1};
-        state = process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == 1 ? probeWorks : probeUnavailable;
+        state = process_vm_readv(ownPid(), &local, 1, &remote, 1, 0) == 1 ? probeWorks : probeUnavailable;
         probeSupport.store(state, std::memory_order_relaxed);
     }
     return state == probeWorks;
@@ -201,7 +219,7 @@ std::uintptr_t readablePages(std::uintptr_t address, std::uintptr_t maxPages) {
         for (std::uintptr_t i = 0; i < n; ++i)
             remote[i] = iovec{reinterpret_cast<void *>(at + i * page), 1};
         iovec local{sink, n};
-        ssize_t got = process_vm_readv(getpid(), &local, 1, remote, n, 0);
+        ssize_t got = process_vm_readv(ownPid(), &local, 1, remote, n, 0);
         std::uintptr_t readable = got < 0 ? 0 : static_cast<std::uintptr_t>(got);
         counted += readable;
         if (readable < n || at + n * page < at)
@@ -282,7 +300,7 @@ bool rangeAccessible(const void *p, std::uintptr_t bytes, bool write) {
         for (std::uintptr_t at = start;;) {
             unsigned char byte = *reinterpret_cast<const volatile unsigned char *>(at);
             iovec local{&byte, 1}, remote{reinterpret_cast<void *>(at), 1};
-            if (process_vm_writev(getpid(), &local, 1, &remote, 1, 0) != 1)
+            if (process_vm_writev(ownPid(), &local, 1, &remote, 1, 0) != 1)
                 return false;
             std::uintptr_t next = (at | (page - 1)) + 1; // start of the next page
             if (next == 0 || next > last)
