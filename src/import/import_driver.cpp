@@ -43,39 +43,14 @@ bool convertName(MappingContext &context, std::string_view text)
     return context.wideNameSize <= largestNameSize;
 }
 
-struct DisplayChoice {
-    std::uint32_t code;   // 0: no Display record
-    bool tableLike;
-    std::uint16_t styleKind;
-    bool groupsFollow;
-};
-
 DisplayChoice chooseDisplay(const MappingContext &context)
 {
-    constexpr auto paragraph = ORVO_KIND_PARAGRAPH;
-    switch (context.keyword(PropertyId::Display)) {
-    case ValueId::Inline: return {ORVO_CODE_INLINE, false, ORVO_KIND_CHARACTER, true};
-    case ValueId::Block: return {ORVO_CODE_BLOCK, false, paragraph, true};
-    case ValueId::ListItem: return {ORVO_CODE_LIST_ITEM, false, paragraph, true};
-    case ValueId::Table: return {ORVO_CODE_TABLE, true, paragraph, true};
-    case ValueId::InlineTable: return {ORVO_CODE_INLINE_TABLE, true, paragraph, true};
-    case ValueId::TableRow: return {ORVO_CODE_TABLE_ROW, true, paragraph, true};
-    case ValueId::TableCell: return {ORVO_CODE_TABLE_CELL, true, paragraph, true};
-    case ValueId::RunIn: return {ORVO_CODE_RUN_IN, false, ORVO_KIND_NONE, false};
-    case ValueId::TableRowGroup: return {ORVO_CODE_TABLE_ROW_GROUP, false, ORVO_KIND_NONE, false};
-    case ValueId::TableHeaderGroup: return {ORVO_CODE_TABLE_HEADER_GROUP, false, ORVO_KIND_NONE, false};
-    case ValueId::TableFooterGroup: return {ORVO_CODE_TABLE_FOOTER_GROUP, false, ORVO_KIND_NONE, false};
-    case ValueId::TableColumnGroup: return {ORVO_CODE_TABLE_COLUMN_GROUP, false, ORVO_KIND_NONE, false};
-    case ValueId::TableColumn: return {ORVO_CODE_TABLE_COLUMN, false, ORVO_KIND_NONE, false};
-    case ValueId::TableCaption: return {ORVO_CODE_TABLE_CAPTION, false, ORVO_KIND_NONE, false};
-    case ValueId::NoneKeyword: return {ORVO_CODE_NONE, false, ORVO_KIND_NONE, false};
-    default:
-        // No display keyword (absent, or not written in lower case; the
-        // parser accepts no other keyword): cell properties make a cell.
-        if (context.anyGiven(tableCellProperties))
-            return {ORVO_CODE_TABLE_CELL, true, paragraph, true};
-        return {0, false, paragraph, true};
-    }
+    // No display keyword (absent, or not written in lower case; the parser
+    // accepts no other keyword): cell properties make a cell.
+    const DisplayChoice choice = displayChoiceOf(context.keyword(PropertyId::Display));
+    if (choice.code == 0 && context.anyGiven(tableCellProperties))
+        return displayChoiceOf(ValueId::TableCell);
+    return choice;
 }
 
 // The wide name as ASCII text, if it is a name that an ASCII text gives:

@@ -85,24 +85,10 @@ RecordBits bitsOfValue(PropertyId property, std::string_view value)
         // As the import chooses the Display record. A text that is no
         // keyword gives none: only the table-cell properties (with their
         // own bit) can then make the style a cell.
-        switch (value.empty() ? ValueId::None : valueIdOf(value)) {
-        case ValueId::Table:
-        case ValueId::InlineTable:
-        case ValueId::TableRow:
-        case ValueId::TableCell: return tableDisplayBit;
-        case ValueId::Inline:
-        case ValueId::Block:
-        case ValueId::ListItem:
-        case ValueId::RunIn:
-        case ValueId::TableRowGroup:
-        case ValueId::TableHeaderGroup:
-        case ValueId::TableFooterGroup:
-        case ValueId::TableColumnGroup:
-        case ValueId::TableColumn:
-        case ValueId::TableCaption:
-        case ValueId::NoneKeyword: return plainDisplayBit;
-        default: return 0;
-        }
+        if (const DisplayChoice display = displayChoiceOf(value.empty() ? ValueId::None : valueIdOf(value));
+            display.code != 0)
+            return display.tableLike ? tableDisplayBit : plainDisplayBit;
+        return 0;
     case PropertyId::FontSize: {
         // Only a size in em or percent gives a record (an absolute one goes
         // into the header).
