@@ -16,6 +16,9 @@ namespace orvo {
 
 namespace {
 
+// Below this, a block has at most one whole large page and usually none.
+constexpr std::size_t largePageAdviceBytes = std::size_t{4} << 20;
+
 std::unique_ptr<std::uint8_t[]> newStaging(std::uint32_t capacity) {
     return std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
 }
@@ -102,6 +105,13 @@ void RecordStagingBuffer::reserveOutput(std::size_t needed, bool lastMove) {
     if (!block)
         fail(FilterError::OutOfMemory); // a block we had stays ours and is freed with us
     output_ = block;
+    // The room beyond what the block holds is written once, in order, by the
+    // batches to come: a large block's fresh pages fault far less often as
+    // large pages.
+    if (platform::largePagesAdvisable() && capacity - usedSize_ >= largePageAdviceBytes) {
+        BlockLock lockedOutput(output_);
+        platform::adviseLargePages(lockedOutput.bytes() + usedSize_, capacity - usedSize_);
+    }
     outputCapacity_ = capacity;
 }
 

@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "filter/platform/platform.h"
+
 namespace orvo {
 
 void *ModelArena::do_allocate(std::size_t bytes, std::size_t alignment) { return take(bytes, alignment); }
 
 std::byte *ModelArena::fromNewBlock(std::size_t bytes, std::size_t alignment)
 {
-    if (bytes > maxBlockSize / 4)
+    const bool large = blockBytes_ >= largeSheetBytes && platform::largePagesAdvisable();
+    const std::size_t blockSize = large ? largeBlockSize : nextBlockSize_;
+    if (bytes > (large ? largeBlockSize : maxBlockSize) / 4)
         return newBlock(bytes, alignment); // its own block; the current one stays in use
-    const std::size_t size = std::max(nextBlockSize_, bytes);
+    const std::size_t size = std::max(blockSize, bytes);
     std::byte *block = newBlock(size, alignment);
+    if (large)
+        platform::adviseLargePages(block, size);
     next_ = block + bytes;
     left_ = size - bytes;
     // A quarter of what the blocks hold so far: the unused end of the last

@@ -103,6 +103,11 @@ template <class T> bool endsTriviallyInArena(const Owned<T> &owner) noexcept
 // page on every import. The slow growth keeps the unused end of the last
 // block small: with blocks that doubled it was up to half of a small sheet's
 // arena.
+// A large sheet's model does not fit the heap's free lists anyway. Where the
+// system can back memory with large pages, once the blocks hold 4 MB every
+// further block is 8 MB and advised to use them before anything is written
+// there: a fault then maps 2 MB, not 4 KB (one every 4 KB was most of the
+// time of a 100,000-selector import).
 // Running out of memory is std::bad_alloc (plain operator new underneath).
 // Used by one call at a time, like the sheet that owns it.
 class ModelArena final : public std::pmr::memory_resource {
@@ -110,6 +115,8 @@ public:
     // Each leaves room for the heap's own header.
     static constexpr std::size_t firstBlockSize = 4096 - 64;
     static constexpr std::size_t maxBlockSize = 65536 - 64;
+    static constexpr std::size_t largeSheetBytes = std::size_t{4} << 20;
+    static constexpr std::size_t largeBlockSize = (std::size_t{8} << 20) - 64;
     ModelArena() = default;
     ModelArena(const ModelArena &) = delete;
     ModelArena &operator=(const ModelArena &) = delete;
@@ -144,7 +151,7 @@ private:
     std::byte *next_ = nullptr; // the unused rest of the current block
     std::size_t left_ = 0;
     std::size_t nextBlockSize_ = firstBlockSize;
-    std::size_t blockBytes_ = 0; // in the blocks of nextBlockSize_ made so far
+    std::size_t blockBytes_ = 0; // in the blocks of nextBlockSize_ (or largeBlockSize) made so far
 };
 
 // A new T in arena, or on the heap when arena is null. Running out of

@@ -2,7 +2,9 @@
 // for Windows (under Wine) and for the native emulation.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,25 @@ TEST(GlobalMemory, ACutBlockKeepsItsStartAndGrowsBackZeroed) {
 #ifndef _WIN32
 // The probes name the process they look into; a forked child must look into
 // itself, not into the parent the probes were first asked in.
+TEST(LargePages, AdviceLeavesMemoryAsItIs) {
+    // Advice on memory already written, untouched, unaligned, short or
+    // ending at the top of the address space: contents stay, nothing faults.
+    constexpr std::size_t size = std::size_t{9} << 20;
+    auto written = std::make_unique<unsigned char[]>(size);
+    for (std::size_t i = 0; i < size; i += 4093)
+        written[i] = static_cast<unsigned char>(i);
+    platform::adviseLargePages(written.get() + 1, size - 1);
+    for (std::size_t i = 0; i < size; i += 4093)
+        ASSERT_EQ(written[i], static_cast<unsigned char>(i)) << i;
+    auto fresh = std::make_unique_for_overwrite<unsigned char[]>(size);
+    platform::adviseLargePages(fresh.get(), size);
+    std::memset(fresh.get(), 7, size);
+    EXPECT_EQ(fresh[size - 1], 7);
+    platform::adviseLargePages(nullptr, size);
+    platform::adviseLargePages(written.get(), 100);
+    platform::adviseLargePages(reinterpret_cast<void *>(UINTPTR_MAX - 4095), size);
+}
+
 TEST(Emulation, ProbesInAForkedChildLookAtTheChild) {
     const int parentByte = 1;
     EXPECT_EQ(IsBadReadPtr(&parentByte, 1), FALSE);

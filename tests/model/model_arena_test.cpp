@@ -39,6 +39,26 @@ TEST(ModelArena, PiecesAreAlignedAndApart)
         ASSERT_GE(pieces[i].at, pieces[i - 1].at + pieces[i - 1].size) << "pieces overlap";
 }
 
+TEST(ModelArena, ALargeSheetsPiecesStayApartInItsLargeBlocks)
+{
+    // Past ModelArena::largeSheetBytes the blocks are large (and advised for
+    // large pages where the system has them); pieces still never overlap.
+    ModelArena arena;
+    std::vector<std::pair<std::uintptr_t, std::size_t>> pieces;
+    std::size_t taken = 0;
+    for (std::size_t i = 0; taken < 4 * ModelArena::largeSheetBytes; ++i) {
+        const std::size_t size = i % 20000 == 1 ? ModelArena::largeBlockSize / 4 - i % 3 : 40 + i % 200;
+        void *p = arena.take(size, 8);
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u);
+        std::memset(p, static_cast<int>(i), size);
+        pieces.emplace_back(reinterpret_cast<std::uintptr_t>(p), size);
+        taken += size;
+    }
+    std::sort(pieces.begin(), pieces.end());
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        ASSERT_GE(pieces[i].first, pieces[i - 1].first + pieces[i - 1].second) << "pieces overlap";
+}
+
 TEST(ModelArena, ReleasesEverythingAndFailsCleanly)
 {
     ORVO_SKIP_WITHOUT_FAULTS();

@@ -1,0 +1,12 @@
+// Windows: large pages need the "lock pages in memory" privilege, which a
+// host rarely holds, and must be allocated as such, not advised afterwards;
+// the filter keeps small pages there.
+#include "filter/platform/platform.h"
+
+namespace orvo::platform {
+
+bool largePagesAdvisable() { return false; }
+
+void adviseLargePages(void *, std::size_t) {}
+
+} // namespace orvo::platform
