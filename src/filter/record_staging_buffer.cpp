@@ -108,7 +108,7 @@ void RecordStagingBuffer::reserveOutput(std::size_t needed, bool lastMove) {
     // The room beyond what the block holds is written once, in order, by the
     // batches to come: a large block's fresh pages fault far less often as
     // large pages.
-    if (platform::largePagesAdvisable() && capacity - usedSize_ >= largePageAdviceBytes) {
+    if (platform::largePageSize() != 0 && capacity - usedSize_ >= largePageAdviceBytes) {
         BlockLock lockedOutput(output_);
         platform::adviseLargePages(lockedOutput.bytes() + usedSize_, capacity - usedSize_);
     }

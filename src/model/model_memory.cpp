@@ -11,14 +11,12 @@ void *ModelArena::do_allocate(std::size_t bytes, std::size_t alignment) { return
 
 std::byte *ModelArena::fromNewBlock(std::size_t bytes, std::size_t alignment)
 {
-    const bool large = blockBytes_ >= largeSheetBytes && platform::largePagesAdvisable();
-    const std::size_t blockSize = large ? largeBlockSize : nextBlockSize_;
+    const std::size_t pageSize = blockBytes_ >= largeSheetBytes ? platform::largePageSize() : 0;
+    const bool large = pageSize != 0 && alignment <= pageSize;
     if (bytes > (large ? largeBlockSize : maxBlockSize) / 4)
         return newBlock(bytes, alignment); // its own block; the current one stays in use
-    const std::size_t size = std::max(blockSize, bytes);
-    std::byte *block = newBlock(size, alignment);
-    if (large)
-        platform::adviseLargePages(block, size);
+    const std::size_t size = large ? largeBlockSize : std::max(nextBlockSize_, bytes);
+    std::byte *block = large ? newLargeBlock(pageSize) : newBlock(size, alignment);
     next_ = block + bytes;
     left_ = size - bytes;
     // A quarter of what the blocks hold so far: the unused end of the last
@@ -27,6 +25,15 @@ std::byte *ModelArena::fromNewBlock(std::size_t bytes, std::size_t alignment)
     // sheet until they reach their largest size.
     blockBytes_ += size;
     nextBlockSize_ = std::clamp(blockBytes_ / 4, firstBlockSize, maxBlockSize);
+    return block;
+}
+
+std::byte *ModelArena::newLargeBlock(std::size_t pageSize)
+{
+    blocks_.reserve(blocks_.size() + 1); // before the block, so that it cannot be lost
+    auto *block = static_cast<std::byte *>(::operator new[](largeBlockSize, std::align_val_t{pageSize}));
+    blocks_.emplace_back(block, BlockRelease{pageSize});
+    platform::adviseLargePages(block, largeBlockSize);
     return block;
 }
 
@@ -39,8 +46,10 @@ std::byte *ModelArena::newBlock(std::size_t bytes, std::size_t alignment)
         throw std::bad_alloc();
     const std::size_t size = overAligned ? bytes + alignment : bytes;
     blocks_.reserve(blocks_.size() + 1); // before the block, so that it cannot be lost
-    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-    std::byte *block = blocks_.back().get();
+    // Handed straight over: the room is reserved, so nothing can throw
+    // between the allocation and its owner.
+    std::byte *block = std::make_unique_for_overwrite<std::byte[]>(size).release();
+    blocks_.emplace_back(block);
     if (overAligned) {
         const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(block) % alignment;
         block += misalignment == 0 ? 0 : alignment - misalignment;

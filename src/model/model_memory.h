@@ -105,9 +105,10 @@ template <class T> bool endsTriviallyInArena(const Owned<T> &owner) noexcept
 // arena.
 // A large sheet's model does not fit the heap's free lists anyway. Where the
 // system can back memory with large pages, once the blocks hold 4 MB every
-// further block is 8 MB and advised to use them before anything is written
-// there: a fault then maps 2 MB, not 4 KB (one every 4 KB was most of the
-// time of a 100,000-selector import).
+// further block is 8 MB, aligned to a large page and advised to use them
+// before anything is written there: a fault then maps a large page, not
+// 4 KB (a fault every 4 KB was most of the time of a 100,000-selector
+// import).
 // Running out of memory is std::bad_alloc (plain operator new underneath).
 // Used by one call at a time, like the sheet that owns it.
 class ModelArena final : public std::pmr::memory_resource {
@@ -116,7 +117,7 @@ public:
     static constexpr std::size_t firstBlockSize = 4096 - 64;
     static constexpr std::size_t maxBlockSize = 65536 - 64;
     static constexpr std::size_t largeSheetBytes = std::size_t{4} << 20;
-    static constexpr std::size_t largeBlockSize = (std::size_t{8} << 20) - 64;
+    static constexpr std::size_t largeBlockSize = std::size_t{8} << 20;
     ModelArena() = default;
     ModelArena(const ModelArena &) = delete;
     ModelArena &operator=(const ModelArena &) = delete;
@@ -146,8 +147,21 @@ private:
     [[gnu::noinline]] std::byte *fromNewBlock(std::size_t bytes, std::size_t alignment);
     // A new block of at least bytes, aligned for alignment.
     std::byte *newBlock(std::size_t bytes, std::size_t alignment);
+    // A new block of largeBlockSize on large pages of pageSize.
+    std::byte *newLargeBlock(std::size_t pageSize);
 
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    // Lets a block go as it was made: a large-page block is over-aligned.
+    struct BlockRelease {
+        std::size_t alignment = 0; // 0: plain new[]
+        void operator()(std::byte *block) const noexcept
+        {
+            if (alignment == 0)
+                delete[] block;
+            else
+                ::operator delete[](block, std::align_val_t{alignment});
+        }
+    };
+    std::vector<std::unique_ptr<std::byte[], BlockRelease>> blocks_;
     std::byte *next_ = nullptr; // the unused rest of the current block
     std::size_t left_ = 0;
     std::size_t nextBlockSize_ = firstBlockSize;

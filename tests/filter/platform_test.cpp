@@ -291,6 +291,11 @@ TEST(Emulation, HeapFaultsThrowAndAccountingBalances) {
             },
             std::bad_alloc);
     }
+    {
+        // The over-aligned forms, which the arena's large blocks use, alike.
+        test::FaultGuard guard(emulation::Operation::HeapAlloc, 1);
+        EXPECT_THROW(keepAllocation(::operator new(100, std::align_val_t{1 << 21})), std::bad_alloc);
+    }
     test::HeapTracker tracker;
     auto kept = std::make_unique<int>(1);
     keepAllocation(kept.get());
@@ -298,7 +303,11 @@ TEST(Emulation, HeapFaultsThrowAndAccountingBalances) {
         std::string s(100, 'x');
         keepAllocation(s.data());
     }
-    EXPECT_EQ(tracker.balance(), 1);
+    void *aligned = ::operator new[](100, std::align_val_t{1 << 21});
+    keepAllocation(aligned);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned) % (1 << 21), 0u);
+    EXPECT_EQ(tracker.balance(), 2);
+    ::operator delete[](aligned, std::align_val_t{1 << 21});
     kept.reset();
     EXPECT_EQ(tracker.balance(), 0);
 }

@@ -90,6 +90,23 @@ TEST(ModelArena, ReleasesEverythingAndFailsCleanly)
         }
         EXPECT_EQ(tracker.balance(), 0) << k;
     }
+    {
+        // A large sheet's arena fails alike when a large block cannot be had.
+        test::HeapTracker tracker;
+        {
+            ModelArena arena;
+            for (std::size_t taken = 0; taken <= ModelArena::largeSheetBytes; taken += 1000)
+                static_cast<void>(arena.allocate(1000, 8));
+            test::FaultGuard fault(emulation::Operation::HeapAlloc, 1);
+            EXPECT_THROW(
+                {
+                    for (std::size_t taken = 0; taken <= ModelArena::largeBlockSize; taken += 1000)
+                        static_cast<void>(arena.allocate(1000, 8));
+                },
+                std::bad_alloc);
+        }
+        EXPECT_EQ(tracker.balance(), 0);
+    }
 #endif
 }
 

@@ -1,7 +1,7 @@
-// The replaceable global allocation functions of the native build: malloc and
-// free, with the calling thread's heap fault plan and accounting (see
-// win32_emulation.h). The aligned forms are left to the runtime; nothing in
-// the filter over-aligns.
+// The replaceable global allocation functions of the native build: malloc (or
+// aligned_alloc for the over-aligned forms, which the filter's large blocks
+// use) and free, with the calling thread's heap fault plan and accounting
+// (see win32_emulation.h).
 #include <cstddef>
 #include <new>
 
@@ -9,10 +9,12 @@
 
 namespace orvo::emulation::detail {
 void *heapAllocate(std::size_t size) noexcept;
+void *heapAllocateAligned(std::size_t size, std::size_t alignment) noexcept;
 void heapRelease(void *p) noexcept;
 } // namespace orvo::emulation::detail
 
 using orvo::emulation::detail::heapAllocate;
+using orvo::emulation::detail::heapAllocateAligned;
 using orvo::emulation::detail::heapRelease;
 
 ORVO_EMU_API void *operator new(std::size_t size) {
@@ -33,3 +35,26 @@ ORVO_EMU_API void operator delete(void *p, std::size_t) noexcept { heapRelease(p
 ORVO_EMU_API void operator delete[](void *p, std::size_t) noexcept { heapRelease(p); }
 ORVO_EMU_API void operator delete(void *p, const std::nothrow_t &) noexcept { heapRelease(p); }
 ORVO_EMU_API void operator delete[](void *p, const std::nothrow_t &) noexcept { heapRelease(p); }
+
+ORVO_EMU_API void *operator new(std::size_t size, std::align_val_t alignment) {
+    if (void *p = heapAllocateAligned(size, static_cast<std::size_t>(alignment)))
+        return p;
+    throw std::bad_alloc();
+}
+ORVO_EMU_API void *operator new[](std::size_t size, std::align_val_t alignment) {
+    if (void *p = heapAllocateAligned(size, static_cast<std::size_t>(alignment)))
+        return p;
+    throw std::bad_alloc();
+}
+ORVO_EMU_API void *operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t &) noexcept {
+    return heapAllocateAligned(size, static_cast<std::size_t>(alignment));
+}
+ORVO_EMU_API void *operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t &) noexcept {
+    return heapAllocateAligned(size, static_cast<std::size_t>(alignment));
+}
+ORVO_EMU_API void operator delete(void *p, std::align_val_t) noexcept { heapRelease(p); }
+ORVO_EMU_API void operator delete[](void *p, std::align_val_t) noexcept { heapRelease(p); }
+ORVO_EMU_API void operator delete(void *p, std::size_t, std::align_val_t) noexcept { heapRelease(p); }
+ORVO_EMU_API void operator delete[](void *p, std::size_t, std::align_val_t) noexcept { heapRelease(p); }
+ORVO_EMU_API void operator delete(void *p, std::align_val_t, const std::nothrow_t &) noexcept { heapRelease(p); }
+ORVO_EMU_API void operator delete[](void *p, std::align_val_t, const std::nothrow_t &) noexcept { heapRelease(p); }

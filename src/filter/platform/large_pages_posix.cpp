@@ -11,11 +11,14 @@ namespace orvo::platform {
 
 #if defined(MADV_HUGEPAGE) && (defined(__x86_64__) || defined(__aarch64__))
 
-bool largePagesAdvisable() { return true; }
+namespace {
+// The huge page size of both with 4 KB base pages, the kernel's default.
+constexpr std::uintptr_t largePage = std::uintptr_t{2} << 20;
+} // namespace
+
+std::size_t largePageSize() { return largePage; }
 
 void adviseLargePages(void *memory, std::size_t bytes) {
-    // The huge page size of both with 4 KB base pages, the kernel's default.
-    constexpr std::uintptr_t largePage = std::uintptr_t{2} << 20;
     const auto start = reinterpret_cast<std::uintptr_t>(memory);
     if (memory == nullptr || bytes < largePage || start > UINTPTR_MAX - bytes)
         return;
@@ -29,7 +32,7 @@ void adviseLargePages(void *memory, std::size_t bytes) {
 
 #else
 
-bool largePagesAdvisable() { return false; }
+std::size_t largePageSize() { return 0; }
 
 void adviseLargePages(void *, std::size_t) {}
 

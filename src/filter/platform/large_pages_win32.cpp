@@ -5,7 +5,7 @@
 
 namespace orvo::platform {
 
-bool largePagesAdvisable() { return false; }
+std::size_t largePageSize() { return 0; }
 
 void adviseLargePages(void *, std::size_t) {}
 

@@ -22,12 +22,13 @@ void globalFree(GlobalHandle block);
 // Large pages, for memory the caller is about to fill from one end to the
 // other (a large sheet's model, a large output block): advised to the system
 // before it is first touched, its large-page-aligned part is then mapped a
-// large page (2 MB) at a time, not a 4 KB page per fault, and fewer address
+// large page at a time, not a 4 KB page per fault, and fewer address
 // translations miss. Only advice: the memory, its contents and its owner are
 // as before, and the parts of the range outside whole large pages keep small
-// ones. Windows gives large pages only with a privilege a host rarely holds,
-// so there the filter keeps small pages and nothing is advised.
-bool largePagesAdvisable();
+// ones (memory aligned to largePageSize() has none). Windows gives large
+// pages only with a privilege a host rarely holds, so there the filter keeps
+// small pages: largePageSize() is 0 and nothing is advised.
+std::size_t largePageSize();
 void adviseLargePages(void *memory, std::size_t bytes);
 
 // Synchronous file output at the file's current position.

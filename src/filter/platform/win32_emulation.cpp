@@ -994,6 +994,20 @@ void *heapAllocate(std::size_t size) noexcept {
     return p;
 }
 
+void *heapAllocateAligned(std::size_t size, std::size_t alignment) noexcept {
+    if (injectFault(Operation::HeapAlloc))
+        return nullptr;
+    // aligned_alloc wants a multiple of the alignment (glibc does not
+    // mind, others may).
+    const std::size_t rounded = size == 0 ? alignment : size + (alignment - size % alignment) % alignment;
+    if (rounded < size)
+        return nullptr;
+    void *p = std::aligned_alloc(alignment, rounded);
+    if (p && heapTracking)
+        ++heapCount;
+    return p;
+}
+
 void heapRelease(void *p) noexcept {
     if (!p)
         return;
