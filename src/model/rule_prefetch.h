@@ -13,10 +13,13 @@
 
 namespace orvo {
 
-// Rules from which on a sheet is walked with prefetching: below, what the
-// parser made is still mostly in cache and the hints would cost more than
-// they save.
-inline constexpr std::size_t largeSheetRules = 4096;
+// Rules from which on a sheet is walked with prefetching. Below, what the
+// parser made (a few hundred bytes a rule) still fits the last-level cache
+// of a current machine and the hints cost more than they save: at 4,096 a
+// 10,000-selector sheet spent 4.5% more instructions on them and ran about
+// 5% slower than without, tailwind (39,000 rules) 7% and 4%; a
+// 100,000-selector sheet, whose model is far out of cache, needs them.
+inline constexpr std::size_t largeSheetRules = 65536;
 
 // What a walk reads of each rule beyond the rule itself.
 enum RuleParts : unsigned {
