@@ -107,8 +107,8 @@ template <class T> bool endsTriviallyInArena(const Owned<T> &owner) noexcept
 // system can back memory with large pages, once the blocks hold 4 MB every
 // further block is 8 MB, aligned to a large page and advised to use them
 // before anything is written there: a fault then maps a large page, not
-// 4 KB (a fault every 4 KB was most of the time of a 100,000-selector
-// import).
+// 4 KB (faults every 4 KB cost a 100,000-selector import over a third of
+// its time).
 // Running out of memory is std::bad_alloc (plain operator new underneath).
 // Used by one call at a time, like the sheet that owns it.
 class ModelArena final : public std::pmr::memory_resource {
