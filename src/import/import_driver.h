@@ -56,7 +56,6 @@ inline DisplayChoice displayChoiceOf(ValueId keyword)
     }
 }
 
-
 // The steps of importStyles, on the state of one import.
 struct MappingContext;
 // Whether a record with the current wide name was already written.
