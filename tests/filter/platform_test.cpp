@@ -9,6 +9,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,8 +123,7 @@ TEST(PointerProbes, NullAndInaccessibleMemoryAreBad) {
 }
 
 // Long texts take another path through the probes than short ones.
-TEST(PointerProbes, LongTextsAreReadUpToTheirEnd) {
-    ORVO_SKIP_WITHOUT_PROBES();
+void expectLongTextsReadUpToTheirEnd() {
     test::GuardedPage pages(600);
     unsigned char *text = pages.tail(pages.readableBytes());
     std::memset(text, 'a', pages.readableBytes());
@@ -139,6 +139,11 @@ TEST(PointerProbes, LongTextsAreReadUpToTheirEnd) {
               static_cast<int>(pages.readableBytes() / 2 - 1));
     EXPECT_FALSE(platform::isBadReadPtr(text, pages.readableBytes()));
     EXPECT_TRUE(platform::isBadReadPtr(text, pages.readableBytes() + 1));
+}
+
+TEST(PointerProbes, LongTextsAreReadUpToTheirEnd) {
+    ORVO_SKIP_WITHOUT_PROBES();
+    expectLongTextsReadUpToTheirEnd();
 }
 
 TEST(Screen, ReportsPixelsPerInch) { EXPECT_EQ(platform::screenDpiX(), 96); }
@@ -198,8 +203,6 @@ TEST(GlobalMemory, ACutBlockKeepsItsStartAndGrowsBackZeroed) {
 }
 
 #ifndef _WIN32
-// The probes name the process they look into; a forked child must look into
-// itself, not into the parent the probes were first asked in.
 TEST(LargePages, AdviceLeavesMemoryAsItIs) {
     // Advice on memory already written, untouched, unaligned, short or
     // ending at the top of the address space: contents stay, nothing faults.
@@ -219,6 +222,8 @@ TEST(LargePages, AdviceLeavesMemoryAsItIs) {
     platform::adviseLargePages(reinterpret_cast<void *>(UINTPTR_MAX - 4095), size);
 }
 
+// The probes name the process they look into; a forked child must look into
+// itself, not into the parent the probes were first asked in.
 TEST(Emulation, ProbesInAForkedChildLookAtTheChild) {
     const int parentByte = 1;
     EXPECT_EQ(IsBadReadPtr(&parentByte, 1), FALSE);
@@ -232,6 +237,51 @@ TEST(Emulation, ProbesInAForkedChildLookAtTheChild) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Where the kernel answers queries for the mapping of an address, long texts
+// are looked up that way; the text of the memory map must still serve.
+TEST(Emulation, LongTextsAreReadUpToTheirEndFromTheMapsText) {
+    ORVO_SKIP_WITHOUT_PROBES();
+    struct QueriesOff {
+        QueriesOff() { emulation::allowMappingQueries(false); }
+        ~QueriesOff() { emulation::allowMappingQueries(true); }
+    } queriesOff;
+    expectLongTextsReadUpToTheirEnd();
+}
+
+// Memory in the used part of a thread's own stack is taken as good without a
+// probe; past the stack's top it is probed again. The thread runs on a stack
+// right below an inaccessible page.
+TEST(Emulation, ProbesOfTheOwnStackStopAtItsTop) {
+    ORVO_SKIP_WITHOUT_PROBES();
+    test::GuardedPage stack(64);
+    struct Answers {
+        unsigned char *top;
+        BOOL readToTop, writeToTop, readPastTop, writePastTop;
+    } answers{static_cast<unsigned char *>(stack.inaccessible()), TRUE, TRUE, FALSE, FALSE};
+    const auto probe = [](void *argument) -> void * {
+        auto &a = *static_cast<Answers *>(argument);
+        volatile unsigned char local = 0;
+        auto *at = const_cast<unsigned char *>(&local);
+        const auto toTop = static_cast<UINT_PTR>(a.top - at);
+        a.readToTop = IsBadReadPtr(at, toTop);
+        a.writeToTop = IsBadWritePtr(at, toTop);
+        a.readPastTop = IsBadReadPtr(at, toTop + 1);
+        a.writePastTop = IsBadWritePtr(at, toTop + 1);
+        return nullptr;
+    };
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstack(&attributes, stack.tail(stack.readableBytes()), stack.readableBytes()), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, probe, &answers), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(answers.readToTop, FALSE);
+    EXPECT_EQ(answers.writeToTop, FALSE);
+    EXPECT_EQ(answers.readPastTop, TRUE);
+    EXPECT_EQ(answers.writePastTop, TRUE);
 }
 
 // The emulation is stricter than Windows where that exposes a caller's mistake.
