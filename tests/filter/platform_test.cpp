@@ -257,13 +257,17 @@ TEST(Emulation, ProbesOfTheOwnStackStopAtItsTop) {
     ORVO_SKIP_WITHOUT_PROBES();
     test::GuardedPage stack(64);
     struct Answers {
-        unsigned char *top;
+        unsigned char *bottom, *top;
+        bool onStack;
         BOOL readToTop, writeToTop, readPastTop, writePastTop;
-    } answers{static_cast<unsigned char *>(stack.inaccessible()), TRUE, TRUE, FALSE, FALSE};
+    } answers{stack.tail(stack.readableBytes()), static_cast<unsigned char *>(stack.inaccessible()), false,
+              TRUE, TRUE, FALSE, FALSE};
     const auto probe = [](void *argument) -> void * {
         auto &a = *static_cast<Answers *>(argument);
         volatile unsigned char local = 0;
         auto *at = const_cast<unsigned char *>(&local);
+        // A sanitizer may keep locals on a stack of its own.
+        a.onStack = at >= a.bottom && at < a.top;
         const auto toTop = static_cast<UINT_PTR>(a.top - at);
         a.readToTop = IsBadReadPtr(at, toTop);
         a.writeToTop = IsBadWritePtr(at, toTop);
@@ -278,6 +282,8 @@ TEST(Emulation, ProbesOfTheOwnStackStopAtItsTop) {
     ASSERT_EQ(pthread_create(&thread, &attributes, probe, &answers), 0);
     ASSERT_EQ(pthread_join(thread, nullptr), 0);
     pthread_attr_destroy(&attributes);
+    if (!answers.onStack)
+        GTEST_SKIP() << "the thread's locals are not on its stack";
     EXPECT_EQ(answers.readToTop, FALSE);
     EXPECT_EQ(answers.writeToTop, FALSE);
     EXPECT_EQ(answers.readPastTop, TRUE);
