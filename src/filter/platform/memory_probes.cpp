@@ -7,6 +7,7 @@
 // calling thread's own stack needs no probe at all, and a long text has its
 // mapping looked up once instead of a probe for every page.
 #include "filter/platform/memory_probes.h"
+#include "filter/platform/win32_emulation.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -148,14 +149,13 @@ static_assert(sizeof(MappingQuery) == 104);
 constexpr unsigned long mappingQueryRequest = 0xC0686611; // _IOWR('f', 17, struct MappingQuery)
 constexpr std::uint64_t mappingReadable = 0x01;
 
-// Whether the kernel answers the query: not known until first asked.
-enum QuerySupport { queryUnknown, queryWorks, queryUnavailable };
-std::atomic<int> querySupport{queryUnknown};
+// Set once a kernel has said it does not know the query; until then it is
+// taken to answer.
+std::atomic<bool> queriesRefused{false};
 std::atomic<bool> queriesAllowed{true};
 
 bool mappingQueriesUsable() {
-    return queriesAllowed.load(std::memory_order_relaxed) &&
-           querySupport.load(std::memory_order_relaxed) != queryUnavailable;
+    return queriesAllowed.load(std::memory_order_relaxed) && !queriesRefused.load(std::memory_order_relaxed);
 }
 
 // The kernel's answer for address: true with end set (0 when no readable
@@ -171,12 +171,11 @@ bool queriedMappingEnd(std::uintptr_t address, std::uintptr_t &end) {
     const int error = errno;
     ::close(fd);
     if (result == 0 || error == ENOENT) {
-        querySupport.store(queryWorks, std::memory_order_relaxed);
         end = result == 0 && (query.flags & mappingReadable) != 0 ? static_cast<std::uintptr_t>(query.end) : 0;
         return true;
     }
     if (error == ENOTTY || error == EINVAL)
-        querySupport.store(queryUnavailable, std::memory_order_relaxed);
+        queriesRefused.store(true, std::memory_order_relaxed);
     return false;
 }
 
@@ -340,6 +339,8 @@ long long safeTerminator(const void *text, std::size_t unitBytes, std::size_t ma
     return static_cast<long long>(maxUnits);
 }
 
-void allowMappingQueries(bool allowed) { queriesAllowed.store(allowed, std::memory_order_relaxed); }
-
 } // namespace orvo::emulation::detail
+
+void orvo::emulation::allowMappingQueries(bool allowed) {
+    detail::queriesAllowed.store(allowed, std::memory_order_relaxed);
+}

@@ -21,8 +21,4 @@ bool rangeAccessible(const void *p, std::uintptr_t bytes, bool write);
 // read that far.
 long long safeTerminator(const void *text, std::size_t unitBytes, std::size_t maxUnits);
 
-// Whether long texts may have their mapping looked up with a query to the
-// kernel (the default) rather than in the text of the memory map.
-void allowMappingQueries(bool allowed);
-
 } // namespace orvo::emulation::detail

@@ -820,8 +820,6 @@ namespace orvo::emulation {
 
 bool pointerProbesActive() { return probesAvailable(); }
 
-void allowMappingQueries(bool allowed) { detail::allowMappingQueries(allowed); }
-
 bool heapHooksActive() {
     // The definition the dynamic linker binds operator new to for everyone.
     // It is ours when it lies in the same loaded object as this function.
