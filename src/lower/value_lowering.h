@@ -1,0 +1,50 @@
+// Lowering of one declaration's value: custom properties resolved, units
+// converted, maths folded, colours written as #rrggbb, logical properties
+// turned into physical ones. Knows nothing of rules or selectors; the rule
+// level (src/lower/lowering.*) gives it the scope it needs.
+#pragma once
+
+#include "css_syntax.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvocss::lower {
+
+enum class Medium { Screen, Print };
+
+struct LowerOptions {
+    Medium medium = Medium::Screen;
+    double viewportWidth = 1280;  // px
+    double viewportHeight = 800;  // px
+    double rootFontSize = 16;     // px, before the sheet's own html/:root rule
+};
+
+// What a value may look up while it is lowered.
+struct ValueScope {
+    // The value of a custom property (--name, with the dashes) visible to the
+    // rule, or nullptr when none is defined.
+    std::function<const ComponentValues *(std::string_view name)> customProperty;
+    // The rule's own colour as #rrggbb, for currentcolor, when known.
+    std::optional<std::string> currentColour;
+    double rootFontSize = 16; // px: the sheet's effective root font size
+};
+
+struct LoweredDeclaration {
+    std::string property; // lower case, physical
+    std::string value;    // in the filter's dialect
+};
+
+struct ValueResult {
+    // Empty with a reason when the declaration is dropped.
+    std::vector<LoweredDeclaration> declarations;
+    std::string dropReason;
+};
+
+ValueResult lowerDeclaration(std::string_view property, const ComponentValues &value,
+                             const ValueScope &scope, const LowerOptions &options);
+
+} // namespace orvocss::lower
