@@ -182,18 +182,23 @@ int runExportCommand(const ExportOptions &options) {
     return ExitOk;
 }
 
-int runRoundtripCommand(const RoundtripOptions &options) {
-    const FilterText text = readStyleSheet(options.file, options.encoding);
+std::string roundTripCss(const FilterText &text, const std::string &file, const std::string &outputEncoding,
+                         const std::string &saveBlockPath) {
     ImportRun run = runImport(text);
-    std::vector<StyleEntry> styles = importOrThrow(text, options.file, run);
+    std::vector<StyleEntry> styles = importOrThrow(text, file, run);
     // A host keeps "no list" as listType 1; the import leaves the field 0
     // when the style sheet says nothing about lists, which the export would
     // otherwise write as a bullet list.
     for (auto &s : styles)
         if (s.header.listType == 0 && !(s.header.paraValidFlags & ORVO_PV_LIST_TYPE)) s.header.listType = ORVO_LIST_NONE;
     const std::vector<std::uint8_t> block = buildHostBlock(styles);
-    saveBlock(options.saveBlock, block);
-    writeOutput(options.output, exportOrThrow(block, options.file, options.outputEncoding));
+    saveBlock(saveBlockPath, block);
+    return exportOrThrow(block, file, outputEncoding);
+}
+
+int runRoundtripCommand(const RoundtripOptions &options) {
+    const FilterText text = readStyleSheet(options.file, options.encoding);
+    writeOutput(options.output, roundTripCss(text, options.file, options.outputEncoding, options.saveBlock));
     return ExitOk;
 }
 

@@ -3,6 +3,8 @@
 // throwing ToolError.
 #include <string>
 
+#include "text_encoding.h"
+
 namespace orvotool {
 
 struct ImportOptions {
@@ -31,6 +33,13 @@ struct RoundtripOptions {
     std::string outputEncoding = "utf-8";
     std::string saveBlock;
 };
+
+// What a style sheet becomes in the word processor: import, the records
+// handed back as a host would, export. The CSS in outputEncoding (utf-8 or
+// ansi); saveBlockPath, when not empty, receives the StyleDataBlock. Throws
+// ToolError with the filter's message when a call fails.
+std::string roundTripCss(const FilterText &text, const std::string &file, const std::string &outputEncoding,
+                         const std::string &saveBlockPath = "");
 
 int runImportCommand(const ImportOptions &options);
 int runExportCommand(const ExportOptions &options);

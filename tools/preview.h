@@ -1,0 +1,38 @@
+#pragma once
+// `orvocss preview` and `orvocss fidelity`: the preview page of a style sheet
+// and its round trip, and the figure a headless browser measures on it.
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "preview_page.h"
+
+namespace orvotool {
+
+struct PreviewOptions {
+    std::string file;
+    std::string encoding = "auto";
+    std::string output;              // empty or "-": standard output
+};
+
+struct FidelityOptions {
+    std::string file;
+    std::string encoding = "auto";
+    bool json = false;
+    int timeoutSeconds = 300;
+};
+
+// The two sheets and the style names for the page; throws ToolError when the
+// round trip fails.
+PreviewSheets previewSheets(const std::string &file, const std::string &encoding);
+
+// The text report of a page's result: the figure and the properties lost most.
+std::string fidelityText(const nlohmann::json &result);
+
+// The result JSON that the page's script left in the document, or null.
+nlohmann::json resultFromDom(const std::string &dom);
+
+int runPreviewCommand(const PreviewOptions &options);
+int runFidelityCommand(const FidelityOptions &options);
+
+} // namespace orvotool
