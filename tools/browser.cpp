@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifndef _WIN32
 // A directory of its own under the system's temporary directory, removed
 // with everything in it when the object goes.
 class TemporaryDirectory {
@@ -83,7 +84,6 @@ std::string fileUrl(const fs::path &path) {
     return url;
 }
 
-#ifndef _WIN32
 std::optional<std::string> onPath(const std::string &name) {
     if (name.find('/') != std::string::npos)
         return access(name.c_str(), X_OK) == 0 ? std::optional<std::string>(name) : std::nullopt;
@@ -122,11 +122,11 @@ std::vector<std::string> consoleMessages(const std::string &log) {
 
 #ifdef _WIN32
 
-std::optional<std::string> findChromium() { return std::nullopt; }
-
-BrowserRun dumpPageDom(const std::string &, const std::string &, int) {
-    throw ToolError("fidelity is not available in the Windows tool: run the native orvocss on Linux");
+std::optional<std::string> findChromium() {
+    throw ToolError("fidelity is not available in the Windows tool: run the native orvocss on Linux", ExitBrowserError);
 }
+
+BrowserRun dumpPageDom(const std::string &, const std::string &, int) { return findChromium(), BrowserRun{}; }
 
 #else
 

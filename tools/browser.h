@@ -13,6 +13,7 @@ namespace orvotool {
 
 // The browser to run: $ORVOCSS_CHROMIUM when set (a path, or a name looked up
 // on PATH), else "chromium" on PATH. None when that program is not found.
+// The Windows tool throws ToolError: it cannot run the browser.
 std::optional<std::string> findChromium();
 
 struct BrowserRun {

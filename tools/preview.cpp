@@ -37,11 +37,11 @@ std::string filterTextToUtf8(const FilterText &text) {
 // alike.
 FilterText textForRoundTrip(const FilterText &text) { return text; }
 
-std::vector<std::string> importedStyleNames(const FilterText &text, const std::string &file) {
+std::vector<std::string> importedStyleNames(const FilterText &text, const std::string &name) {
     ImportRun run = runImport(text);
     if (run.code != 0) return {};
     std::vector<std::string> names;
-    for (const auto &style : readStyleList(run.block.data(), run.block.size(), displayName(file)))
+    for (const auto &style : readStyleList(run.block.data(), run.block.size(), name))
         names.push_back(utf16ToUtf8(style.name));
     return names;
 }
@@ -53,14 +53,17 @@ std::string percentText(long long kept, long long pairs) {
 } // namespace
 
 PreviewSheets previewSheets(const std::string &file, const std::string &encoding) {
-    const std::string bytes = readInput(file);
-    const FilterText text = prepareFilterText(bytes, parseInputEncoding(encoding), displayName(file));
+    return previewSheetsFromBytes(readInput(file), encoding, displayName(file));
+}
+
+PreviewSheets previewSheetsFromBytes(const std::string &bytes, const std::string &encoding, const std::string &name) {
+    const FilterText text = prepareFilterText(bytes, parseInputEncoding(encoding), name);
     const FilterText trip = textForRoundTrip(text);
     PreviewSheets sheets;
-    sheets.title = displayName(file);
+    sheets.title = name;
     sheets.originalCss = filterTextToUtf8(text);
     try {
-        sheets.roundTripCss = roundTripCss(trip, file, "utf-8");
+        sheets.roundTripCss = roundTripCss(trip, name, "utf-8");
     } catch (const ToolError &e) {
         // The filter's message names the file first.
         std::string message = e.what();
@@ -68,7 +71,7 @@ PreviewSheets previewSheets(const std::string &file, const std::string &encoding
         if (message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
         throw ToolError(prefix + "the round trip fails, so there is nothing to compare: " + message, e.status());
     }
-    sheets.styleNames = importedStyleNames(trip, file);
+    sheets.styleNames = importedStyleNames(trip, name);
     return sheets;
 }
 
@@ -104,24 +107,29 @@ int runPreviewCommand(const PreviewOptions &options) {
     return ExitOk;
 }
 
-int runFidelityCommand(const FidelityOptions &options) {
-    const std::string page = previewPage(previewSheets(options.file, options.encoding));
+nlohmann::json measurePage(const std::string &page, int timeoutSeconds) {
     const auto program = findChromium();
     if (!program)
         throw ToolError("fidelity loads the preview page in headless Chromium, which is not installed; install it "
                         "(Debian: apt-get install chromium) or name the program in ORVOCSS_CHROMIUM",
                         ExitBrowserError);
-    const BrowserRun run = dumpPageDom(*program, page, options.timeoutSeconds);
+    const BrowserRun run = dumpPageDom(*program, page, timeoutSeconds);
     nlohmann::json result = resultFromDom(run.dom);
+    const auto console = consoleMessages(run.log);
     if (result.is_null()) {
-        std::string why = run.timedOut ? "did not finish within " + std::to_string(options.timeoutSeconds) + " seconds"
+        std::string why = run.timedOut ? "did not finish within " + std::to_string(timeoutSeconds) + " seconds"
                                        : "exited with status " + std::to_string(run.exitStatus) +
                                              " without the page's result";
-        const auto console = consoleMessages(run.log);
         if (!console.empty()) why += "; the page said: " + console.front();
         throw ToolError(*program + " " + why, ExitBrowserError);
     }
-    result["console"] = consoleMessages(run.log);
+    result["console"] = console;
+    return result;
+}
+
+int runFidelityCommand(const FidelityOptions &options) {
+    const nlohmann::json result =
+        measurePage(previewPage(previewSheets(options.file, options.encoding)), options.timeoutSeconds);
     if (options.json) {
         writeOutput("", result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     } else {

@@ -25,6 +25,13 @@ struct FidelityOptions {
 // The two sheets and the style names for the page; throws ToolError when the
 // round trip fails.
 PreviewSheets previewSheets(const std::string &file, const std::string &encoding);
+// The same for a style sheet's bytes; name stands for the file in messages.
+PreviewSheets previewSheetsFromBytes(const std::string &bytes, const std::string &encoding, const std::string &name);
+
+// Loads a preview page in headless Chromium and gives the page's result, with
+// the browser console's messages added as "console". Throws ToolError
+// (ExitBrowserError) when Chromium is missing, fails or times out.
+nlohmann::json measurePage(const std::string &page, int timeoutSeconds);
 
 // The text report of a page's result: the figure and the properties lost most.
 std::string fidelityText(const nlohmann::json &result);

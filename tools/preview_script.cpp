@@ -172,7 +172,7 @@ const char *const previewScript = R"js('use strict';
   var counted = 0, kept = 0, added = 0;
   var styles = rows.map(function (r) {
     var so = getComputedStyle(r.original), st = getComputedStyle(r.roundTrip), sb = getComputedStyle(r.base);
-    var style = { name: r.name, pairs: 0, kept: 0, differences: [] };
+    var style = { name: r.name, pairs: 0, kept: 0, differences: [], rounded: [] };
     properties.forEach(function (p) {
       // A border's colour shows only where the border has a width (its
       // computed width is 0 while the style is none).
@@ -184,6 +184,7 @@ const char *const previewScript = R"js('use strict';
       if (sets) {
         ++counted; ++tally[p].counted; ++style.pairs;
         if (same) { ++kept; ++tally[p].kept; ++style.kept; } else { ++tally[p].lost; }
+        if (same && o !== t) style.rounded.push({ property: p, original: o, roundTrip: t });
       } else if (!same) {
         ++added; ++tally[p].added;
       }
