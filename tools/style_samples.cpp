@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "model/ascii_case.h"
+#include "text_encoding.h"
+
 namespace orvotool {
 
 namespace {
@@ -12,23 +15,18 @@ bool isHex(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <=
 std::uint32_t hexValue(unsigned char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-void appendUtf8(std::string &out, std::uint32_t cp) {
+// A code point from an escape, as CSS Syntax Level 3 reads it: zero, a
+// surrogate or a value past U+10FFFF stands for U+FFFD.
+void appendCodePoint(std::string &out, std::uint32_t cp) {
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+    std::u16string units;
+    if (cp < 0x10000) {
+        units += static_cast<char16_t>(cp);
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
     }
+    out += utf16ToUtf8(units);
 }
 
 // Reads a CSS identifier at pos, escapes resolved as in CSS Syntax Level 3
@@ -62,7 +60,7 @@ bool readIdentifier(std::string_view text, std::size_t &pos, std::string &out) {
             std::uint32_t cp = 0;
             for (int digits = 0; digits < 6 && isHex(at(p)); ++digits, ++p) cp = cp * 16 + hexValue(at(p));
             if (isSpace(at(p))) ++p;
-            appendUtf8(out, cp);
+            appendCodePoint(out, cp);
         } else if (isNameChar(at(p))) {
             out += text[p++];
         } else {
@@ -71,12 +69,6 @@ bool readIdentifier(std::string_view text, std::size_t &pos, std::string &out) {
     }
     pos = p;
     return true;
-}
-
-std::string lowerAscii(std::string s) {
-    for (char &c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 } // namespace
@@ -109,7 +101,10 @@ std::variant<SampleChain, Unshowable> sampleFor(std::string_view name) {
         // A compound: an optional element name, then classes and ids.
         SampleElement element;
         if (c == '*') return Unshowable{"universal selector"};
-        if (readIdentifier(name, pos, ident)) element.tag = lowerAscii(ident);
+        if (readIdentifier(name, pos, ident)) {
+            for (char &ch : ident) ch = orvo::lowerAsciiByte(ch);
+            element.tag = ident;
+        }
         while (pos < name.size() && (name[pos] == '.' || name[pos] == '#')) {
             const char kind = name[pos++];
             if (!readIdentifier(name, pos, ident)) return Unshowable{"not an element, class or id chain"};

@@ -43,6 +43,8 @@ TEST(StyleSamples, ElementClassIdChainsBecomeNestedElements) {
         {"  nav   a  ", "nav|a"},
         {".md\\:flex", ".md:flex"},          // escapes resolved
         {".\\31 0", ".10"},
+        {".\\1F600", ".\xF0\x9F\x98\x80"},
+        {".a\\0 b", ".a\xEF\xBF\xBD" "b"},   // U+0000 stands for U+FFFD
         {".w-1\\/2", ".w-1/2"},
         {".-x", ".-x"},
         {"caf\xC3\xA9", "caf\xC3\xA9"},
