@@ -91,6 +91,17 @@ TEST(BrowserFidelity, ReportsTheConsoleOfABrokenPage) {
     }
 }
 
+TEST(BrowserFidelity, PageThatNeverLoadsIsStoppedAtTheTimeLimit) {
+    REQUIRE_CHROMIUM();
+    try {
+        measurePage("<!DOCTYPE html><script>for (;;) {}</script>", 2);
+        FAIL() << "no error";
+    } catch (const ToolError &e) {
+        EXPECT_EQ(e.status(), ExitBrowserError);
+        EXPECT_NE(std::string(e.what()).find("did not finish within 2 seconds"), std::string::npos) << e.what();
+    }
+}
+
 TEST(BrowserFidelity, MissingChromiumSaysHowToInstallIt) {
     const char *old = std::getenv("ORVOCSS_CHROMIUM");
     const std::string saved = old ? old : "";
