@@ -266,8 +266,9 @@ header h1 { font-size: 1.4em; }
 .sides { display: flex; gap: 1em; }
 .side { margin: 0; border: 1px dashed #bbb; padding: 0.3em; }
 .side figcaption { font-size: 0.8em; color: #666; }
-/* Each sample starts from the initial values, not from this page's style. */
-.sample { all: initial; display: block; width: 360px; overflow: hidden; }
+/* Each sample starts from the initial values, not from this page's style,
+   and stays in its box even when the sheet positions it fixed. */
+.sample { all: initial; display: block; position: relative; width: 360px; overflow: hidden; contain: layout paint; }
 .baseline { position: absolute; left: -10000px; top: 0; }
 .differences { margin: 0.3em 0; }
 .differences .lost { color: #a00; }
