@@ -159,6 +159,9 @@ BrowserRun dumpPageDom(const std::string &program, const std::string &html, int 
         "--disable-background-networking",
         "--disable-component-update",
         "--disable-sync",
+        // A fixed viewport, so that media queries and viewport units give
+        // the same values on every machine.
+        "--window-size=1280,800",
         "--user-data-dir=" + profile.string(),
         // Console messages go to the log, where consoleMessages finds them.
         "--enable-logging=stderr",
