@@ -195,6 +195,11 @@ TEST(ExportApi, SelectorTextKeepsTheNameButForSpaces) {
     EXPECT_EQ(css({style(bold, u"Zitat.x:y")}), "Zitat.x:y {\r\n\tfont-weight: bold;\r\n}\r\n");
     // Converted to the ANSI code page (1252): e with acute accent is 0xE9.
     EXPECT_EQ(css({style(bold, u"Caf\u00E9")}), "Caf\xE9 {\r\n\tfont-weight: bold;\r\n}\r\n");
+    // A look-alike of a character that cannot stand in a selector is not
+    // that character: fullwidth number sign, braces, solidus, commercial at
+    // and reverse solidus are "?" like any character the code page lacks.
+    EXPECT_EQ(css({style(bold, u"x\uFF03y")}), "x?y {\r\n\tfont-weight: bold;\r\n}\r\n");
+    EXPECT_EQ(css({style(bold, u"\uFF5B\uFF5D\uFF0F\uFF20\uFF3C\u2215")}), "?????? {\r\n\tfont-weight: bold;\r\n}\r\n");
 }
 
 TEST(ExportApi, ForbiddenCharacterFailsTheExportAndWritesNothing) {

@@ -174,7 +174,8 @@ constexpr char16_t cp1252High[32] = {
 
 char16_t ansiToUnit(unsigned char byte) { return byte >= 0x80 && byte < 0xA0 ? cp1252High[byte - 0x80] : byte; }
 
-// The byte for a unit, or '?' when the code page has none.
+// The byte for a unit, or '?' when the code page has none: the byte that
+// MultiByteToWideChar turns back into the unit, never a look-alike.
 unsigned char unitToAnsi(char16_t unit, bool *defaulted) {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
         return static_cast<unsigned char>(unit);
@@ -617,7 +618,11 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH source, int so
         lastError = ERROR_INVALID_PARAMETER;
         return 0;
     }
-    if (flags != 0) {
+    // Only the conversion without look-alikes is emulated: it gives exactly
+    // what Windows gives with the flag. Without it Windows maps hundreds of
+    // characters to look-alikes ("best fit"), which the emulation does not
+    // copy; a caller gets an error rather than an answer the DLL would not.
+    if (flags != WC_NO_BEST_FIT_CHARS) {
         lastError = ERROR_INVALID_FLAGS;
         return 0;
     }
