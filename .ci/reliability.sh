@@ -2,7 +2,9 @@
 # CI for the filter's reliability, run on every submission (after the
 # ordinary test suite; about 5 minutes on 8 cores):
 #   1. the reliability tests under ASan + UBSan (native-asan preset): the
-#      allocation and write failure sweeps, hostile blocks, limits,
+#      allocation failure sweep (its heap failures included: the sweep
+#      brings the emulation's operator new, see tests/reliability), the
+#      write failure sweep, hostile blocks, limits,
 #      concurrency and the corpus replay (skip with ORVO_SKIP_SANITIZER_SUITE=1
 #      when the caller has just run the whole native-asan suite);
 #   2. the concurrency test under ThreadSanitizer (build/native-tsan);

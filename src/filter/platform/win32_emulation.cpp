@@ -8,6 +8,7 @@
 // GlobalReAlloc returns a new handle, and a locked block can be neither
 // reallocated nor freed.
 #include "filter/platform/win32_emulation.h"
+#include "filter/platform/heap_hooks.h"
 #include "filter/platform/memory_probes.h"
 
 #include <dlfcn.h>
@@ -826,13 +827,27 @@ namespace orvo::emulation {
 bool pointerProbesActive() { return probesAvailable(); }
 
 bool heapHooksActive() {
-    // The definition the dynamic linker binds operator new to for everyone.
-    // It is ours when it lies in the same loaded object as this function.
-    void *bound = dlsym(RTLD_DEFAULT, "_Znwm");
-    Dl_info boundInfo{}, ourInfo{};
-    if (!bound || !dladdr(bound, &boundInfo) || !dladdr(reinterpret_cast<void *>(&heapHooksActive), &ourInfo))
+    // Whether the operator new that the dynamic linker bound for the whole
+    // process ends in heapAllocate: the one in this library, or one that the
+    // program compiled in from heap_hooks.cpp. One allocation through it is
+    // counted on a plan of its own, the caller's plan and accounting put by.
+    using Allocate = void *(*)(std::size_t);
+    using Release = void (*)(void *);
+    auto allocate = reinterpret_cast<Allocate>(dlsym(RTLD_DEFAULT, "_Znwm"));
+    auto release = reinterpret_cast<Release>(dlsym(RTLD_DEFAULT, "_ZdlPv"));
+    if (!allocate || !release)
         return false;
-    return boundInfo.dli_fbase == ourInfo.dli_fbase;
+    FaultPlan &plan = plans[static_cast<int>(Operation::HeapAlloc)];
+    const FaultPlan saved = plan;
+    const bool tracking = heapTracking;
+    heapTracking = false;
+    plan = FaultPlan{true, FaultMode::OnlyKth, 0, 0};
+    void *p = allocate(1);
+    const bool ours = plan.count == 1;
+    plan = saved;
+    release(p);
+    heapTracking = tracking;
+    return ours;
 }
 
 } // namespace orvo::emulation
