@@ -36,7 +36,7 @@ const FieldCase fieldCases[] = {
     ORVO_FIELD(italic, 0, ORVO_CHAR_ITALIC),
     ORVO_FIELD(underline, 0, ORVO_CHAR_UNDERLINE),
     ORVO_FIELD(strikeout, 0, ORVO_CHAR_STRIKEOUT),
-    ORVO_FIELD(textColor, 0, ORVO_CHAR_TEXT_COLOR),
+    ORVO_FIELD(textColor, static_cast<long>(ORVO_TEXT_COLOR_UNSET), ORVO_CHAR_TEXT_COLOR),
     ORVO_FIELD(backColor, static_cast<long>(ORVO_BACK_COLOR_UNSET_REDUCED), ORVO_CHAR_BACK_COLOR),
     ORVO_FIELD(paragraphFlags, 0, 0),
     ORVO_FIELD(leftIndent, 0, 0),
