@@ -251,11 +251,14 @@ TEST(ExportApi, BodyStyleHasNoMarginOrIndentAndIsNoBaseToReduceAgainst) {
     EXPECT_NE(css({style(body, u"bo dy")}).find("margin"), std::string::npos);
 }
 
-TEST(ExportApi, FontNameIsWrittenAsStoredBetweenApostrophes) {
+TEST(ExportApi, FontNameIsWrittenAsStoredBetweenQuotes) {
     OrvoStyleRecordHeader r = characterStyle();
     r.charValidFlags = ORVO_CHAR_FONT_NAME;
+    test::setFontName(r, "Gill Sans");
+    EXPECT_EQ(css({style(r, u"f")}), "f {\r\n\tfont-family: 'Gill Sans';\r\n}\r\n");
+    // One with an apostrophe between quotation marks, so that it reads back whole.
     test::setFontName(r, "O'Neil Grotesk");
-    EXPECT_EQ(css({style(r, u"f")}), "f {\r\n\tfont-family: 'O'Neil Grotesk';\r\n}\r\n");
+    EXPECT_EQ(css({style(r, u"f")}), "f {\r\n\tfont-family: \"O'Neil Grotesk\";\r\n}\r\n");
 }
 
 TEST(ExportApi, LongNamesAreWrittenWhole) {

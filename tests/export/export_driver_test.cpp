@@ -195,6 +195,20 @@ std::string writtenFontFamily(std::string_view value) {
     return text;
 }
 
+TEST(ExportWriter, WritesAFontFamilyWithAnApostropheBetweenQuotationMarks) {
+    const struct {
+        const char *name;
+        const char *written;
+    } cases[] = {
+        {"O'Brien", "\tfont-family: \"O'Brien\";"},
+        {"Sans'", "\tfont-family: \"Sans'\";"},
+        {"Say \"Hi\"", "\tfont-family: 'Say \"Hi\"';"}, // quotation marks alone: apostrophes, as before
+        {"Arial", "\tfont-family: 'Arial';"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(writtenFontFamily(c.name), std::string("p {\r\n") + c.written + "\r\n}\r\n") << c.name;
+}
+
 TEST(ExportWriter, WritesAValueAsADeclarationMadeFromItKeepsIt) {
     // Written straight from the mapping or from a model declaration: the same.
     const ModelFactory &factory = ModelFactory::instance();
