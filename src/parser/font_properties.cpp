@@ -8,6 +8,20 @@
 
 namespace orvo {
 
+namespace {
+
+// "inherit", "initial", "unset", "revert" and "revert-layer", in any case:
+// words that give every property its value from elsewhere, never the name of
+// a face.
+bool isCssWideKeyword(std::string_view name) {
+    for (std::string_view keyword : {"inherit", "initial", "unset", "revert", "revert-layer"})
+        if (equalsLowerAscii(name, keyword))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void addFontFamily(DeclarationContext &context, std::string_view value) {
     const std::size_t firstNonSpace = value.find_first_not_of(' ');
     if (firstNonSpace == std::string_view::npos) {
@@ -32,7 +46,8 @@ void addFontFamily(DeclarationContext &context, std::string_view value) {
     while (!name.empty() && isBlankByte(name.back()))
         name.remove_suffix(1);
 
-    if (name.empty())
+    // A quoted name is a name whatever it says; an unquoted keyword is none.
+    if (name.empty() || (stop == ',' && isCssWideKeyword(name)))
         context.dropped(DropReason::InvalidValue, "font-family", value);
     else
         addDeclaration(context, PropertyId::FontFamily, name);
