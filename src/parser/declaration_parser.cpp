@@ -21,13 +21,17 @@ namespace {
 // have dropped them (a block taken where it lies in the source still holds
 // them). The space is then the only blank left. StartsNoProperty: the name
 // bytes that no property name starts with (every one starts with a letter).
-enum : unsigned char { InName = 1, InValue = 2, Space = 4, StartsValue = 8, EndsPair = 16, StartsNoProperty = 32 };
+// InFaceValue: the bytes above 127, which only a face name keeps.
+enum : unsigned char {
+    InName = 1, InValue = 2, Space = 4, StartsValue = 8, EndsPair = 16, StartsNoProperty = 32, InFaceValue = 64
+};
 constexpr auto byteRoles = [] {
     std::array<unsigned char, 256> table{};
     for (int c = 0; c < 256; ++c) {
         const char b = static_cast<char>(c);
         if (!isControlByte(b))
-            table[c] = static_cast<unsigned char>((keptInName(b) ? InName : 0) | (keptInValue(b) ? InValue : 0));
+            table[c] = static_cast<unsigned char>((keptInName(b) ? InName : 0) | (keptInValue(b) ? InValue : 0) |
+                                                  (keptInFaceValue(b) && !keptInValue(b) ? InFaceValue : 0));
         if (b == '-' || b == '*' || isDigitByte(b))
             table[c] |= StartsNoProperty;
     }
@@ -106,7 +110,9 @@ private:
     // The end of the run of kept bytes from i on; no byte that ends a part
     // is kept in it.
     [[gnu::always_inline]] std::size_t runEnd(std::size_t i, unsigned char kept) const {
-        return kept == InName ? nameRunEnd({text_, size_}, i) : valueRunEnd({text_, size_}, i);
+        if (kept == InName)
+            return nameRunEnd({text_, size_}, i);
+        return (kept & InFaceValue) ? faceValueRunEnd({text_, size_}, i) : valueRunEnd({text_, size_}, i);
     }
 
     const char *text_;
@@ -212,9 +218,16 @@ void cutPairs(std::string_view blockText, DeclarationContext &context, char *nam
         std::size_t valueStart = i;
         if (i < size && (cutter.roleAt(i) & StartsValue)) {
             ++i; // the ":" itself is in no part; a further ":" is dropped from the value
-            cutter.skipUntil(i, InValue | EndsPair);
-            valueStart = i;
-            value = cutter.cut(i, InValue | Space, EndsPair, valueBuffer);
+            // Bytes above 127 stay in face names only.
+            if (id == PropertyId::FontFamily || id == PropertyId::Font) {
+                cutter.skipUntil(i, InValue | InFaceValue | EndsPair);
+                valueStart = i;
+                value = cutter.cut(i, InValue | InFaceValue | Space, EndsPair, valueBuffer);
+            } else {
+                cutter.skipUntil(i, InValue | EndsPair);
+                valueStart = i;
+                value = cutter.cut(i, InValue | Space, EndsPair, valueBuffer);
+            }
         }
 
         // The pair starts at its first name byte, or without a name at its first value byte.

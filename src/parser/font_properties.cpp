@@ -1,5 +1,7 @@
 #include "parser/font_properties.h"
 
+#include <algorithm>
+
 
 #include "model/ascii_case.h"
 #include "model/keywords.h"
@@ -79,6 +81,16 @@ void expandFont(DeclarationContext &context, std::string_view value) {
     bool familyWritten = false;
 
     for (Word &word : words) {
+        const std::size_t at = words.offsetOf(word);
+        const std::size_t writtenLength = word.length;
+        // Bytes above 127 belong to the family only: every other word is
+        // judged, and stored, without them ("12pt" and a no-break space is a
+        // size). A word made of them alone can only be a family.
+        word.length = static_cast<std::size_t>(
+            std::remove_if(word.text, word.text + word.length,
+                           [](char c) { return static_cast<unsigned char>(c) > 127; }) -
+            word.text);
+        const bool onlyHighBytes = word.length == 0 && writtenLength != 0;
         lowerAsciiInto(word.view(), word.text);
         const std::string_view text = word.view();
         switch (valueIdOf(text)) {
@@ -97,7 +109,7 @@ void expandFont(DeclarationContext &context, std::string_view value) {
             break;
         }
 
-        if (isDigitString(text) || isLengthValue(text)) {
+        if (!onlyHighBytes && (isDigitString(text) || isLengthValue(text))) {
             if (const std::size_t slash = text.find('/'); slash != std::string_view::npos) {
                 addDeclaration(context, PropertyId::FontSize, text.substr(0, slash));
                 addDeclaration(context, PropertyId::LineHeight, text.substr(slash + 1));
@@ -105,7 +117,7 @@ void expandFont(DeclarationContext &context, std::string_view value) {
                 addDeclaration(context, PropertyId::FontSize, text);
             }
         } else if (!familyWritten) {
-            addFontFamily(context, familyText(value, words.offsetOf(word), word.length));
+            addFontFamily(context, familyText(value, at, writtenLength));
             familyWritten = true; // also when that wrote nothing
         } else {
             context.dropped(DropReason::ShorthandWord, "font", text);
