@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "model/ascii_case.h"
 #include "model/keyword_index.h"
 #include "parser/byte_runs.h"
 #include "parser/font_properties.h"
@@ -119,6 +120,24 @@ private:
     std::size_t size_;
 };
 
+// Where the "!" of a trailing "!important" stands in text[from, end): the
+// "!", blanks, then "important" in any case, and only blanks after it (the
+// bytes that vanish from a value count as blanks here). text.size() when
+// the text does not end so. Most values end in no "t" and are told at once.
+std::size_t importantStart(std::string_view text, std::size_t from, std::size_t end) {
+    constexpr std::string_view word = "important";
+    const auto passOver = [&](std::size_t at) {
+        while (at > from && (text[at - 1] == ' ' || isControlByte(text[at - 1])))
+            --at;
+        return at;
+    };
+    end = passOver(end);
+    if (end - from <= word.size() || !equalsLowerAscii(text.substr(end - word.size(), word.size()), word))
+        return text.size();
+    end = passOver(end - word.size());
+    return end > from && text[end - 1] == '!' ? end - 1 : text.size();
+}
+
 // The tail of addDeclaration and addTestedDeclaration: inline in each, as
 // every stored declaration passes here.
 [[gnu::always_inline]] inline void storeTested(DeclarationContext &context, PropertyId id, std::string_view value,
@@ -218,6 +237,7 @@ void cutPairs(std::string_view blockText, DeclarationContext &context, char *nam
         std::size_t valueStart = i;
         if (i < size && (cutter.roleAt(i) & StartsValue)) {
             ++i; // the ":" itself is in no part; a further ":" is dropped from the value
+            const std::size_t afterColon = i;
             // Bytes above 127 stay in face names only.
             if (id == PropertyId::FontFamily || id == PropertyId::Font) {
                 cutter.skipUntil(i, InValue | InFaceValue | EndsPair);
@@ -227,6 +247,15 @@ void cutPairs(std::string_view blockText, DeclarationContext &context, char *nam
                 cutter.skipUntil(i, InValue | EndsPair);
                 valueStart = i;
                 value = cutter.cut(i, InValue | Space, EndsPair, valueBuffer);
+            }
+            // A trailing "!important" gives the declaration no other meaning:
+            // the value is what stands before its "!".
+            if (const std::size_t bang = importantStart(blockText, afterColon, i); bang < size) {
+                std::size_t from = valueStart;
+                const unsigned char kept =
+                    id == PropertyId::FontFamily || id == PropertyId::Font ? InValue | InFaceValue : InValue;
+                value = from < bang ? PartCutter(blockText.substr(0, bang)).cut(from, kept | Space, EndsPair, valueBuffer)
+                                    : std::string_view{};
             }
         }
 

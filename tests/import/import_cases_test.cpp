@@ -42,6 +42,13 @@ TEST(ImportCases, OtherSpellingsGiveTheRecordsOfThePlainOne)
         {"p { display: table-cell; padding: 0; border-left: 0 }",
          "p { display: table-cell; padding: 0pt; border-left: 0pt }"},
         {"p { line-height: 0 }", "p { line-height: 0pt }"},
+        // A trailing !important says nothing the filter uses.
+        {"p { color: red !important }", "p { color: red }"},
+        {"p { margin: 1pt 2pt !important }", "p { margin: 1pt 2pt }"},
+        {"p { color: red ! IMPORTANT; font-weight: bold!important }", "p { color: red; font-weight: bold }"},
+        {"p { font-family: Arial !important; font: italic 12pt Georgia !important }",
+         "p { font-family: Arial; font: italic 12pt Georgia }"},
+        {"p { margin: 0 !important }", "p { margin: 0pt }"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.css);
