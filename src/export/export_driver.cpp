@@ -15,9 +15,9 @@ namespace orvo {
 namespace {
 
 // Characters that cannot stand in a selector: a style name holding one of
-// them fails the whole export.
+// them fails the whole export, unless a backslash before it escapes it.
 constexpr bool isForbiddenInSelector(char c) {
-    return c == '#' || c == '{' || c == '}' || c == '/' || c == '@' || c == '\\';
+    return c == '#' || c == '{' || c == '}' || c == '/' || c == '@';
 }
 
 char16_t asciiUpper(char16_t unit) { return unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit; }
@@ -156,7 +156,10 @@ void readNameInto(const BlockView &block, std::uint64_t offset, std::u16string &
 
 // The style name as selector text in the ANSI code page, appended to
 // selectors: FilterError 11 when it holds a character that cannot stand in a
-// selector, spaces turned into underscores.
+// selector, spaces turned into underscores. A backslash escapes the byte
+// after it, as in CSS: a name that came from a style sheet's escaped class
+// name (".sm\\:flex", ".w-1\\/2") is written back as it was read, its
+// escaped byte neither checked nor changed.
 void appendSelector(std::u16string_view name, std::string &selectors) {
     const std::size_t start = selectors.size();
     if (!name.empty()) {
@@ -172,6 +175,11 @@ void appendSelector(std::u16string_view name, std::string &selectors) {
         selectors.resize(start + static_cast<std::size_t>(bytes));
     }
     for (auto at = selectors.begin() + static_cast<std::ptrdiff_t>(start); at != selectors.end(); ++at) {
+        if (*at == '\\') {
+            if (++at == selectors.end())
+                break;
+            continue;
+        }
         if (isForbiddenInSelector(*at))
             fail(FilterError::BadStyleName);
         if (*at == ' ')

@@ -198,7 +198,7 @@ TEST(ExportApi, SelectorTextKeepsTheNameButForSpaces) {
 
 TEST(ExportApi, ForbiddenCharacterFailsTheExportAndWritesNothing) {
     const OrvoStyleRecordHeader plain = paragraphStyle();
-    for (char16_t bad : std::u16string(u"#{}/@\\")) {
+    for (char16_t bad : std::u16string(u"#{}/@")) {
         // Good styles before and after the bad one: none of them is written.
         std::vector<TestStyle> styles = {style(heading1(), u"Heading 1"), style(plain, u"x" + std::u16string(1, bad) + u"y"),
                                          style(heading1(), u"Heading 2")};
@@ -210,6 +210,19 @@ TEST(ExportApi, ForbiddenCharacterFailsTheExportAndWritesNothing) {
         EXPECT_EQ(file.code, ORVO_ERR_BAD_STYLE_NAME) << char(bad);
         EXPECT_EQ(file.text, "") << "the file is cut at its position and nothing follows";
     }
+}
+
+TEST(ExportApi, ABackslashEscapesTheCharacterAfterIt) {
+    // As in the CSS an imported name came from: escaped class names are
+    // written back as they were read, the escaped character unchanged.
+    OrvoStyleRecordHeader bold = characterStyle();
+    bold.charValidFlags = ORVO_CHAR_FONT_WEIGHT;
+    bold.fontWeight = 700;
+    const std::string rule = " {\r\n\tfont-weight: bold;\r\n}\r\n";
+    EXPECT_EQ(css({style(bold, u".sm\\:flex"), style(bold, u".w-1\\/2"), style(bold, u"a\\ b c"), style(bold, u"x\\")}),
+              ".sm\\:flex" + rule + ".w-1\\/2" + rule + "a\\ b_c" + rule + "x\\" + rule);
+    // An escaped backslash escapes nothing more.
+    EXPECT_EQ(exportToMemory({style(bold, u"a\\\\/b")}).code, ORVO_ERR_BAD_STYLE_NAME);
 }
 
 TEST(ExportApi, ABadStyleNameAfterManyFlushesOfRulesStillWritesNothing) {
