@@ -93,8 +93,9 @@ constexpr auto pieceRoles = [] {
     table[','] = EndsPiece;
     table['>'] = Combinator;
     table['+'] = Combinator;
-    for (const char c : {'(', '[', '"', '\'', '\\'})
-        table[static_cast<unsigned char>(c)] = MayNest;
+    for (int c = 0; c < 256; ++c)
+        if (mayNestComma(static_cast<char>(c)))
+            table[c] = MayNest;
     return table;
 }();
 
