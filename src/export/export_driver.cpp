@@ -157,9 +157,8 @@ void readNameInto(const BlockView &block, std::uint64_t offset, std::u16string &
 // The style name as selector text in the ANSI code page, appended to
 // selectors: FilterError 11 when it holds a character that cannot stand in a
 // selector, spaces turned into underscores. A backslash escapes the byte
-// after it, as in CSS: a name that came from a style sheet's escaped class
-// name (".sm\\:flex", ".w-1\\/2") is written back as it was read, its
-// escaped byte neither checked nor changed.
+// after it from the check, as in CSS: a name that came from a style sheet's
+// escaped class name (".sm\\:flex", ".w-1\\/2") is written back as it was read.
 void appendSelector(std::u16string_view name, std::string &selectors) {
     const std::size_t start = selectors.size();
     if (!name.empty()) {
@@ -174,14 +173,11 @@ void appendSelector(std::u16string_view name, std::string &selectors) {
             fail(FilterError::BadInput);
         selectors.resize(start + static_cast<std::size_t>(bytes));
     }
+    bool escaped = false; // a backslash that escapes nothing itself stands before the byte
     for (auto at = selectors.begin() + static_cast<std::ptrdiff_t>(start); at != selectors.end(); ++at) {
-        if (*at == '\\') {
-            if (++at == selectors.end())
-                break;
-            continue;
-        }
-        if (isForbiddenInSelector(*at))
+        if (!escaped && isForbiddenInSelector(*at))
             fail(FilterError::BadStyleName);
+        escaped = !escaped && *at == '\\';
         if (*at == ' ')
             *at = '_';
     }

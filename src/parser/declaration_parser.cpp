@@ -254,8 +254,8 @@ void cutPairs(std::string_view blockText, DeclarationContext &context, char *nam
                 std::size_t from = valueStart;
                 const unsigned char kept =
                     id == PropertyId::FontFamily || id == PropertyId::Font ? InValue | InFaceValue : InValue;
-                value = from < bang ? PartCutter(blockText.substr(0, bang)).cut(from, kept | Space, EndsPair, valueBuffer)
-                                    : std::string_view{};
+                const PartCutter beforeBang(blockText.substr(0, bang));
+                value = from < bang ? beforeBang.cut(from, kept | Space, EndsPair, valueBuffer) : std::string_view{};
             }
         }
 

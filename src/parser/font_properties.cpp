@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #include "model/ascii_case.h"
 #include "model/keywords.h"
 #include "parser/declaration_parser.h"

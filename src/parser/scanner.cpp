@@ -3,10 +3,10 @@
 // joins each selector group with its declaration block into a Rule.
 //
 // The scanner works on bytes and knows no quoting. Control bytes never reach
-// the collected texts. An at-rule's block is passed over whole, up to the "}"
-// that matches its "{", and a "}" between rules closes nothing: no "}" ever
-// becomes part of a selector text. Everything lives in one Parse object owned by the
-// call, so parses may run on many threads at once.
+// the collected texts. An at-rule's block is passed over whole, up to the
+// "}" that matches its "{", and a "}" between rules closes nothing: no "}"
+// ever becomes part of a selector text. Everything lives in one Parse object
+// owned by the call, so parses may run on many threads at once.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -197,7 +197,7 @@ int Parse::runParser(Stylesheet &sheet) {
                     // Both lists are emptied as the rule takes their elements.
                     sheet.addRule(factory.makeRule(selectorScratch_.pending, declarations_.pending, *sheet.arena()));
                 }
-            } // else the block of an at-rule, reported when its "{" was reached
+            } // (an at-rule's block never gets here: it is skipped whole where its "{" is reached)
             selectorScratch_.pending.clear();
             haveSelectors = false;
             ruleOpen = false;

@@ -75,7 +75,6 @@ std::size_t topLevelCommaFrom(std::string_view text, std::size_t i) {
     return text.size();
 }
 
-
 // What the pass over a piece looks out for; all other bytes are plain.
 // MayNest: a byte after which a comma may be part of the piece (mayNestComma).
 enum : unsigned char { EndsPiece = 1, Control = 2, Blank = 4, Combinator = 8, MayNest = 16 };

@@ -214,13 +214,13 @@ TEST(ExportApi, ForbiddenCharacterFailsTheExportAndWritesNothing) {
 
 TEST(ExportApi, ABackslashEscapesTheCharacterAfterIt) {
     // As in the CSS an imported name came from: escaped class names are
-    // written back as they were read, the escaped character unchanged.
+    // written back as they were read (spaces still become underscores).
     OrvoStyleRecordHeader bold = characterStyle();
     bold.charValidFlags = ORVO_CHAR_FONT_WEIGHT;
     bold.fontWeight = 700;
     const std::string rule = " {\r\n\tfont-weight: bold;\r\n}\r\n";
     EXPECT_EQ(css({style(bold, u".sm\\:flex"), style(bold, u".w-1\\/2"), style(bold, u"a\\ b c"), style(bold, u"x\\")}),
-              ".sm\\:flex" + rule + ".w-1\\/2" + rule + "a\\ b_c" + rule + "x\\" + rule);
+              ".sm\\:flex" + rule + ".w-1\\/2" + rule + "a\\_b_c" + rule + "x\\" + rule);
     // An escaped backslash escapes nothing more.
     EXPECT_EQ(exportToMemory({style(bold, u"a\\\\/b")}).code, ORVO_ERR_BAD_STYLE_NAME);
 }
