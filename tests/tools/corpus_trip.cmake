@@ -20,6 +20,7 @@ if(NOT sheets)
   message("no corpus in ${CORPUS} (bench/fetch-corpus.sh fetches it)")
   return()
 endif()
+file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 set(problems "")
