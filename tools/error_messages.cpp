@@ -47,8 +47,8 @@ BadName findBadStyleName(const std::vector<StyleEntry> &styles) {
             continue;
         }
         for (std::size_t at = 0; at < s.name.size(); ++at) {
-            if (s.name[at] == u'\\')
-                ++at; // escapes the character after it
+            if (s.name[at] == u'\\' && at + 1 < s.name.size() && s.name[at + 1] != u'{' && s.name[at + 1] != u'}')
+                ++at; // escapes the character after it; braces fail even escaped
             else if (forbiddenNameCharacters.find(s.name[at]) != std::u16string_view::npos)
                 return {i + 1, s.name[at]};
         }
@@ -98,7 +98,7 @@ std::string exportErrorMessage(int code, std::string_view fileName, const std::v
         return withCode(prefixed(fileName) + "style \"" + utf16ToUtf8(styles[bad.position - 1].name) + "\" (style " +
                             std::to_string(bad.position) + " of the table) holds the character \"" +
                             utf16ToUtf8(std::u16string(1, bad.character)) +
-                            "\", which cannot stand in a CSS selector; rename the style (none of # { } / @ may appear unless a \\ escapes it)",
+                            "\", which cannot stand in a CSS selector; rename the style (none of # / @ may appear unless a \\ escapes it, nor { })",
                         code);
     }
     case ORVO_ERR_FAILURE:

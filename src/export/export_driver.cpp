@@ -20,6 +20,10 @@ constexpr bool isForbiddenInSelector(char c) {
     return c == '#' || c == '{' || c == '}' || c == '/' || c == '@';
 }
 
+// Braces fail even when escaped: the import knows no escapes and would cut
+// the written selector at them, so the rule could not come back whole.
+constexpr bool isForbiddenEvenEscaped(char c) { return c == '{' || c == '}'; }
+
 char16_t asciiUpper(char16_t unit) { return unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit; }
 char16_t asciiLower(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit; }
 
@@ -168,7 +172,7 @@ void appendSelector(std::u16string_view name, std::string &selectors) {
     }
     bool escaped = false; // a backslash that escapes nothing itself stands before the byte
     for (auto at = selectors.begin() + static_cast<std::ptrdiff_t>(start); at != selectors.end(); ++at) {
-        if (!escaped && isForbiddenInSelector(*at))
+        if ((!escaped && isForbiddenInSelector(*at)) || isForbiddenEvenEscaped(*at))
             fail(FilterError::BadStyleName);
         escaped = !escaped && *at == '\\';
         if (*at == ' ')

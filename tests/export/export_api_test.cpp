@@ -227,8 +227,10 @@ TEST(ExportApi, ABackslashEscapesTheCharacterAfterIt) {
     const std::string rule = " {\r\n\tfont-weight: bold;\r\n}\r\n";
     EXPECT_EQ(css({style(bold, u".sm\\:flex"), style(bold, u".w-1\\/2"), style(bold, u"a\\ b c"), style(bold, u"x\\")}),
               ".sm\\:flex" + rule + ".w-1\\/2" + rule + "a\\_b_c" + rule + "x\\" + rule);
-    // An escaped backslash escapes nothing more.
-    EXPECT_EQ(exportToMemory({style(bold, u"a\\\\/b")}).code, ORVO_ERR_BAD_STYLE_NAME);
+    // An escaped backslash escapes nothing more, and a brace fails even
+    // escaped: the import would cut the written selector at it.
+    for (const char16_t *name : {u"a\\\\/b", u"x\\{", u"x\\}y"})
+        EXPECT_EQ(exportToMemory({style(bold, name)}).code, ORVO_ERR_BAD_STYLE_NAME);
 }
 
 TEST(ExportApi, ABadStyleNameAfterManyFlushesOfRulesStillWritesNothing) {

@@ -66,7 +66,7 @@ TEST(ExportErrorMessages, OneLinePerCode) {
               "s.json: the style data has format version 1600, newer than the newest this filter reads (1510) (FilterError 10)");
     EXPECT_EQ(exportErrorMessage(ORVO_ERR_BAD_STYLE_NAME, "s.json", block),
               "s.json: style \"x/y\" (style 3 of the table) holds the character \"/\", which cannot stand in a CSS selector; "
-              "rename the style (none of # { } / @ may appear unless a \\ escapes it) (FilterError 11)");
+              "rename the style (none of # / @ may appear unless a \\ escapes it, nor { }) (FilterError 11)");
     EXPECT_EQ(exportErrorMessage(ORVO_ERR_BAD_STYLE_NAME, "s.json", {}),
               "s.json: a style name holds one of the characters # { } / @ without a \\ before it, which cannot stand in a CSS selector "
               "(FilterError 11)");
