@@ -70,8 +70,9 @@ void serializeUrl(std::string &out, std::string_view url)
     out += ')';
 }
 
-void serializeNumber(std::string &out, double number, bool isInteger)
+void serializeNumber(std::string &out, double number, bool isInteger, bool plusSign)
 {
+    if (plusSign && !std::signbit(number)) out += '+';
     char buffer[64];
     if (!std::isfinite(number)) number = 0;
     std::to_chars_result result;
@@ -152,7 +153,9 @@ void serializeList(std::string &out, const ComponentValues &values)
 {
     const ComponentValue *previous = nullptr;
     for (const ComponentValue &value : values) {
-        if (previous && needsComment(edgeOf(*previous, false), edgeOf(value, true))) out += "/**/";
+        // A number written with its "+" cannot run into what stands before it.
+        const bool signed_ = value.kind == ComponentValue::Kind::Token && value.token.plusSign;
+        if (previous && !signed_ && needsComment(edgeOf(*previous, false), edgeOf(value, true))) out += "/**/";
         serialize(out, value);
         previous = &value;
     }
@@ -215,9 +218,9 @@ void serialize(std::string &out, const ComponentValue &value)
         out += t.value;
         if (t.value == "\\") out += '\n';
         break;
-    case TokenType::Number: serializeNumber(out, t.number, t.isInteger); break;
-    case TokenType::Percentage: serializeNumber(out, t.number, t.isInteger); out += '%'; break;
-    case TokenType::Dimension: serializeNumber(out, t.number, t.isInteger); serializeUnit(out, t.unit); break;
+    case TokenType::Number: serializeNumber(out, t.number, t.isInteger, t.plusSign); break;
+    case TokenType::Percentage: serializeNumber(out, t.number, t.isInteger, t.plusSign); out += '%'; break;
+    case TokenType::Dimension: serializeNumber(out, t.number, t.isInteger, t.plusSign); serializeUnit(out, t.unit); break;
     case TokenType::Whitespace: out += ' '; break;
     case TokenType::Cdo: out += "<!--"; break;
     case TokenType::Cdc: out += "-->"; break;
