@@ -36,6 +36,21 @@ struct OutRule {
     std::uint32_t rank = 0;
 };
 
+bool filterUsesProperty(std::string_view property)
+{
+    const FilterProperty *p = findFilterProperty(property);
+    return p && p->grammar != ValueGrammar::Unused;
+}
+
+// False for a value with a byte that would end the declaration or the block
+// in the filter's scanner (which knows no quoting), or open a comment there.
+bool filterCanReadValue(std::string_view value)
+{
+    return !value.empty() && value.find_first_of("{};") == std::string_view::npos &&
+           value.find("/*") == std::string_view::npos && value.find("<!--") == std::string_view::npos &&
+           value.find("-->") == std::string_view::npos;
+}
+
 std::string lowerAscii(std::string_view s)
 {
     std::string out(s);
