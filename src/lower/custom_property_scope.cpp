@@ -82,6 +82,16 @@ std::vector<std::string> CustomPropertyScope::chainOf(const std::string &selecto
     add("*");
     for (std::size_t k = complex.compounds.size() - 1; k-- > 0;)
         for (const auto &part : compoundParts(complex.compounds[k])) add(part);
+    // Component sheets define a component's properties on its root class
+    // and use them in the parts, which a document nests inside it
+    // (".list-group-item" inside ".list-group", ".card-header" inside
+    // ".card"): the class names cut at a "-" stand for those ancestors.
+    for (std::size_t k = complex.compounds.size(); k-- > 0;)
+        for (const auto &part : compoundParts(complex.compounds[k])) {
+            if (part.size() < 2 || part[0] != '.' || part.find_first_of(".#[:", 1) != std::string::npos) continue;
+            for (std::size_t cut = part.rfind('-'); cut != std::string::npos && cut > 1; cut = part.rfind('-', cut - 1))
+                add(part.substr(0, cut));
+        }
     // The body is an ancestor of everything but the root element.
     const std::string &subject = complex.compounds.back();
     const bool root = complex.compounds.size() == 1 && (subject == "html" || subject == ":root");

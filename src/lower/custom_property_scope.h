@@ -40,7 +40,8 @@ public:
     // Where an element that the selector matches finds a custom property,
     // nearest first: the selector itself (its rules' cascade winner), the
     // simple selectors of its subject, "*", the ancestors the selector names
-    // (nearest first), then body and the root.
+    // (nearest first), the component classes that its class names extend
+    // (".card" for ".card-header"), then body and the root.
     std::vector<std::string> chainOf(const std::string &selector) const;
 
     ValueScope valueScope(const std::string &selector) const;
