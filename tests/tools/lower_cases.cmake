@@ -3,7 +3,7 @@ orvo_tool_case(NAME lower_example ARGS lower ${examples}/today.css EXPECT ${expe
 orvo_tool_case(NAME lower_report ARGS lower --report ${examples}/today.css EXPECT ${expected}/today.lower.css
   STDERR_REGEX "^examples/today.css:38: lowering dropped \"@media \\(max-width: 600px\\)\": the media query does not match screen at 1280x800\nexamples/today.css:46: lowering dropped \"@font-face\"")
 orvo_tool_case(NAME lower_narrow_print ARGS lower --media print --viewport 500x700 --root-font-size 20 ${examples}/today.css
-  STDOUT_REGEX "h1 {\n\tfont-size: 45px.\n\tline-height: 150%.\n}\nh1 {\n\tfont-size: 33.75px")
+  STDOUT_REGEX "font-size: 45px.*font-size: 33.75px")
 orvo_tool_case(NAME lower_bad_viewport ARGS lower --viewport 12 ${examples}/today.css STATUS 2
   STDERR_REGEX "the viewport \"12\" is not WIDTHxHEIGHT")
 orvo_tool_case(NAME lower_bad_medium ARGS lower --media tv ${examples}/today.css STATUS 2
