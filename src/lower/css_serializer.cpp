@@ -31,9 +31,15 @@ bool isNameByte(unsigned char c)
 // characters in hex, anything else behind a backslash.
 void serializeNameBytes(std::string &out, std::string_view name)
 {
-    for (const char ch : name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char ch = name[i];
         const auto c = static_cast<unsigned char>(ch);
-        if (isNameByte(c)) out += ch;
+        // U+FEFF is escaped: at the start of a text it would read as a
+        // byte-order mark.
+        if (name.substr(i, 3) == "\xEF\xBB\xBF") {
+            out += "\\feff ";
+            i += 2;
+        } else if (isNameByte(c)) out += ch;
         else if (c < 0x20 || c == 0x7F) hexEscape(out, c);
         else {
             out += '\\';

@@ -29,10 +29,11 @@ std::string shortText(const ComponentValues &values)
 }
 
 // Bytes that would end or open something in the filter's scanner, which
-// knows no quoting or escapes.
+// knows no quoting or escapes. A selector that begins with "--" would read
+// back as a custom property ("--x :hover" is "--x: hover").
 bool filterCanReadSelector(std::string_view selector)
 {
-    return selector.find_first_of("{};@") == std::string_view::npos && selector.find("/*") == std::string_view::npos &&
+    return selector.rfind("--", 0) != 0 && selector.find_first_of("{};@") == std::string_view::npos && selector.find("/*") == std::string_view::npos &&
            selector.find("<!--") == std::string_view::npos && selector.find("-->") == std::string_view::npos;
 }
 
