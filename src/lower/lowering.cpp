@@ -298,10 +298,18 @@ private:
             const OutRule *rule;
             const OutDeclaration *declaration;
         };
+        // Places are kept only for the selector and family pairs that an
+        // !important declaration has: no other pair can need a restatement.
+        std::set<std::pair<std::string, std::string>> importantKeys;
+        for (const OutRule &rule : rules)
+            for (const auto &d : rule.declarations)
+                if (d.important)
+                    for (const auto &s : rule.selectors) importantKeys.insert({s, family(d.property)});
         std::map<std::pair<std::string, std::string>, std::vector<Placed>> placed;
         std::vector<Placed> importants;
         std::size_t position = 0;
         std::string css;
+        css.reserve(css_.size());
         for (const OutRule &rule : rules) {
             writeRuleStart(css, rule.selectors);
             // Normal declarations first, then the rule's !important ones.
@@ -310,7 +318,11 @@ private:
                     if (d.important != (pass == 1)) continue;
                     css += "\t" + d.property + ": " + d.value + ";\n";
                     const Placed p{position++, d.precedence, &rule, &d};
-                    for (const auto &s : rule.selectors) placed[{s, family(d.property)}].push_back(p);
+                    if (!importantKeys.empty())
+                        for (const auto &s : rule.selectors) {
+                            std::pair<std::string, std::string> key{s, family(d.property)};
+                            if (importantKeys.count(key)) placed[std::move(key)].push_back(p);
+                        }
                     if (d.important) importants.push_back(p);
                 }
             css += "}\n";
