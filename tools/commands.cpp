@@ -151,7 +151,10 @@ int runImportCommand(const ImportOptions &options) {
         std::string loweringReport;
         if (options.lower.enabled)
             loweringReport = displayName(options.file) + ": the lowering dropped " + std::to_string(lowered.drops) +
-                             (lowered.drops == 1 ? " item" : " items") + "\n" + lowered.report +
+                             (lowered.drops == 1 ? " item" : " items") + "; " +
+                             std::to_string(lowered.declarationsKept) + " of the " +
+                             std::to_string(lowered.declarationsRead) +
+                             " declarations of the rules it kept reach the lowered text\n" + lowered.report +
                              "\nthen the filter, on the lowered text (its lines):\n";
         writeOutput(options.output, loweringReport + explainText(options.file, text, run));
         if (run.code != 0) throw ToolError(importErrorMessage(run.code, displayName(options.file), textIsEmpty(text)), ExitFilterError);

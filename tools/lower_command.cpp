@@ -79,6 +79,8 @@ LoweredInput lowerInput(const std::string &bytes, const LowerChoice &choice, con
     out.seconds = std::chrono::duration<double>(end - start).count();
     out.css = std::move(sheet.css);
     out.drops = sheet.dropped.size();
+    out.declarationsRead = sheet.declarationsRead;
+    out.declarationsKept = sheet.declarationsKept;
     for (const auto &d : sheet.dropped) {
         out.report += fileName + ":" + std::to_string(d.line) + ": lowering dropped ";
         out.report += d.item.empty() ? std::string("text") : "\"" + d.item + "\"";

@@ -24,6 +24,8 @@ struct LoweredInput {
     std::string css;      // UTF-8
     std::string report;   // what the lowering dropped, one line each
     std::size_t drops = 0;
+    std::size_t declarationsRead = 0; // of the rules that stay, custom properties left out
+    std::size_t declarationsKept = 0; // of those, the ones that reach the lowered text
     double seconds = 0;   // time inside the lowering
 };
 

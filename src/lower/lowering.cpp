@@ -112,6 +112,8 @@ public:
         rootFontSize_ = rootFontSize();
         std::vector<OutRule> lowered;
         for (std::size_t i = 0; i < rules_.size(); ++i) lowerRule(i, lowered, out.dropped, offsets);
+        out.declarationsRead = declarationsRead_;
+        out.declarationsKept = declarationsKept_;
         out.css = write(std::move(lowered));
         // Reports in source order, with lines.
         std::vector<std::size_t> order(out.dropped.size());
@@ -179,14 +181,14 @@ private:
         }
         if (!anyDeclaration) return;
         std::vector<std::pair<std::vector<OutDeclaration>, std::vector<std::string>>> groups;
-        std::set<std::size_t> reported;
+        std::set<std::size_t> reported, kept;
         for (std::size_t s = 0; s < rule.selectors.size(); ++s) {
             const std::string &selector = rule.selectors[s];
             if (s > 0 && !anyVar) {
                 groups.front().second.push_back(selector);
                 continue;
             }
-            std::vector<OutDeclaration> declarations = lowerFor(index, selector, reported, dropped, offsets);
+            std::vector<OutDeclaration> declarations = lowerFor(index, selector, reported, kept, dropped, offsets);
             auto same = std::find_if(groups.begin(), groups.end(), [&](const auto &g) {
                 return g.first.size() == declarations.size() &&
                        std::equal(g.first.begin(), g.first.end(), declarations.begin(), [](const auto &a, const auto &b) {
@@ -196,6 +198,9 @@ private:
             if (same != groups.end()) same->second.push_back(selector);
             else groups.push_back({std::move(declarations), {selector}});
         }
+        for (const auto &d : rule.declarations)
+            if (d.name.rfind("--", 0) != 0) ++declarationsRead_;
+        declarationsKept_ += kept.size();
         for (auto &[declarations, selectors] : groups) {
             if (declarations.empty()) continue;
             OutRule r;
@@ -208,7 +213,8 @@ private:
     }
 
     std::vector<OutDeclaration> lowerFor(std::size_t index, const std::string &selector, std::set<std::size_t> &reported,
-                                         std::vector<DroppedItem> &dropped, std::vector<std::size_t> &offsets)
+                                         std::set<std::size_t> &kept, std::vector<DroppedItem> &dropped,
+                                         std::vector<std::size_t> &offsets)
     {
         const FlatRule &rule = rules_[index];
         ValueScope scope = scope_.valueScope(selector);
@@ -235,7 +241,7 @@ private:
                 drop(r.dropReason.empty() ? "the value cannot be lowered" : r.dropReason);
                 continue;
             }
-            bool kept = false;
+            bool used = false;
             std::string unusable;
             for (const auto &ld : r.declarations) {
                 if (!filterUsesProperty(ld.property)) {
@@ -247,10 +253,11 @@ private:
                     continue;
                 }
                 out.push_back({ld.property, ld.value, d.important, precedence(rank, d.important, index, k)});
-                kept = true;
+                used = true;
                 if (ld.property == "font-size") restateLineHeight(selector, out);
             }
-            if (!kept) drop(unusable);
+            if (!used) drop(unusable);
+            else kept.insert(k);
         }
         return out;
     }
@@ -380,6 +387,7 @@ private:
     std::vector<FlatRule> rules_;
     CustomPropertyScope scope_;
     double rootFontSize_ = 16;
+    std::size_t declarationsRead_ = 0, declarationsKept_ = 0;
 };
 
 } // namespace

@@ -21,6 +21,10 @@ struct DroppedItem {
 struct LoweredSheet {
     std::string css;
     std::vector<DroppedItem> dropped; // in source order
+    // Declarations (not custom properties) of the rules that stay, and how
+    // many of them reach the output in some form.
+    std::size_t declarationsRead = 0;
+    std::size_t declarationsKept = 0;
 };
 
 LoweredSheet lowerStyleSheet(std::string_view css, const LowerOptions &options);

@@ -11,6 +11,6 @@ orvo_tool_case(NAME lower_bad_medium ARGS lower --media tv ${examples}/today.css
 orvo_tool_case(NAME lower_import_summary ARGS import --lower --summary ${examples}/today.css
   STDOUT_REGEX "^examples/today.css: [0-9]+ records, [0-9]+ bytes of records, [0-9]+ bytes of CSS read; Orvo_Import [0-9.]+ ms[^;]*; lowering [0-9.]+ ms")
 orvo_tool_case(NAME lower_explain ARGS import --lower --explain ${examples}/today.css
-  STDOUT_REGEX "^examples/today.css: the lowering dropped 2 items\n")
+  STDOUT_REGEX "^examples/today.css: the lowering dropped 2 items. 13 of the 13 declarations of the rules it kept reach the lowered text\n")
 orvo_tool_case(NAME lower_roundtrip ARGS roundtrip --lower ${examples}/today.css STDOUT_REGEX "color: #2966A3|color: #2966a3")
 orvo_tool_case(NAME help_lower ARGS lower --help STDOUT_REGEX "Usage: [^\n]*lower")
