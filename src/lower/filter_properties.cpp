@@ -136,6 +136,7 @@ constexpr Row rows[] = {
     {P::VerticalAlign, G::Keywords, verticalAlign},
     {P::Visibility, G::Keywords, visibility},
     {P::WhiteSpace, G::Keywords, whiteSpace},
+    {P::Widows, G::Digits},
     {P::Width, G::Length},
     {P::WordSpacing, G::LengthOrNormal},
     {P::ZIndex, G::ZIndex},

@@ -191,6 +191,15 @@ private:
                 continue;
             }
             text.clear();
+            const bool widthLike = isTokenOf(*v, TokenType::Number) || isTokenOf(*v, TokenType::Dimension) ||
+                                   isTokenOf(*v, TokenType::Percentage) || isTokenOf(*v, TokenType::Ident) ||
+                                   v->kind == ComponentValue::Kind::Function;
+            if (!widthLike || (isTokenOf(*v, TokenType::Ident) && !isIdentOf(*v, "thin") &&
+                               !isIdentOf(*v, "medium") && !isIdentOf(*v, "thick"))) {
+                std::string word;
+                serialize(word, *v);
+                return fail("\"" + word + "\" is no width, style or colour of " + std::string(name));
+            }
             if (hasWidth)
                 return fail(std::string(name) + " with two widths");
             hasWidth = true;
@@ -307,7 +316,10 @@ private:
                 continue;
             if (isIdentOf(v, "italic") || isIdentOf(v, "oblique")) {
                 parts.push_back(lowerCopy(v.token.value));
-                if (isIdentOf(v, "oblique") && i + 1 < items.size() && isTokenOf(*items[i + 1], TokenType::Dimension))
+                Quantity angle;
+                if (isIdentOf(v, "oblique") && i + 1 < items.size() && isTokenOf(*items[i + 1], TokenType::Dimension) &&
+                    quantityOfToken(items[i + 1]->token, context_.lengths, angle) &&
+                    angle.kind == Quantity::Kind::Angle)
                     ++i; // the oblique angle: the filter has none
                 continue;
             }
