@@ -2,11 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <utility>
+
+#include "model/keywords.h"
 
 namespace orvocss::lower {
 
 namespace {
+
+// The filter's own perfect hash over its property names, generated from the
+// same list; compiled here again so that the lowering needs no part of the
+// filter's library.
+using orvo::PropertyEntry;
+#include "model/property_hash.inc"
 
 using P = orvo::PropertyId;
 using V = orvo::ValueId;
@@ -172,22 +182,11 @@ constexpr auto byId = [] {
     return table;
 }();
 
-constexpr auto byName = [] {
-    std::array<std::pair<std::string_view, int>, propertyCount> sorted{};
-    for (int id = 1; id <= propertyCount; ++id)
-        sorted[id - 1] = {propertyNames[id - 1], id};
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-}();
-
 } // namespace
 
 const FilterProperty *findFilterProperty(std::string_view lowerName) {
-    const auto at = std::lower_bound(byName.begin(), byName.end(), lowerName,
-                                     [](const auto &entry, std::string_view name) { return entry.first < name; });
-    if (at == byName.end() || at->first != lowerName)
-        return nullptr;
-    return &byId[at->second];
+    const PropertyEntry *entry = PropertyHash::lookup(lowerName.data(), lowerName.size());
+    return entry ? &byId[entry->id] : nullptr;
 }
 
 const FilterProperty &filterProperty(orvo::PropertyId id) {

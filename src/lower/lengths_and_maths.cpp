@@ -38,12 +38,13 @@ struct UnitFactor {
 // same here: the viewport does not change. vi and vb are vw and vh in
 // horizontal writing.
 constexpr UnitFactor unitFactors[] = {
-    {"px", UnitFactor::Px, 1},           {"pt", UnitFactor::Px, 96.0 / 72},
+    {"px", UnitFactor::Px, 1},           {"rem", UnitFactor::RootEm, 1},
+    {"em", UnitFactor::Em, 1},           {"pt", UnitFactor::Px, 96.0 / 72},
     {"pc", UnitFactor::Px, 16},          {"in", UnitFactor::Px, 96},
     {"cm", UnitFactor::Px, 96 / 2.54},   {"mm", UnitFactor::Px, 96 / 25.4},
-    {"q", UnitFactor::Px, 96 / 101.6},   {"em", UnitFactor::Em, 1},
+    {"q", UnitFactor::Px, 96 / 101.6},
     {"ex", UnitFactor::Em, 0.5},         {"ch", UnitFactor::Em, 0.5},
-    {"rem", UnitFactor::RootEm, 1},      {"rex", UnitFactor::RootEm, 0.5},
+    {"rex", UnitFactor::RootEm, 0.5},
     {"rch", UnitFactor::RootEm, 0.5},    {"vw", UnitFactor::ViewWidth, 0.01},
     {"svw", UnitFactor::ViewWidth, 0.01}, {"lvw", UnitFactor::ViewWidth, 0.01},
     {"dvw", UnitFactor::ViewWidth, 0.01}, {"vi", UnitFactor::ViewWidth, 0.01},

@@ -4,6 +4,7 @@
 #include "value_lowering.h"
 
 #include <algorithm>
+#include <forward_list>
 
 #include "ascii_text.h"
 #include "colours.h"
@@ -419,22 +420,32 @@ private:
 ValueResult lowerDeclaration(std::string_view property, const ComponentValues &value, const ValueScope &scope,
                              const LowerOptions &options) {
     ValueResult result;
-    const std::string name = lowerCopy(property);
+    // The name in lower case, on the stack for every name the filter or
+    // this step knows (the longest has 25 characters).
+    char nameBuffer[32];
+    std::string longName;
+    std::string_view name;
+    if (property.size() <= sizeof nameBuffer) {
+        for (std::size_t i = 0; i < property.size(); ++i)
+            nameBuffer[i] = lowerAscii(property[i]);
+        name = {nameBuffer, property.size()};
+    } else {
+        longName = lowerCopy(property);
+        name = longName;
+    }
     if (name.starts_with("--")) {
         result.dropReason = "a custom property definition (its uses are resolved instead)";
         return result;
     }
 
-    const ComponentValues *values = &value;
-    ComponentValues substituted;
-    if (containsVar(value)) {
-        if (!substituteVariables(value, scope, substituted, result.dropReason))
-            return result;
-        values = &substituted;
-    }
-
     Items items;
-    collectItems(*values, items);
+    std::forward_list<ComponentValue> rebuilt;
+    if (containsVar(value)) {
+        if (!substituteVariables(value, scope, items, rebuilt, result.dropReason))
+            return result;
+    } else {
+        collectItems(value, items);
+    }
     if (items.empty()) {
         result.dropReason = "an empty value";
         return result;
@@ -449,7 +460,8 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
     context.currentColour = &scope.currentColour;
     Lowering lowering(context, result.declarations, result.dropReason);
 
-    const LogicalMapping *logical = findLogicalProperty(name);
+    // Most names are the filter's own; only the others can be logical.
+    const LogicalMapping *logical = findFilterProperty(name) ? nullptr : findLogicalProperty(name);
     if (!logical) {
         if (!lowering.physical(name, items))
             result.declarations.clear();
@@ -457,7 +469,7 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
         using Form = LogicalMapping::Form;
         const std::size_t most = logical->form == Form::Same ? items.size() : logical->form == Form::StartEnd ? 2 : 4;
         if (items.size() > most) {
-            result.dropReason = name + " takes at most " + std::to_string(most) + " values";
+            result.dropReason = std::string(name) + " takes at most " + std::to_string(most) + " values";
             return result;
         }
         // Each physical property is lowered by itself; those that fail are
