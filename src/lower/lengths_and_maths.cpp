@@ -380,8 +380,11 @@ bool appendQuantity(std::string &out, const Quantity &q, std::string &reason) {
     case Kind::Length:
         break;
     }
-    // Parts that came to zero count as unused: calc(1em - 1em + 2px) is 2px.
-    const bool px = q.px != 0, em = q.em != 0, percent = q.percent != 0;
+    // Parts that come to zero as written count as unused: calc(1em - 1em +
+    // 2px) is 2px, and a length that is written as 0 is "0px" whatever
+    // its unit, so that lowering it again gives the same.
+    const auto nonZero = [](double v) { return !(std::fabs(v) < 0.00005); };
+    const bool px = nonZero(q.px), em = nonZero(q.em), percent = nonZero(q.percent);
     if (px + em + percent > 1) {
         reason = "a length that adds px, em and %, which depends on the element";
         return false;

@@ -319,7 +319,7 @@ bool lowerItem(const FilterProperty &property, ValueGrammar grammar, const Compo
         }
         [[fallthrough]];
     case G::Colour: {
-        static const std::optional<std::string> unknown;
+        const std::optional<std::string> unknown;
         return appendColour(out, item, context.lengths, context.currentColour ? *context.currentColour : unknown,
                             reason);
     }

@@ -93,9 +93,18 @@ private:
 
     void emit(std::string_view name, std::string value) { out_.push_back({std::string(name), std::move(value)}); }
 
+    // quotes: none, auto, or pairs of strings.
     bool anything(const FilterProperty &property, const Items &items) {
         std::string text;
+        if (items.size() == 1 && (isIdentOf(*items[0], "none") || isIdentOf(*items[0], "auto"))) {
+            emit(property.name, lowerCopy(items[0]->token.value));
+            return true;
+        }
+        if (items.size() % 2 != 0)
+            return fail(std::string(property.name) + " takes pairs of strings");
         for (const ComponentValue *v : items) {
+            if (!isTokenOf(*v, TokenType::String))
+                return fail(std::string(property.name) + " takes pairs of strings");
             if (!text.empty())
                 text += ' ';
             serialize(text, *v);
