@@ -251,7 +251,8 @@ std::vector<BlockItem> parseStyleSheet(std::string_view css) { return parseRuleL
 std::vector<BlockItem> parseBlockContents(ComponentValues values)
 {
     std::vector<BlockItem> items;
-    std::size_t i = 0;
+    std::size_t i = 0, nextSemicolon = 0;
+    bool semicolonKnown = false;
     while (i < values.size()) {
         const ComponentValue &value = values[i];
         if (isWhitespace(value) || isToken(value, TokenType::Semicolon)) {
@@ -262,8 +263,15 @@ std::vector<BlockItem> parseBlockContents(ComponentValues values)
             items.push_back(ruleItem(consumeAtRule(values, i)));
             continue;
         }
-        std::size_t end = i;
-        while (end < values.size() && !isToken(values[end], TokenType::Semicolon)) ++end;
+        // The next ";" is found once and kept until it is passed, so that a
+        // long run of nested rules is not searched again for each of them.
+        if (!semicolonKnown || nextSemicolon < i) {
+            semicolonKnown = true;
+            nextSemicolon = i;
+            while (nextSemicolon < values.size() && !isToken(values[nextSemicolon], TokenType::Semicolon))
+                ++nextSemicolon;
+        }
+        const std::size_t end = nextSemicolon;
         BlockItem item;
         if (consumeDeclaration(values, i, end, item.declaration, true)) {
             item.kind = BlockItem::Kind::Declaration;

@@ -31,9 +31,15 @@ bool isNameByte(unsigned char c)
 // characters in hex, anything else behind a backslash.
 void serializeNameBytes(std::string &out, std::string_view name)
 {
-    for (const char ch : name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char ch = name[i];
         const auto c = static_cast<unsigned char>(ch);
-        if (isNameByte(c)) out += ch;
+        // U+FEFF is escaped: at the start of a text it would read as a
+        // byte-order mark.
+        if (name.substr(i, 3) == "\xEF\xBB\xBF") {
+            out += "\\feff ";
+            i += 2;
+        } else if (isNameByte(c)) out += ch;
         else if (c < 0x20 || c == 0x7F) hexEscape(out, c);
         else {
             out += '\\';
@@ -70,8 +76,9 @@ void serializeUrl(std::string &out, std::string_view url)
     out += ')';
 }
 
-void serializeNumber(std::string &out, double number, bool isInteger)
+void serializeNumber(std::string &out, double number, bool isInteger, bool plusSign)
 {
+    if (plusSign && !std::signbit(number)) out += '+';
     char buffer[64];
     if (!std::isfinite(number)) number = 0;
     std::to_chars_result result;
@@ -152,7 +159,9 @@ void serializeList(std::string &out, const ComponentValues &values)
 {
     const ComponentValue *previous = nullptr;
     for (const ComponentValue &value : values) {
-        if (previous && needsComment(edgeOf(*previous, false), edgeOf(value, true))) out += "/**/";
+        // A number written with its "+" cannot run into what stands before it.
+        const bool signed_ = value.kind == ComponentValue::Kind::Token && value.token.plusSign;
+        if (previous && !signed_ && needsComment(edgeOf(*previous, false), edgeOf(value, true))) out += "/**/";
         serialize(out, value);
         previous = &value;
     }
@@ -215,9 +224,9 @@ void serialize(std::string &out, const ComponentValue &value)
         out += t.value;
         if (t.value == "\\") out += '\n';
         break;
-    case TokenType::Number: serializeNumber(out, t.number, t.isInteger); break;
-    case TokenType::Percentage: serializeNumber(out, t.number, t.isInteger); out += '%'; break;
-    case TokenType::Dimension: serializeNumber(out, t.number, t.isInteger); serializeUnit(out, t.unit); break;
+    case TokenType::Number: serializeNumber(out, t.number, t.isInteger, t.plusSign); break;
+    case TokenType::Percentage: serializeNumber(out, t.number, t.isInteger, t.plusSign); out += '%'; break;
+    case TokenType::Dimension: serializeNumber(out, t.number, t.isInteger, t.plusSign); serializeUnit(out, t.unit); break;
     case TokenType::Whitespace: out += ' '; break;
     case TokenType::Cdo: out += "<!--"; break;
     case TokenType::Cdc: out += "-->"; break;

@@ -44,6 +44,7 @@ struct Token {
     bool isInteger = false; // the number's type flag
     std::string unit;       // Dimension
     bool hashIsId = false;  // Hash
+    bool plusSign = false;  // Number, Percentage, Dimension written with a "+"
     std::size_t offset = 0; // byte offset in the source, for reports
 };
 

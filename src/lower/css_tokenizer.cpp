@@ -253,6 +253,7 @@ void Tokenizer::consumeNumber(Token &token)
     }
     std::string_view repr = text_.substr(start, pos_ - start);
     const bool negative = repr.front() == '-';
+    token.plusSign = repr.front() == '+';
     if (repr.front() == '+' || repr.front() == '-') repr.remove_prefix(1);
     double value = 0;
     const auto result = std::from_chars(repr.data(), repr.data() + repr.size(), value);

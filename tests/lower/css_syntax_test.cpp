@@ -19,7 +19,8 @@ TEST(CssSerialize, WritesTokensThatReadBackTheSame)
 {
     const SerializeCase cases[] = {
         {"a /* c */b", "a b"},
-        {"1.50px 1.0 +3 -0.5em 10%", "1.5px 1.0 3 -0.5em 10%"},
+        {"1.50px 1.0 +3 -0.5em 10%", "1.5px 1.0 +3 -0.5em 10%"},
+        {"2n+1 2n-1", "2n+1 2n-1"},
         {"a/**/b", "a/**/b"},                  // two idents stay two
         {"1/**/2", "1/**/2"},
         {"#123 #abc", "#123 #abc"},
