@@ -164,7 +164,9 @@ constexpr Row rows[] = {
     {P::ListStyle, G::ListStyle},
     {P::Margin, G::BoxSides, {}, G::Length},
     {P::Padding, G::BoxSides, {}, G::Length},
-    // Outline: the filter has no handler and its test takes nothing.
+    // The filter has no handler for outline and its test takes nothing;
+    // the lowering writes the longhands.
+    {P::Outline, G::Outline},
 };
 
 constexpr auto byId = [] {

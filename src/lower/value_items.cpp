@@ -256,7 +256,15 @@ bool lowerFontWeight(const FilterProperty &property, const ComponentValue &item,
 bool lowerKeyword(const FilterProperty &property, const ComponentValue &item, std::string &out,
                   std::string &reason) {
     if (!isTokenOf(item, TokenType::Ident)) {
-        reason = "no keyword";
+        // vertical-align: 0 is the baseline itself.
+        const bool zero = (isTokenOf(item, TokenType::Number) || isTokenOf(item, TokenType::Dimension) ||
+                           isTokenOf(item, TokenType::Percentage)) &&
+                          item.token.number == 0;
+        if (property.id == P::VerticalAlign && zero) {
+            out += "baseline";
+            return true;
+        }
+        reason = "the filter takes only keywords for " + std::string(property.name);
         return false;
     }
     std::string word = lowerCopy(item.token.value);

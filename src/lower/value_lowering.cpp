@@ -58,8 +58,6 @@ public:
     bool physical(std::string_view name, const Items &items) {
         if (name == "text-decoration-line")
             return textDecoration(filterProperty(P::TextDecoration), items);
-        if (name == "outline")
-            return border(name, items, true);
         const FilterProperty *property = findFilterProperty(name);
         if (!property)
             return fail("the filter does not know the property " + std::string(name));
@@ -71,6 +69,7 @@ public:
         case G::TextDecoration: return textDecoration(*property, items);
         case G::BoxSides: return boxSides(*property, items);
         case G::Border: return border(name, items, false);
+        case G::Outline: return border(name, items, true);
         case G::Font: return font(items);
         case G::ListStyle: return listStyle(items);
         case G::Background: return background(items);
@@ -447,6 +446,19 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
         return result;
     }
 
+    // The property first: a name that nothing here can use is dropped
+    // before its var() references are resolved.
+    const FilterProperty *own = findFilterProperty(name);
+    const LogicalMapping *logical = own ? nullptr : findLogicalProperty(name);
+    if (!own && !logical && name != "text-decoration-line") {
+        result.dropReason = "the filter does not know the property " + std::string(name);
+        return result;
+    }
+    if (own && own->grammar == ValueGrammar::Unused) {
+        result.dropReason = "the filter does not use " + std::string(name);
+        return result;
+    }
+
     Items items;
     std::forward_list<ComponentValue> rebuilt;
     if (containsVar(value)) {
@@ -469,8 +481,6 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
     context.currentColour = &scope.currentColour;
     Lowering lowering(context, result.declarations, result.dropReason);
 
-    // Most names are the filter's own; only the others can be logical.
-    const LogicalMapping *logical = findFilterProperty(name) ? nullptr : findLogicalProperty(name);
     if (!logical) {
         if (!lowering.physical(name, items))
             result.declarations.clear();

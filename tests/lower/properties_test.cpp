@@ -58,6 +58,9 @@ TEST(LowerProperties, UnknownAndUnusedPropertiesAndCssWideKeywords) {
         {"display", "unset", "drop: the keyword \"unset\""},
         {"width", "revert-layer", "drop: the keyword \"revert-layer\""},
         {"color", " ", "drop: an empty value"},
+        // The property is judged before its var() references are resolved.
+        {"filter", "var(--undefined)", "drop: the filter does not know the property filter"},
+        {"cursor", "var(--undefined)", "drop: the filter does not use cursor"},
     });
 }
 
@@ -79,7 +82,9 @@ TEST(LowerProperties, KeywordsOfTodaysCss) {
         {"clear", "inline-end", "clear: right"},
         {"overflow", "clip", "overflow: hidden"},
         {"white-space", "pre-wrap", "drop: does not take \"pre-wrap\""},
-        {"vertical-align", "-0.125em", "drop: no keyword"},
+        {"vertical-align", "-0.125em", "drop: the filter takes only keywords for vertical-align"},
+        {"vertical-align", "0", "vertical-align: baseline"},
+        {"vertical-align", "0px", "vertical-align: baseline"},
         {"list-style-type", "Square", "list-style-type: square"},
         {"font-weight", "600", "font-weight: 600"},
         {"font-weight", "450", "font-weight: 500"},
