@@ -23,10 +23,41 @@ enum class Status { Ok, Invalid, Cycle, TooLarge };
 
 class Substituter {
 public:
-    Substituter(const ValueScope &scope, std::string &reason) : scope_(scope), reason_(reason) {}
+    Substituter(const ValueScope &scope, std::forward_list<ComponentValue> &storage, std::string &reason)
+        : scope_(scope), storage_(storage), reason_(reason) {}
 
-    Status expand(const ComponentValues &in, ComponentValues &out) {
-        return expand(in.data(), in.data() + in.size(), out);
+    // Two sinks: the items of the declaration's value (pointers; white
+    // space left out), and the children of a rebuilt function or block
+    // (copies, white space kept, since maths needs it).
+    Status expand(const ComponentValue *first, const ComponentValue *last, Items &out) {
+        for (; first != last; ++first) {
+            const ComponentValue &v = *first;
+            if (isToken(v, TokenType::Whitespace))
+                continue;
+            if (isVar(v)) {
+                const std::size_t mark = out.size();
+                const Status s = reference(v, out);
+                if (s != Status::Ok) {
+                    out.resize(mark);
+                    return s;
+                }
+                continue;
+            }
+            if (!count(v))
+                return Status::TooLarge;
+            if (v.kind == ComponentValue::Kind::Token || !containsVar(v.children)) {
+                out.push_back(&v);
+                continue;
+            }
+            ComponentValue &copy = storage_.emplace_front();
+            copy.kind = v.kind;
+            copy.token = v.token;
+            const Status s = expand(v.children.data(), v.children.data() + v.children.size(), copy.children);
+            if (s != Status::Ok)
+                return s;
+            out.push_back(&copy);
+        }
+        return Status::Ok;
     }
 
     Status expand(const ComponentValue *first, const ComponentValue *last, ComponentValues &out) {
@@ -38,16 +69,16 @@ public:
                     return s;
                 continue;
             }
+            if (!count(v))
+                return Status::TooLarge;
             if (v.kind == ComponentValue::Kind::Token || !containsVar(v.children)) {
-                if (!count(v))
-                    return Status::TooLarge;
                 out.push_back(v);
                 continue;
             }
             ComponentValue copy;
             copy.kind = v.kind;
             copy.token = v.token;
-            const Status s = expand(v.children, copy.children);
+            const Status s = expand(v.children.data(), v.children.data() + v.children.size(), copy.children);
             if (s != Status::Ok)
                 return s;
             out.push_back(std::move(copy));
@@ -74,7 +105,7 @@ private:
     // mended by a fallback.
     void fail(std::string reason) { reason_ = std::move(reason); }
 
-    Status reference(const ComponentValue &var, ComponentValues &out) {
+    template <class Sink> Status reference(const ComponentValue &var, Sink &out) {
         if (++substitutions_ > maxSubstitutions) {
             fail("more than 1000 var() substitutions");
             return Status::TooLarge;
@@ -114,14 +145,12 @@ private:
         const ComponentValues *definition = scope_.customProperty ? scope_.customProperty(name) : nullptr;
         if (definition && !isGuaranteedInvalid(*definition)) {
             stack_.push_back(name);
-            ComponentValues expanded;
-            s = expand(*definition, expanded);
+            const std::size_t mark = out.size();
+            s = expand(definition->data(), definition->data() + definition->size(), out);
             stack_.pop_back();
-            if (s == Status::Ok) {
-                for (ComponentValue &v : expanded)
-                    out.push_back(std::move(v));
+            if (s == Status::Ok)
                 return Status::Ok;
-            }
+            out.resize(mark);
             if (s == Status::TooLarge)
                 return s;
             if (s == Status::Cycle && cycleStart < index)
@@ -154,6 +183,7 @@ private:
     }
 
     const ValueScope &scope_;
+    std::forward_list<ComponentValue> &storage_;
     std::string &reason_;
     std::vector<std::string_view> stack_;
     std::size_t substitutions_ = 0;
@@ -172,10 +202,10 @@ bool containsVar(const ComponentValues &values) {
     return false;
 }
 
-bool substituteVariables(const ComponentValues &in, const ValueScope &scope, ComponentValues &out,
-                         std::string &reason) {
-    Substituter substituter(scope, reason);
-    const Status s = substituter.expand(in, out);
+bool substituteVariables(const ComponentValues &in, const ValueScope &scope, Items &out,
+                         std::forward_list<ComponentValue> &storage, std::string &reason) {
+    Substituter substituter(scope, storage, reason);
+    const Status s = substituter.expand(in.data(), in.data() + in.size(), out);
     if (s == Status::Ok) {
         reason.clear();
         return true;

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "css_syntax.h"
+#include "value_items.h"
 #include "value_lowering.h"
 
+#include <forward_list>
 #include <string>
 
 namespace orvocss::lower {
@@ -19,9 +21,12 @@ inline constexpr std::size_t maxSubstitutedBytes = 64 * 1024;
 // Whether a var() occurs anywhere in the values (inside functions and blocks too).
 bool containsVar(const ComponentValues &values);
 
-// Copies in to out with every var() replaced. False with a reason when a
-// reference cannot be resolved or the bounds are passed.
-bool substituteVariables(const ComponentValues &in, const ValueScope &scope, ComponentValues &out,
-                         std::string &reason);
+// The items of the value (its component values but white space) with every
+// var() replaced: pointers into the value itself and into the definitions
+// that the scope gives, which are not copied; a function or block with a
+// var() inside is rebuilt in storage. False with a reason when a reference
+// cannot be resolved or the bounds are passed.
+bool substituteVariables(const ComponentValues &in, const ValueScope &scope, Items &out,
+                         std::forward_list<ComponentValue> &storage, std::string &reason);
 
 } // namespace orvocss::lower

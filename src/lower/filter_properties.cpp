@@ -2,11 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <utility>
+
+#include "model/keywords.h"
 
 namespace orvocss::lower {
 
 namespace {
+
+// The filter's own perfect hash over its property names, generated from the
+// same list; compiled here again so that the lowering needs no part of the
+// filter's library.
+using orvo::PropertyEntry;
+#include "model/property_hash.inc"
 
 using P = orvo::PropertyId;
 using V = orvo::ValueId;
@@ -136,6 +146,7 @@ constexpr Row rows[] = {
     {P::VerticalAlign, G::Keywords, verticalAlign},
     {P::Visibility, G::Keywords, visibility},
     {P::WhiteSpace, G::Keywords, whiteSpace},
+    {P::Widows, G::Digits},
     {P::Width, G::Length},
     {P::WordSpacing, G::LengthOrNormal},
     {P::ZIndex, G::ZIndex},
@@ -153,7 +164,9 @@ constexpr Row rows[] = {
     {P::ListStyle, G::ListStyle},
     {P::Margin, G::BoxSides, {}, G::Length},
     {P::Padding, G::BoxSides, {}, G::Length},
-    // Outline: the filter has no handler and its test takes nothing.
+    // The filter has no handler for outline and its test takes nothing;
+    // the lowering writes the longhands.
+    {P::Outline, G::Outline},
 };
 
 constexpr auto byId = [] {
@@ -171,22 +184,11 @@ constexpr auto byId = [] {
     return table;
 }();
 
-constexpr auto byName = [] {
-    std::array<std::pair<std::string_view, int>, propertyCount> sorted{};
-    for (int id = 1; id <= propertyCount; ++id)
-        sorted[id - 1] = {propertyNames[id - 1], id};
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-}();
-
 } // namespace
 
 const FilterProperty *findFilterProperty(std::string_view lowerName) {
-    const auto at = std::lower_bound(byName.begin(), byName.end(), lowerName,
-                                     [](const auto &entry, std::string_view name) { return entry.first < name; });
-    if (at == byName.end() || at->first != lowerName)
-        return nullptr;
-    return &byId[at->second];
+    const PropertyEntry *entry = PropertyHash::lookup(lowerName.data(), lowerName.size());
+    return entry ? &byId[entry->id] : nullptr;
 }
 
 const FilterProperty &filterProperty(orvo::PropertyId id) {

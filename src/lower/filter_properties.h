@@ -35,6 +35,7 @@ enum class ValueGrammar : std::uint8_t {
     Font,           // the font shorthand
     ListStyle,      // list-style
     Background,     // background: its colour counts
+    Outline,        // outline: the filter takes only its longhands
 };
 
 struct FilterProperty {

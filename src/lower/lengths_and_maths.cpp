@@ -38,12 +38,13 @@ struct UnitFactor {
 // same here: the viewport does not change. vi and vb are vw and vh in
 // horizontal writing.
 constexpr UnitFactor unitFactors[] = {
-    {"px", UnitFactor::Px, 1},           {"pt", UnitFactor::Px, 96.0 / 72},
+    {"px", UnitFactor::Px, 1},           {"rem", UnitFactor::RootEm, 1},
+    {"em", UnitFactor::Em, 1},           {"pt", UnitFactor::Px, 96.0 / 72},
     {"pc", UnitFactor::Px, 16},          {"in", UnitFactor::Px, 96},
     {"cm", UnitFactor::Px, 96 / 2.54},   {"mm", UnitFactor::Px, 96 / 25.4},
-    {"q", UnitFactor::Px, 96 / 101.6},   {"em", UnitFactor::Em, 1},
+    {"q", UnitFactor::Px, 96 / 101.6},
     {"ex", UnitFactor::Em, 0.5},         {"ch", UnitFactor::Em, 0.5},
-    {"rem", UnitFactor::RootEm, 1},      {"rex", UnitFactor::RootEm, 0.5},
+    {"rex", UnitFactor::RootEm, 0.5},
     {"rch", UnitFactor::RootEm, 0.5},    {"vw", UnitFactor::ViewWidth, 0.01},
     {"svw", UnitFactor::ViewWidth, 0.01}, {"lvw", UnitFactor::ViewWidth, 0.01},
     {"dvw", UnitFactor::ViewWidth, 0.01}, {"vi", UnitFactor::ViewWidth, 0.01},
@@ -379,8 +380,11 @@ bool appendQuantity(std::string &out, const Quantity &q, std::string &reason) {
     case Kind::Length:
         break;
     }
-    // Parts that came to zero count as unused: calc(1em - 1em + 2px) is 2px.
-    const bool px = q.px != 0, em = q.em != 0, percent = q.percent != 0;
+    // Parts that come to zero as written count as unused: calc(1em - 1em +
+    // 2px) is 2px, and a length that is written as 0 is "0px" whatever
+    // its unit, so that lowering it again gives the same.
+    const auto nonZero = [](double v) { return !(std::fabs(v) < 0.00005); };
+    const bool px = nonZero(q.px), em = nonZero(q.em), percent = nonZero(q.percent);
     if (px + em + percent > 1) {
         reason = "a length that adds px, em and %, which depends on the element";
         return false;

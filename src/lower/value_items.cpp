@@ -256,7 +256,15 @@ bool lowerFontWeight(const FilterProperty &property, const ComponentValue &item,
 bool lowerKeyword(const FilterProperty &property, const ComponentValue &item, std::string &out,
                   std::string &reason) {
     if (!isTokenOf(item, TokenType::Ident)) {
-        reason = "no keyword";
+        // vertical-align: 0 is the baseline itself.
+        const bool zero = (isTokenOf(item, TokenType::Number) || isTokenOf(item, TokenType::Dimension) ||
+                           isTokenOf(item, TokenType::Percentage)) &&
+                          item.token.number == 0;
+        if (property.id == P::VerticalAlign && zero) {
+            out += "baseline";
+            return true;
+        }
+        reason = "the filter takes only keywords for " + std::string(property.name);
         return false;
     }
     std::string word = lowerCopy(item.token.value);
@@ -319,7 +327,7 @@ bool lowerItem(const FilterProperty &property, ValueGrammar grammar, const Compo
         }
         [[fallthrough]];
     case G::Colour: {
-        static const std::optional<std::string> unknown;
+        const std::optional<std::string> unknown;
         return appendColour(out, item, context.lengths, context.currentColour ? *context.currentColour : unknown,
                             reason);
     }

@@ -4,6 +4,7 @@
 #include "value_lowering.h"
 
 #include <algorithm>
+#include <forward_list>
 
 #include "ascii_text.h"
 #include "colours.h"
@@ -57,8 +58,6 @@ public:
     bool physical(std::string_view name, const Items &items) {
         if (name == "text-decoration-line")
             return textDecoration(filterProperty(P::TextDecoration), items);
-        if (name == "outline")
-            return border(name, items, true);
         const FilterProperty *property = findFilterProperty(name);
         if (!property)
             return fail("the filter does not know the property " + std::string(name));
@@ -70,6 +69,7 @@ public:
         case G::TextDecoration: return textDecoration(*property, items);
         case G::BoxSides: return boxSides(*property, items);
         case G::Border: return border(name, items, false);
+        case G::Outline: return border(name, items, true);
         case G::Font: return font(items);
         case G::ListStyle: return listStyle(items);
         case G::Background: return background(items);
@@ -92,9 +92,18 @@ private:
 
     void emit(std::string_view name, std::string value) { out_.push_back({std::string(name), std::move(value)}); }
 
+    // quotes: none, auto, or pairs of strings.
     bool anything(const FilterProperty &property, const Items &items) {
         std::string text;
+        if (items.size() == 1 && (isIdentOf(*items[0], "none") || isIdentOf(*items[0], "auto"))) {
+            emit(property.name, lowerCopy(items[0]->token.value));
+            return true;
+        }
+        if (items.size() % 2 != 0)
+            return fail(std::string(property.name) + " takes pairs of strings");
         for (const ComponentValue *v : items) {
+            if (!isTokenOf(*v, TokenType::String))
+                return fail(std::string(property.name) + " takes pairs of strings");
             if (!text.empty())
                 text += ' ';
             serialize(text, *v);
@@ -191,6 +200,15 @@ private:
                 continue;
             }
             text.clear();
+            const bool widthLike = isTokenOf(*v, TokenType::Number) || isTokenOf(*v, TokenType::Dimension) ||
+                                   isTokenOf(*v, TokenType::Percentage) || isTokenOf(*v, TokenType::Ident) ||
+                                   v->kind == ComponentValue::Kind::Function;
+            if (!widthLike || (isTokenOf(*v, TokenType::Ident) && !isIdentOf(*v, "thin") &&
+                               !isIdentOf(*v, "medium") && !isIdentOf(*v, "thick"))) {
+                std::string word;
+                serialize(word, *v);
+                return fail("\"" + word + "\" is no width, style or colour of " + std::string(name));
+            }
             if (hasWidth)
                 return fail(std::string(name) + " with two widths");
             hasWidth = true;
@@ -307,7 +325,10 @@ private:
                 continue;
             if (isIdentOf(v, "italic") || isIdentOf(v, "oblique")) {
                 parts.push_back(lowerCopy(v.token.value));
-                if (isIdentOf(v, "oblique") && i + 1 < items.size() && isTokenOf(*items[i + 1], TokenType::Dimension))
+                Quantity angle;
+                if (isIdentOf(v, "oblique") && i + 1 < items.size() && isTokenOf(*items[i + 1], TokenType::Dimension) &&
+                    quantityOfToken(items[i + 1]->token, context_.lengths, angle) &&
+                    angle.kind == Quantity::Kind::Angle)
                     ++i; // the oblique angle: the filter has none
                 continue;
             }
@@ -407,22 +428,45 @@ private:
 ValueResult lowerDeclaration(std::string_view property, const ComponentValues &value, const ValueScope &scope,
                              const LowerOptions &options) {
     ValueResult result;
-    const std::string name = lowerCopy(property);
+    // The name in lower case, on the stack for every name the filter or
+    // this step knows (the longest has 25 characters).
+    char nameBuffer[32];
+    std::string longName;
+    std::string_view name;
+    if (property.size() <= sizeof nameBuffer) {
+        for (std::size_t i = 0; i < property.size(); ++i)
+            nameBuffer[i] = lowerAscii(property[i]);
+        name = {nameBuffer, property.size()};
+    } else {
+        longName = lowerCopy(property);
+        name = longName;
+    }
     if (name.starts_with("--")) {
         result.dropReason = "a custom property definition (its uses are resolved instead)";
         return result;
     }
 
-    const ComponentValues *values = &value;
-    ComponentValues substituted;
-    if (containsVar(value)) {
-        if (!substituteVariables(value, scope, substituted, result.dropReason))
-            return result;
-        values = &substituted;
+    // The property first: a name that nothing here can use is dropped
+    // before its var() references are resolved.
+    const FilterProperty *own = findFilterProperty(name);
+    const LogicalMapping *logical = own ? nullptr : findLogicalProperty(name);
+    if (!own && !logical && name != "text-decoration-line") {
+        result.dropReason = "the filter does not know the property " + std::string(name);
+        return result;
+    }
+    if (own && own->grammar == ValueGrammar::Unused) {
+        result.dropReason = "the filter does not use " + std::string(name);
+        return result;
     }
 
     Items items;
-    collectItems(*values, items);
+    std::forward_list<ComponentValue> rebuilt;
+    if (containsVar(value)) {
+        if (!substituteVariables(value, scope, items, rebuilt, result.dropReason))
+            return result;
+    } else {
+        collectItems(value, items);
+    }
     if (items.empty()) {
         result.dropReason = "an empty value";
         return result;
@@ -437,7 +481,6 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
     context.currentColour = &scope.currentColour;
     Lowering lowering(context, result.declarations, result.dropReason);
 
-    const LogicalMapping *logical = findLogicalProperty(name);
     if (!logical) {
         if (!lowering.physical(name, items))
             result.declarations.clear();
@@ -445,7 +488,7 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
         using Form = LogicalMapping::Form;
         const std::size_t most = logical->form == Form::Same ? items.size() : logical->form == Form::StartEnd ? 2 : 4;
         if (items.size() > most) {
-            result.dropReason = name + " takes at most " + std::to_string(most) + " values";
+            result.dropReason = std::string(name) + " takes at most " + std::to_string(most) + " values";
             return result;
         }
         // Each physical property is lowered by itself; those that fail are

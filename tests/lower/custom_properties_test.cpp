@@ -85,7 +85,7 @@ TEST(LowerCustomProperties, ExpansionIsBounded) {
 
     // Few references, but a long value: the size bound.
     Definitions wide;
-    wide.values["--long"] = parseComponentValues(std::string(20000, 'a'));
+    wide.values["--long"] = parseComponentValues("\"" + std::string(20000, 'a') + "\"");
     wide.values["--four"] = parseComponentValues("var(--long) var(--long) var(--long) var(--long)");
     expectCases({{"quotes", "var(--four)", "drop: more than 64 KB"}}, wide.scope());
 }

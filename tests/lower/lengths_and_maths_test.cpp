@@ -39,6 +39,8 @@ TEST(LowerLengths, UnitsBecomeTheFilters) {
         {"margin-top", ".5em", "margin-top: 0.5em"},
         {"margin-top", "1e3px", "margin-top: 1000px"},
         {"width", "50%", "width: 50%"},
+        {"width", "0%", "width: 0px"},
+        {"line-height", "1e-9", "line-height: 0px"},
         // A bare zero is a length; a unitless line height a percentage.
         {"margin-top", "0", "margin-top: 0px"},
         {"line-height", "1.5", "line-height: 150%"},
