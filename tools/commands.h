@@ -3,6 +3,8 @@
 // throwing ToolError.
 #include <string>
 
+#include "lower_command.h"
+
 namespace orvotool {
 
 struct ImportOptions {
@@ -14,6 +16,7 @@ struct ImportOptions {
     bool summary = false;
     bool explain = false;
     int repeat = 1;
+    LowerChoice lower;
 };
 
 struct ExportOptions {
@@ -30,6 +33,7 @@ struct RoundtripOptions {
     std::string output;
     std::string outputEncoding = "utf-8";
     std::string saveBlock;
+    LowerChoice lower;
 };
 
 int runImportCommand(const ImportOptions &options);
