@@ -8,6 +8,7 @@
 #include "bench_inputs.h"
 #include "export_bench.h"
 #include "import_bench.h"
+#include "lower_bench.h"
 #include "peer_litehtml.h"
 #include "summary_reporter.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
         registerSheet("ByteScan", input, orvo::bench::benchByteScan);
         registerSheet("Orvo_Import", input, orvo::bench::benchImport);
         registerSheet("Parse", input, orvo::bench::benchParse);
+        registerSheet("Lower", input, orvo::bench::benchLower);
         if (orvo::bench::havePeerParser())
             registerSheet("litehtml", input, orvo::bench::benchPeerParse);
     }

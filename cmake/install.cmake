@@ -10,6 +10,7 @@ include(CMakePackageConfigHelpers)
 set(ORVOCSS_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/orvocss)
 
 install(FILES ${PROJECT_SOURCE_DIR}/include/orvocss/filter.h ${PROJECT_SOURCE_DIR}/include/orvocss/records.h
+  ${PROJECT_SOURCE_DIR}/include/orvocss/lower.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvocss COMPONENT development)
 
 if(WIN32)
@@ -27,6 +28,17 @@ else()
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvocss COMPONENT development)
   set(ORVOCSS_PACKAGE_LIBRARY "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:orvocss>")
   set(ORVOCSS_PACKAGE_EMULATION "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:orvocss_win32emu>")
+endif()
+
+# The lowering library (today's CSS into the filter's dialect), beside the
+# filter and independent of it: orvocss::lower.
+if(WIN32)
+  install(TARGETS orvocss_lower RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  set(ORVOCSS_PACKAGE_LOWER "${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:orvocss_lower>")
+  set(ORVOCSS_PACKAGE_LOWER_IMPLIB "${CMAKE_INSTALL_LIBDIR}/$<TARGET_LINKER_FILE_NAME:orvocss_lower>")
+else()
+  install(TARGETS orvocss_lower LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  set(ORVOCSS_PACKAGE_LOWER "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:orvocss_lower>")
 endif()
 
 if(TARGET orvocss_tool)

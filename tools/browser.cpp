@@ -126,7 +126,9 @@ std::optional<std::string> findChromium() {
     throw ToolError("fidelity is not available in the Windows tool: run the native orvocss on Linux", ExitBrowserError);
 }
 
-BrowserRun dumpPageDom(const std::string &, const std::string &, int) { return findChromium(), BrowserRun{}; }
+BrowserRun dumpPageDom(const std::string &, const std::string &, int, const BrowserView &) {
+    return findChromium(), BrowserRun{};
+}
 
 #else
 
@@ -135,7 +137,8 @@ std::optional<std::string> findChromium() {
     return onPath(chosen && *chosen ? chosen : "chromium");
 }
 
-BrowserRun dumpPageDom(const std::string &program, const std::string &html, int timeoutSeconds) {
+BrowserRun dumpPageDom(const std::string &program, const std::string &html, int timeoutSeconds,
+                       const BrowserView &view) {
     TemporaryDirectory dir;
     const fs::path page = dir.path() / "preview.html";
     const fs::path profile = dir.path() / "profile";
@@ -159,9 +162,11 @@ BrowserRun dumpPageDom(const std::string &program, const std::string &html, int 
         "--disable-background-networking",
         "--disable-component-update",
         "--disable-sync",
-        // A fixed viewport, so that media queries and viewport units give
-        // the same values on every machine.
-        "--window-size=1280,800",
+        // A fixed window, so that media queries and viewport units give the
+        // same values on every machine. (Headless Chromium counts its frame
+        // in the height: the page sees less of it.)
+        "--window-size=" + std::to_string(view.width) + "," + std::to_string(view.height),
+        "--blink-settings=defaultFontSize=" + std::to_string(view.defaultFontSize),
         "--user-data-dir=" + profile.string(),
         // Console messages go to the log, where consoleMessages finds them.
         "--enable-logging=stderr",

@@ -23,9 +23,18 @@ struct BrowserRun {
     bool timedOut = false;   // killed after the time limit
 };
 
+// The window the page is shown in: its size and the browser's default font
+// size (what `medium` and an unstyled root give).
+struct BrowserView {
+    unsigned width = 1280;
+    unsigned height = 800;
+    int defaultFontSize = 16;
+};
+
 // Writes html to a temporary file, loads it and returns the document.
 // Throws ToolError when the program cannot be started.
-BrowserRun dumpPageDom(const std::string &program, const std::string &html, int timeoutSeconds);
+BrowserRun dumpPageDom(const std::string &program, const std::string &html, int timeoutSeconds,
+                       const BrowserView &view = {});
 
 // The page's console messages in the browser log (one text per message).
 std::vector<std::string> consoleMessages(const std::string &log);

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "lower_command.h"
 #include "preview.h"
 #include "tool_error.h"
 
@@ -43,6 +44,7 @@ int runCommandLine(int argc, char **argv) {
                                      "List what the filter drops (at-rules, rules, declarations, with line numbers) and the "
                                      "styles that become records without a kind");
     import->add_option("-o,--output", imp.output, "Write to this file instead of standard output");
+    addLowerOptions(*import, imp.lower, true);
     repeat->needs(summary);
     json->excludes(raw)->excludes(summary)->excludes(explain);
     raw->excludes(summary)->excludes(explain);
@@ -73,6 +75,16 @@ int runCommandLine(int argc, char **argv) {
     roundtrip->add_option("--output-encoding", trip.outputEncoding, "utf-8 or ansi")->capture_default_str();
     roundtrip->add_option("--save-block", trip.saveBlock, "Also write the StyleDataBlock handed to Orvo_Export to this file");
 
+    addLowerOptions(*roundtrip, trip.lower, true);
+
+    LowerCommandOptions low;
+    auto *lower = app.add_subcommand(
+        "lower", "Rewrite today's CSS into the filter's dialect, keeping what a browser shows, and print it");
+    lower->add_option("FILE", low.file, "CSS file, or - for standard input")->required();
+    lower->add_option("-o,--output", low.output, "Write the lowered CSS to this file instead of standard output");
+    lower->add_flag("--report", low.report, "List what the lowering dropped, and why, on standard error");
+    addLowerOptions(*lower, low.choice, false);
+
     auto *info = app.add_subcommand("info", "Print what GetFilterInfo reports");
 
     PreviewOptions preview;
@@ -82,6 +94,7 @@ int runCommandLine(int argc, char **argv) {
     previewCmd->add_option("FILE", preview.file, "CSS file, or - for standard input")->required();
     previewCmd->add_option("--encoding", preview.encoding, encodingHelp)->capture_default_str();
     previewCmd->add_option("-o,--output", preview.output, "Write the page to this file instead of standard output");
+    addLowerOptions(*previewCmd, preview.lower, true);
 
     FidelityOptions fidelity;
     auto *fidelityCmd = app.add_subcommand(
@@ -93,6 +106,7 @@ int runCommandLine(int argc, char **argv) {
     fidelityCmd->add_option("--timeout", fidelity.timeoutSeconds, "Seconds the browser may take")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
+    addLowerOptions(*fidelityCmd, fidelity.lower, true);
 
     try {
         app.parse(argc, argv);
@@ -105,6 +119,7 @@ int runCommandLine(int argc, char **argv) {
         if (*import) return runImportCommand(imp);
         if (*exportCmd) return runExportCommand(exp);
         if (*roundtrip) return runRoundtripCommand(trip);
+        if (*lower) return runLowerCommand(low);
         if (*info) return runInfoCommand();
         if (*previewCmd) return runPreviewCommand(preview);
         if (*fidelityCmd) return runFidelityCommand(fidelity);

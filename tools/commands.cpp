@@ -19,11 +19,6 @@ namespace orvotool {
 
 namespace {
 
-FilterText readStyleSheet(const std::string &file, const std::string &encoding) {
-    const std::string bytes = readInput(file);
-    return prepareFilterText(bytes, parseInputEncoding(encoding), displayName(file));
-}
-
 bool textIsEmpty(const FilterText &text) { return text.bytes.size() <= (text.wide ? 4u : 1u); }
 
 std::vector<StyleEntry> importOrThrow(const FilterText &text, const std::string &file, ImportRun &run) {
@@ -139,12 +134,24 @@ int runImportCommand(const ImportOptions &options) {
     if (options.raw && (options.output.empty() || options.output == "-"))
         throw ToolError("--raw writes a binary block: name the file with -o FILE");
     if (options.repeat < 1) throw ToolError("--repeat needs a count of 1 or more");
-    const std::string bytes = readInput(options.file);
-    const FilterText text = prepareFilterText(bytes, parseInputEncoding(options.encoding), displayName(options.file));
+    std::string bytes = readInput(options.file);
+    LoweredInput lowered;
+    if (options.lower.enabled) lowered = lowerInput(bytes, options.lower, displayName(options.file));
+    const FilterText text = options.lower.enabled
+                                ? prepareFilterText(lowered.css, InputEncoding::Utf8, displayName(options.file))
+                                : prepareFilterText(bytes, parseInputEncoding(options.encoding), displayName(options.file));
     ImportRun run = runImport(text, options.summary ? options.repeat : 1);
 
     if (options.explain) {
-        writeOutput(options.output, explainText(options.file, text, run));
+        std::string loweringReport;
+        if (options.lower.enabled)
+            loweringReport = displayName(options.file) + ": the lowering dropped " + std::to_string(lowered.drops) +
+                             (lowered.drops == 1 ? " item" : " items") + "; " +
+                             std::to_string(lowered.declarationsKept) + " of the " +
+                             std::to_string(lowered.declarationsRead) +
+                             " declarations of the rules it kept reach the lowered text\n" + lowered.report +
+                             "\nthen the filter, on the lowered text (its lines):\n";
+        writeOutput(options.output, loweringReport + explainText(options.file, text, run));
         if (run.code != 0) throw ToolError(importErrorMessage(run.code, displayName(options.file), textIsEmpty(text)), ExitFilterError);
         return ExitOk;
     }
@@ -156,7 +163,14 @@ int runImportCommand(const ImportOptions &options) {
     } else if (options.json) {
         writeOutput(options.output, stylesToJson(styles));
     } else if (options.summary) {
-        writeOutput(options.output, formatSummary(options.file, bytes.size(), styles, run));
+        std::string line = formatSummary(options.file, bytes.size(), styles, run);
+        if (options.lower.enabled) {
+            char timing[96];
+            std::snprintf(timing, sizeof timing, "; lowering %.3f ms (%.1f MB/s)", lowered.seconds * 1e3,
+                          lowered.seconds > 0 ? bytes.size() / lowered.seconds / 1e6 : 0.0);
+            line.insert(line.size() - 1, timing);
+        }
+        writeOutput(options.output, line);
     } else {
         writeOutput(options.output, describeStyles(styles));
     }
@@ -196,8 +210,15 @@ std::string roundTripCss(const FilterText &text, const std::string &file, const 
     return exportOrThrow(block, file, outputEncoding);
 }
 
+FilterText roundTripInput(const std::string &bytes, const std::string &encoding, const LowerChoice &lower,
+                          const std::string &name) {
+    if (lower.enabled) return prepareFilterText(lowerInput(bytes, lower, name).css, InputEncoding::Utf8, name);
+    return prepareFilterText(bytes, parseInputEncoding(encoding), name);
+}
+
 int runRoundtripCommand(const RoundtripOptions &options) {
-    const FilterText text = readStyleSheet(options.file, options.encoding);
+    const FilterText text =
+        roundTripInput(readInput(options.file), options.encoding, options.lower, displayName(options.file));
     writeOutput(options.output, roundTripCss(text, options.file, options.outputEncoding, options.saveBlock));
     return ExitOk;
 }

@@ -3,6 +3,7 @@
 // throwing ToolError.
 #include <string>
 
+#include "lower_command.h"
 #include "text_encoding.h"
 
 namespace orvotool {
@@ -16,6 +17,7 @@ struct ImportOptions {
     bool summary = false;
     bool explain = false;
     int repeat = 1;
+    LowerChoice lower;
 };
 
 struct ExportOptions {
@@ -32,6 +34,7 @@ struct RoundtripOptions {
     std::string output;
     std::string outputEncoding = "utf-8";
     std::string saveBlock;
+    LowerChoice lower;
 };
 
 // What a style sheet becomes in the word processor: import, the records
@@ -40,6 +43,11 @@ struct RoundtripOptions {
 // ToolError with the filter's message when a call fails.
 std::string roundTripCss(const FilterText &text, const std::string &file, const std::string &outputEncoding,
                          const std::string &saveBlockPath = "");
+
+// The text the round trip hands to the filter: the file's bytes as they are,
+// or lowered first when lower.enabled (then the lowering reads the encoding).
+FilterText roundTripInput(const std::string &bytes, const std::string &encoding, const LowerChoice &lower,
+                          const std::string &name);
 
 int runImportCommand(const ImportOptions &options);
 int runExportCommand(const ExportOptions &options);

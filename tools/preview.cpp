@@ -32,11 +32,6 @@ std::string filterTextToUtf8(const FilterText &text) {
     return ansiToUtf8(bytes);
 }
 
-// Every command of this file hands the style sheet to the round trip through
-// here, so that a step before the import applies to the page and the figure
-// alike.
-FilterText textForRoundTrip(const FilterText &text) { return text; }
-
 std::vector<std::string> importedStyleNames(const FilterText &text, const std::string &name) {
     ImportRun run = runImport(text);
     if (run.code != 0) return {};
@@ -52,13 +47,15 @@ std::string percentText(long long kept, long long pairs) {
 
 } // namespace
 
-PreviewSheets previewSheets(const std::string &file, const std::string &encoding) {
-    return previewSheetsFromBytes(readInput(file), encoding, displayName(file));
+PreviewSheets previewSheets(const std::string &file, const std::string &encoding, const LowerChoice &lower) {
+    return previewSheetsFromBytes(readInput(file), encoding, displayName(file), lower);
 }
 
-PreviewSheets previewSheetsFromBytes(const std::string &bytes, const std::string &encoding, const std::string &name) {
+PreviewSheets previewSheetsFromBytes(const std::string &bytes, const std::string &encoding, const std::string &name,
+                                     const LowerChoice &lower) {
     const FilterText text = prepareFilterText(bytes, parseInputEncoding(encoding), name);
-    const FilterText trip = textForRoundTrip(text);
+    // What `roundtrip` hands to the filter, lowered with --lower.
+    const FilterText trip = lower.enabled ? roundTripInput(bytes, encoding, lower, name) : text;
     PreviewSheets sheets;
     sheets.title = name;
     sheets.originalCss = filterTextToUtf8(text);
@@ -103,17 +100,28 @@ nlohmann::json resultFromDom(const std::string &dom) {
 }
 
 int runPreviewCommand(const PreviewOptions &options) {
-    writeOutput(options.output, previewPage(previewSheets(options.file, options.encoding)));
+    writeOutput(options.output, previewPage(previewSheets(options.file, options.encoding, options.lower)));
     return ExitOk;
 }
 
-nlohmann::json measurePage(const std::string &page, int timeoutSeconds) {
+nlohmann::json measurePage(const std::string &page, int timeoutSeconds, const LowerChoice &view) {
+    if (view.media != "screen")
+        throw ToolError("fidelity measures the page on a screen; --media " + view.media +
+                        " suits the preview page, which a browser shows for that medium when it prints it");
+    BrowserView window;
+    char extra = 0;
+    if (std::sscanf(view.viewport.c_str(), "%ux%u%c", &window.width, &window.height, &extra) != 2 ||
+        window.width == 0 || window.height == 0 || window.width > 16384 || window.height > 16384)
+        throw ToolError("the viewport \"" + view.viewport + "\" is not WIDTHxHEIGHT in pixels, such as 1280x800");
+    if (!(view.rootFontSize >= 1 && view.rootFontSize <= 1000))
+        throw ToolError("the root font size must be a number of pixels from 1 to 1000");
+    window.defaultFontSize = static_cast<int>(view.rootFontSize + 0.5);
     const auto program = findChromium();
     if (!program)
         throw ToolError("fidelity loads the preview page in headless Chromium, which is not installed; install it "
                         "(Debian: apt-get install chromium) or name the program in ORVOCSS_CHROMIUM",
                         ExitBrowserError);
-    const BrowserRun run = dumpPageDom(*program, page, timeoutSeconds);
+    const BrowserRun run = dumpPageDom(*program, page, timeoutSeconds, window);
     nlohmann::json result = resultFromDom(run.dom);
     const auto console = consoleMessages(run.log);
     if (result.is_null()) {
@@ -129,7 +137,8 @@ nlohmann::json measurePage(const std::string &page, int timeoutSeconds) {
 
 int runFidelityCommand(const FidelityOptions &options) {
     const nlohmann::json result =
-        measurePage(previewPage(previewSheets(options.file, options.encoding)), options.timeoutSeconds);
+        measurePage(previewPage(previewSheets(options.file, options.encoding, options.lower)), options.timeoutSeconds,
+                    options.lower);
     if (options.json) {
         writeOutput("", result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     } else {

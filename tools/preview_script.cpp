@@ -28,10 +28,23 @@ const char *const previewScript = R"js('use strict';
       try {
         var sheet = new CSSStyleSheet();
         sheet.replaceSync(text);
+        rootToHost(sheet.cssRules);
         return { sheet: sheet };
       } catch (e) { /* fall back to a style element per root */ }
     }
     return { text: text };
+  }
+
+  // In a shadow root ":root" matches nothing; ":host" is the element that
+  // holds the root, so the custom properties and inherited values that a
+  // sheet sets on ":root" reach the samples as they reach a page's elements.
+  function rootToHost(rules) {
+    for (var i = 0; i < rules.length; ++i) {
+      var rule = rules[i];
+      if (typeof rule.selectorText === 'string' && rule.selectorText.indexOf(':root') >= 0)
+        rule.selectorText = rule.selectorText.replace(/:root(?![\w-])/g, ':host');
+      if (rule.cssRules) rootToHost(rule.cssRules);
+    }
   }
 
   function isolate(host, sheet) {
@@ -42,13 +55,20 @@ const char *const previewScript = R"js('use strict';
       var style = document.createElement('style');
       style.textContent = sheet.text;
       root.appendChild(style);
+      if (style.sheet) rootToHost(style.sheet.cssRules);
     }
     return root;
   }
 
-  // The nested elements of a sample chain; gives the innermost.
+  // The nested elements of a sample chain inside an html and a body element,
+  // as in a page (unless the chain names them); gives the innermost.
   function buildChain(root, chain, withNames) {
     var parent = root, element = null;
+    var first = chain[0].tag;
+    if (first !== 'html') {
+      parent = root.appendChild(document.createElement('html'));
+      if (first !== 'body') parent = parent.appendChild(document.createElement('body'));
+    }
     chain.forEach(function (link) {
       element = document.createElement(link.tag || 'div');
       if (withNames) {
@@ -174,9 +194,9 @@ const char *const previewScript = R"js('use strict';
     var so = getComputedStyle(r.original), st = getComputedStyle(r.roundTrip), sb = getComputedStyle(r.base);
     var style = { name: r.name, pairs: 0, kept: 0, differences: [], rounded: [] };
     properties.forEach(function (p) {
-      // A border's colour shows only where the border has a width (its
-      // computed width is 0 while the style is none).
-      var side = /^border-(\w+)-color$/.exec(p);
+      // A border's style and colour show only where the border has a width
+      // (its computed width is 0 while the style is none).
+      var side = /^border-(\w+)-(?:color|style)$/.exec(p);
       if (side && parseFloat(so.getPropertyValue('border-' + side[1] + '-width')) === 0 &&
           parseFloat(st.getPropertyValue('border-' + side[1] + '-width')) === 0) return;
       var o = so.getPropertyValue(p), t = st.getPropertyValue(p), b = sb.getPropertyValue(p);

@@ -14,7 +14,7 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/prefix)
-foreach(file include/orvocss/filter.h include/orvocss/records.h bin/orvocss)
+foreach(file include/orvocss/filter.h include/orvocss/records.h include/orvocss/lower.h bin/orvocss)
   if(NOT EXISTS ${WORK}/prefix/${file})
     message(FATAL_ERROR "${file} was not installed")
   endif()

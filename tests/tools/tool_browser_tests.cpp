@@ -53,6 +53,19 @@ TEST(BrowserFidelity, KeepsFontSizeExactlyAndLosesTextTransform) {
     EXPECT_TRUE((*k)["rounded"].empty()) << (*k)["rounded"].dump(); // font-size to the same text, not within 0.5px
 }
 
+TEST(BrowserFidelity, LoweringKeepsWhatTheDialectDrops) {
+    REQUIRE_CHROMIUM();
+    // The custom property on :root reaches the sample as it reaches a page's
+    // elements; the filter drops var() and rem, the lowering resolves them.
+    const std::string css = ":root { --gap: 1rem }\ndiv.r { margin-left: var(--gap) }\n";
+    const nlohmann::json plain = measure(previewSheetsFromBytes(css, "auto", "r.css"));
+    EXPECT_EQ(fidelityText(plain), "fidelity 0% (kept 0 of 1 pairs)\nlost most:\n  margin-left: 1 of 1 pairs lost\n");
+    LowerChoice lower;
+    lower.enabled = true;
+    const nlohmann::json lowered = measure(previewSheetsFromBytes(css, "auto", "r.css", lower));
+    EXPECT_EQ(fidelityText(lowered), "fidelity 100% (kept 1 of 1 pairs)\n");
+}
+
 TEST(BrowserFidelity, SheetAgainstItselfKeepsEverything) {
     REQUIRE_CHROMIUM();
     PreviewSheets sheets = previewSheetsFromBytes(article(), "auto", "article.css");

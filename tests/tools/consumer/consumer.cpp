@@ -1,9 +1,11 @@
 // Imports one rule through the installed library, as a host would: the CSS
-// in, a StyleListBlock out, read with the layouts of <orvocss/records.h>.
+// of today lowered first (<orvocss/lower.h>), then the filter's CSS in, a
+// StyleListBlock out, read with the layouts of <orvocss/records.h>.
 #include <cstdio>
 #include <cstring>
 
 #include <orvocss/filter.h>
+#include <orvocss/lower.h>
 #include <orvocss/records.h>
 #ifdef _WIN32
 #include <windows.h>
@@ -16,8 +18,15 @@ int main() {
     info.infoSize = sizeof info;
     GetFilterInfo(&info);
 
+    const char today[] = "p { & { color: rgb(255 0 0 / 100%) } }";
+    OrvoLowerResult *lowered = nullptr;
+    if (Orvo_Lower(today, sizeof today - 1, nullptr, &lowered) != ORVO_LOWER_OK) {
+        std::printf("Orvo_Lower failed\n");
+        return 1;
+    }
     HGLOBAL block = nullptr;
-    OrvoFilterError code = Orvo_Import(0, 0, "p { color: red }", &block, 0, 0);
+    OrvoFilterError code = Orvo_Import(0, 0, Orvo_LowerText(lowered, nullptr), &block, 0, 0);
+    Orvo_LowerFree(lowered);
     if (code != ORVO_OK) {
         std::printf("Orvo_Import failed with %d\n", code);
         return 1;
