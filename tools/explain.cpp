@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "filter/platform/platform.h"
+#include "line_index.h"
 #include "model/stylesheet.h"
 #include "parser/parse_observer.h"
 #include "parser/parser.h"
@@ -35,7 +36,7 @@ std::string quote(std::string_view text) {
 
 class Collector final : public orvo::ParseObserver {
 public:
-    explicit Collector(std::string_view text) : text_(text) {}
+    explicit Collector(std::string_view text) : lines(text) {}
 
     void ruleDropped(std::size_t offset, orvo::DropReason reason, std::string_view text) override {
         std::string what;
@@ -86,23 +87,14 @@ public:
 
 private:
     void add(std::size_t offset, const std::string &what) {
-        lines_.push_back("line " + std::to_string(lineAt(text_, offset)) + ": " + what);
+        lines_.push_back("line " + std::to_string(lines.locate(offset).line) + ": " + what);
     }
 
-    std::string_view text_;
+    LineIndex lines;
     std::vector<std::string> lines_;
 };
 
 } // namespace
-
-std::size_t lineAt(std::string_view text, std::size_t offset) {
-    std::size_t line = 1;
-    offset = std::min(offset, text.size());
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
-    }
-    return line;
-}
 
 std::vector<std::string> explainDrops(const FilterText &text) {
     const std::string source = parsedText(text);

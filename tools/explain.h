@@ -14,7 +14,4 @@ namespace orvotool {
 // One line per dropped item: "line 12: declaration ... dropped: ...".
 std::vector<std::string> explainDrops(const FilterText &text);
 
-// The line (from 1) of a byte offset in text; CR LF, LF and CR all end a line.
-std::size_t lineAt(std::string_view text, std::size_t offset);
-
 } // namespace orvotool
