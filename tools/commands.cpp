@@ -82,13 +82,15 @@ std::string kindlessReason(const StyleEntry &style) {
 }
 
 std::string explainText(const std::string &file, const FilterText &text, const ImportRun &run) {
-    std::vector<std::string> drops = explainDrops(text);
+    const ExplainReport report = explainDrops(text, displayName(file));
     std::string out = displayName(file) + ": ";
-    if (drops.empty())
+    if (report.items.empty())
         out += "nothing was dropped\n";
     else
-        out += std::to_string(drops.size()) + (drops.size() == 1 ? " item" : " items") + " dropped\n";
-    for (const auto &line : drops) out += line + "\n";
+        out += std::to_string(report.items.size()) + (report.items.size() == 1 ? " item" : " items") + " dropped\n";
+    for (const auto &line : report.summary) out += line + "\n";
+    if (!report.items.empty()) out += "\n";
+    for (const auto &line : report.items) out += line + "\n";
     if (run.code != 0) return out;
 
     std::vector<StyleEntry> styles = readStyleList(run.block.data(), run.block.size());

@@ -201,6 +201,17 @@ std::string utf16ToAnsi(std::u16string_view text) {
 #endif
 }
 
+bool fitsAnsiCodePage(std::u16string_view text) { return ansiToUtf16(utf16ToAnsi(text)) == text; }
+
+std::string ansiCodePageName() {
+#ifdef _WIN32
+    const UINT codePage = GetACP();
+    return codePage == 1252 ? std::string("Windows-1252") : "code page " + std::to_string(codePage);
+#else
+    return "Windows-1252";
+#endif
+}
+
 FilterText prepareFilterText(std::string_view bytes, InputEncoding encoding, std::string_view fileName) {
     auto startsWith = [&bytes](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
     const bool utf16le = startsWith("\xFF\xFE");
