@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -19,15 +20,21 @@ namespace orvotool {
 
 namespace {
 
-FilterText readStyleSheet(const std::string &file, const std::string &encoding) {
-    const std::string bytes = readInput(file);
-    return prepareFilterText(bytes, parseInputEncoding(encoding), displayName(file));
+ImportFacts importFacts(std::string_view fileBytes, const FilterText &text, bool explained) {
+    ImportFacts facts;
+    facts.empty = text.bytes.size() <= (text.wide ? 4u : 1u);
+    facts.onlyComments = holdsOnlyComments(fileBytes);
+    facts.explained = explained;
+    return facts;
 }
 
-bool textIsEmpty(const FilterText &text) { return text.bytes.size() <= (text.wide ? 4u : 1u); }
+void throwImportError(int code, const std::string &file, const ImportFacts &facts) {
+    throw ToolError(importErrorMessage(code, displayName(file), facts), ExitFilterError);
+}
 
-std::vector<StyleEntry> importOrThrow(const FilterText &text, const std::string &file, ImportRun &run) {
-    if (run.code != 0) throw ToolError(importErrorMessage(run.code, displayName(file), textIsEmpty(text)), ExitFilterError);
+std::vector<StyleEntry> importOrThrow(std::string_view fileBytes, const FilterText &text, const std::string &file,
+                                      ImportRun &run) {
+    if (run.code != 0) throwImportError(run.code, file, importFacts(fileBytes, text, false));
     return readStyleList(run.block.data(), run.block.size());
 }
 
@@ -119,7 +126,18 @@ void saveBlock(const std::string &path, const std::vector<std::uint8_t> &block) 
 
 enum class ExportInput { Json, List, Block };
 
-ExportInput detectExportInput(const std::string &bytes, const std::string &from) {
+// Text where a binary block was expected: a host's block has zero bytes in
+// its 14-byte header (the high bytes of its small counts), text has none.
+bool looksLikeText(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, 512);
+    return !head.empty() && std::none_of(head.begin(), head.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f';
+    });
+}
+
+ExportInput detectExportInput(const std::string &bytes, const std::string &from, const std::string &name,
+                              const std::string &file) {
     if (from == "json") return ExportInput::Json;
     if (from == "list") return ExportInput::List;
     if (from == "block") return ExportInput::Block;
@@ -132,6 +150,10 @@ ExportInput detectExportInput(const std::string &bytes, const std::string &from)
         if (h.usedSize == bytes.size() && h.headerSize == ORVO_LIST_HEADER_SIZE && h.listTag == ORVO_LIST_TAG)
             return ExportInput::List;
     }
+    if (looksLikeText(bytes))
+        throw ToolError(name + " holds text, not style records (export reads JSON, a StyleListBlock or a "
+                               "StyleDataBlock); to turn a style sheet into records, run `orvocss import " +
+                        file + "`");
     return ExportInput::Block;
 }
 
@@ -147,10 +169,10 @@ int runImportCommand(const ImportOptions &options) {
 
     if (options.explain) {
         writeOutput(options.output, explainText(options.file, text, run));
-        if (run.code != 0) throw ToolError(importErrorMessage(run.code, displayName(options.file), textIsEmpty(text)), ExitFilterError);
+        if (run.code != 0) throwImportError(run.code, options.file, importFacts(bytes, text, true));
         return ExitOk;
     }
-    std::vector<StyleEntry> styles = importOrThrow(text, options.file, run);
+    std::vector<StyleEntry> styles = importOrThrow(bytes, text, options.file, run);
     if (options.raw) {
         OrvoStyleListHeader h;
         std::memcpy(&h, run.block.data(), sizeof h);
@@ -169,7 +191,7 @@ int runExportCommand(const ExportOptions &options) {
     const std::string bytes = readInput(options.file);
     const std::string name = displayName(options.file);
     std::vector<std::uint8_t> block;
-    switch (detectExportInput(bytes, options.from)) {
+    switch (detectExportInput(bytes, options.from, name, options.file)) {
     case ExportInput::Json: block = buildHostBlock(stylesFromJson(bytes, name)); break;
     case ExportInput::List: {
         auto styles = readStyleList(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size(),
@@ -185,14 +207,10 @@ int runExportCommand(const ExportOptions &options) {
 }
 
 int runRoundtripCommand(const RoundtripOptions &options) {
-    const FilterText text = readStyleSheet(options.file, options.encoding);
+    const std::string bytes = readInput(options.file);
+    const FilterText text = prepareFilterText(bytes, parseInputEncoding(options.encoding), displayName(options.file));
     ImportRun run = runImport(text);
-    std::vector<StyleEntry> styles = importOrThrow(text, options.file, run);
-    // A host keeps "no list" as listType 1; the import leaves the field 0
-    // when the style sheet says nothing about lists, which the export would
-    // otherwise write as a bullet list.
-    for (auto &s : styles)
-        if (s.header.listType == 0 && !(s.header.paraValidFlags & ORVO_PV_LIST_TYPE)) s.header.listType = ORVO_LIST_NONE;
+    std::vector<StyleEntry> styles = importOrThrow(bytes, text, options.file, run);
     const std::vector<std::uint8_t> block = buildHostBlock(styles);
     saveBlock(options.saveBlock, block);
     writeOutput(options.output, exportOrThrow(block, options.file, options.outputEncoding));

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -40,6 +41,9 @@ std::string readInput(const std::string &path) {
         if (std::ferror(stdin)) throw ToolError("cannot read standard input");
         return text;
     }
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        throw ToolError(path + " is a directory: name a file (or - for standard input)");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ToolError("cannot open " + path + ": " + std::strerror(errno));
     std::ostringstream text;
