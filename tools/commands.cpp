@@ -7,6 +7,7 @@
 #include "error_messages.h"
 #include "explain.h"
 #include "filter_calls.h"
+#include "global_memory.h"
 #include "host_block.h"
 #include "record_json.h"
 #include "record_names.h"
@@ -35,7 +36,8 @@ void throwImportError(int code, const std::string &file, const ImportFacts &fact
 std::vector<StyleEntry> importOrThrow(std::string_view fileBytes, const FilterText &text, const std::string &file,
                                       ImportRun &run) {
     if (run.code != 0) throwImportError(run.code, file, importFacts(fileBytes, text, false));
-    return readStyleList(run.block.data(), run.block.size());
+    const LockedBlock locked(run.block);
+    return readStyleList(locked.data(), locked.size());
 }
 
 std::string exportOrThrow(const std::vector<std::uint8_t> &block, const std::string &file, const std::string &outputEncoding) {
@@ -100,7 +102,8 @@ std::string explainText(const std::string &file, const FilterText &text, const I
     for (const auto &line : report.items) out += line + "\n";
     if (run.code != 0) return out;
 
-    std::vector<StyleEntry> styles = readStyleList(run.block.data(), run.block.size());
+    const LockedBlock locked(run.block);
+    std::vector<StyleEntry> styles = readStyleList(locked.data(), locked.size());
     std::string kindless;
     std::size_t count = 0;
     for (const auto &s : styles) {
@@ -159,30 +162,51 @@ ExportInput detectExportInput(const std::string &bytes, const std::string &from,
 
 } // namespace
 
+// The records as JSON, written one at a time as they are read from the
+// block: a large list never exists as a whole document in memory.
+void writeJson(const std::string &output, const LockedBlock &list) {
+    OutputFile out(output);
+    out.write(jsonDocumentStart());
+    bool first = true;
+    forEachStyle(list.data(), list.size(), [&](StyleEntry &&style) {
+        out.write(jsonStyle(style, first));
+        first = false;
+    });
+    out.write(jsonDocumentEnd(first));
+    out.close();
+}
+
 int runImportCommand(const ImportOptions &options) {
     if (options.raw && (options.output.empty() || options.output == "-"))
         throw ToolError("--raw writes a binary block: name the file with -o FILE");
     if (options.repeat < 1) throw ToolError("--repeat needs a count of 1 or more");
-    const std::string bytes = readInput(options.file);
-    const FilterText text = prepareFilterText(bytes, parseInputEncoding(options.encoding), displayName(options.file));
-    ImportRun run = runImport(text, options.summary ? options.repeat : 1);
+    ImportRun run;
+    std::size_t cssBytes = 0;
+    {
+        std::string bytes = readInput(options.file);
+        cssBytes = bytes.size();
+        const FilterText text = prepareFilterText(bytes, parseInputEncoding(options.encoding), displayName(options.file));
+        const ImportFacts facts = importFacts(bytes, text, options.explain);
+        if (!options.explain) std::string().swap(bytes); // the filter's text is a copy
+        run = runImport(text, options.summary ? options.repeat : 1);
+        if (options.explain) {
+            writeOutput(options.output, explainText(options.file, text, run));
+            if (run.code != 0) throwImportError(run.code, options.file, facts);
+            return ExitOk;
+        }
+        if (run.code != 0) throwImportError(run.code, options.file, facts);
+    } // the text is gone before the records are written out
 
-    if (options.explain) {
-        writeOutput(options.output, explainText(options.file, text, run));
-        if (run.code != 0) throwImportError(run.code, options.file, importFacts(bytes, text, true));
-        return ExitOk;
-    }
-    std::vector<StyleEntry> styles = importOrThrow(bytes, text, options.file, run);
+    const LockedBlock list(run.block);
     if (options.raw) {
         OrvoStyleListHeader h;
-        std::memcpy(&h, run.block.data(), sizeof h);
-        writeOutput(options.output, std::string_view(reinterpret_cast<const char *>(run.block.data()), h.usedSize));
+        std::memcpy(&h, list.data(), sizeof h);
+        writeOutput(options.output, std::string_view(reinterpret_cast<const char *>(list.data()), h.usedSize));
     } else if (options.json) {
-        writeOutput(options.output, stylesToJson(styles));
-    } else if (options.summary) {
-        writeOutput(options.output, formatSummary(options.file, bytes.size(), styles, run));
+        writeJson(options.output, list);
     } else {
-        writeOutput(options.output, describeStyles(styles));
+        const std::vector<StyleEntry> styles = readStyleList(list.data(), list.size());
+        writeOutput(options.output, options.summary ? formatSummary(options.file, cssBytes, styles, run) : describeStyles(styles));
     }
     return ExitOk;
 }

@@ -269,42 +269,58 @@ ordered_json nameOrNumber(const std::string &name, std::uint32_t value) {
 
 } // namespace
 
-std::string stylesToJson(const std::vector<StyleEntry> &styles) {
-    ordered_json list = ordered_json::array();
-    for (const auto &s : styles) {
-        const OrvoStyleRecordHeader &h = s.header;
-        ordered_json object;
-        object["name"] = utf16ToUtf8(s.name);
-        ordered_json fields = fieldsToJson(&h, std::begin(headerFields), std::end(headerFields));
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            object[it.key()] = it.value();
-            if (it.key() == "strikeout") { // keep layout order: the face names follow strikeout
-                object["fontName"] = ansiToUtf8(std::string(h.fontName, strnlen(h.fontName, sizeof h.fontName)));
-                std::u16string wide;
-                for (char16_t u : h.fontNameWide) {
-                    if (u == 0) break;
-                    wide.push_back(u);
-                }
-                object["fontNameWide"] = utf16ToUtf8(wide);
+std::string jsonStyle(const StyleEntry &s, bool first) {
+    const OrvoStyleRecordHeader &h = s.header;
+    ordered_json object;
+    object["name"] = utf16ToUtf8(s.name);
+    ordered_json fields = fieldsToJson(&h, std::begin(headerFields), std::end(headerFields));
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        object[it.key()] = it.value();
+        if (it.key() == "strikeout") { // keep layout order: the face names follow strikeout
+            object["fontName"] = ansiToUtf8(std::string(h.fontName, strnlen(h.fontName, sizeof h.fontName)));
+            std::u16string wide;
+            for (char16_t u : h.fontNameWide) {
+                if (u == 0) break;
+                wide.push_back(u);
             }
+            object["fontNameWide"] = utf16ToUtf8(wide);
         }
-        ordered_json attributes = ordered_json::array();
-        for (const auto &a : s.attributes) {
-            ordered_json entry;
-            entry["attrKind"] = nameOrNumber(attributeKindName(a.head.attrKind), a.head.attrKind);
-            entry["attrCode"] = nameOrNumber(attributeCodeName(a.head.attrCode), a.head.attrCode);
-            if (a.hasAmount) entry["attrAmount"] = a.amount;
-            if (a.head.attrParam != (a.hasAmount ? ORVO_MEASURE_PARAM : 0u)) entry["attrParam"] = a.head.attrParam;
-            if (a.head.attrReserved != 0) entry["attrReserved"] = a.head.attrReserved;
-            if (a.hasCell) entry["cell"] = fieldsToJson(&a.cell, std::begin(cellFields), std::end(cellFields));
-            attributes.push_back(std::move(entry));
-        }
-        object["attributes"] = std::move(attributes);
-        list.push_back(std::move(object));
     }
-    ordered_json doc;
-    doc["styles"] = std::move(list);
-    return doc.dump(2) + "\n";
+    ordered_json attributes = ordered_json::array();
+    for (const auto &a : s.attributes) {
+        ordered_json entry;
+        entry["attrKind"] = nameOrNumber(attributeKindName(a.head.attrKind), a.head.attrKind);
+        entry["attrCode"] = nameOrNumber(attributeCodeName(a.head.attrCode), a.head.attrCode);
+        if (a.hasAmount) entry["attrAmount"] = a.amount;
+        if (a.head.attrParam != (a.hasAmount ? ORVO_MEASURE_PARAM : 0u)) entry["attrParam"] = a.head.attrParam;
+        if (a.head.attrReserved != 0) entry["attrReserved"] = a.head.attrReserved;
+        if (a.hasCell) entry["cell"] = fieldsToJson(&a.cell, std::begin(cellFields), std::end(cellFields));
+        attributes.push_back(std::move(entry));
+    }
+    object["attributes"] = std::move(attributes);
+
+    // The object as the whole document prints it: two levels in, each line
+    // indented by four more spaces.
+    const std::string dumped = object.dump(2);
+    std::string out = first ? "\n" : ",\n";
+    out.reserve(dumped.size() + dumped.size() / 8);
+    std::size_t start = 0;
+    while (start < dumped.size()) {
+        std::size_t end = dumped.find('\n', start);
+        if (end == std::string::npos) end = dumped.size();
+        out.append("    ").append(dumped, start, end - start);
+        if (end < dumped.size()) out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string jsonDocumentEnd(bool empty) { return empty ? "]\n}\n" : "\n  ]\n}\n"; }
+
+std::string stylesToJson(const std::vector<StyleEntry> &styles) {
+    std::string out = jsonDocumentStart();
+    for (std::size_t i = 0; i < styles.size(); ++i) out += jsonStyle(styles[i], i == 0);
+    return out + jsonDocumentEnd(styles.empty());
 }
 
 std::vector<StyleEntry> stylesFromJson(std::string_view text, std::string_view fileName) {

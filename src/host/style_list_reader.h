@@ -4,6 +4,7 @@
 // std::runtime_error that says what is wrong and where.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ struct StyleList {
 class StyleListReader {
 public:
     static StyleList parse(const std::uint8_t *bytes, std::size_t size);
+    // The same checks, handing the records to visitor one at a time instead
+    // of keeping them (for a large list: memory for one record); returns the
+    // list header. Every record is checked before the first is handed on.
+    static OrvoStyleListHeader visit(const std::uint8_t *bytes, std::size_t size,
+                                     const std::function<void(const ListedStyle &)> &visitor);
     static StyleList parse(const std::vector<std::uint8_t> &bytes) { return parse(bytes.data(), bytes.size()); }
     // Locks the block, reads it and unlocks it again.
     static StyleList parse(HGLOBAL block);

@@ -30,8 +30,9 @@ const char *const sampleSheet =
 std::vector<StyleEntry> importSheet(std::string_view css, std::vector<std::uint8_t> *block = nullptr) {
     ImportRun run = runImport(prepareFilterText(css, InputEncoding::Auto, "test.css"));
     EXPECT_EQ(run.code, 0);
-    if (block) *block = run.block;
-    return readStyleList(run.block.data(), run.block.size());
+    if (block) *block = run.block.bytes();
+    const LockedBlock list(run.block);
+    return readStyleList(list.data(), list.size());
 }
 
 std::string exportStyles(const std::vector<StyleEntry> &styles) {
