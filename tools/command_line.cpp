@@ -20,6 +20,9 @@ const char *const encodingHelp =
     "Encoding of the style sheet: ansi, utf-8, utf-16 or auto (a byte-order mark decides, then UTF-8 if the "
     "text is valid UTF-8, else ANSI)";
 
+const char *const quietHelp =
+    "No progress line (drawn on standard error, when it is a terminal, for inputs of 4 MB or more)";
+
 } // namespace
 
 int runCommandLine(int argc, char **argv) {
@@ -42,6 +45,7 @@ int runCommandLine(int argc, char **argv) {
                                      "List what the filter drops (at-rules, rules, declarations, with line numbers) and the "
                                      "styles that become records without a kind");
     import->add_option("-o,--output", imp.output, "Write to this file instead of standard output");
+    import->add_flag("-q,--quiet", imp.quiet, quietHelp);
     repeat->needs(summary);
     json->excludes(raw)->excludes(summary)->excludes(explain);
     raw->excludes(summary)->excludes(explain);
@@ -56,6 +60,7 @@ int runCommandLine(int argc, char **argv) {
         ->required();
     exportCmd->add_option("--from", exp.from, "What FILE holds: json, list, block or auto")->capture_default_str();
     exportCmd->add_option("-o,--output", exp.output, "Write the CSS to this file instead of standard output");
+    exportCmd->add_flag("-q,--quiet", exp.quiet, quietHelp);
     exportCmd->add_option("--save-block", exp.saveBlock, "Also write the StyleDataBlock handed to Orvo_Export to this file");
     exportCmd->add_option("--output-encoding", exp.outputEncoding,
                           "utf-8 (converted from the filter's ANSI text) or ansi (the filter's bytes unchanged)")
@@ -69,6 +74,7 @@ int runCommandLine(int argc, char **argv) {
     roundtrip->add_option("FILE", trip.file, "CSS file, or - for standard input")->required();
     roundtrip->add_option("--encoding", trip.encoding, encodingHelp)->capture_default_str();
     roundtrip->add_option("-o,--output", trip.output, "Write the CSS to this file instead of standard output");
+    roundtrip->add_flag("-q,--quiet", trip.quiet, quietHelp);
     roundtrip->add_option("--output-encoding", trip.outputEncoding, "utf-8 or ansi")->capture_default_str();
     roundtrip->add_option("--save-block", trip.saveBlock, "Also write the StyleDataBlock handed to Orvo_Export to this file");
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <cstring>
 
 #include "error_messages.h"
 #include "explain.h"
 #include "filter_calls.h"
 #include "global_memory.h"
+#include "progress.h"
 #include "host_block.h"
 #include "record_json.h"
 #include "record_names.h"
@@ -40,9 +42,17 @@ std::vector<StyleEntry> importOrThrow(std::string_view fileBytes, const FilterTe
     return readStyleList(locked.data(), locked.size());
 }
 
-std::string exportOrThrow(const std::vector<std::uint8_t> &block, const std::string &file, const std::string &outputEncoding) {
+std::string megabytes(std::size_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+    return text;
+}
+
+std::string exportOrThrow(const std::vector<std::uint8_t> &block, const std::string &file, const std::string &outputEncoding,
+                          Progress &progress) {
     if (outputEncoding != "utf-8" && outputEncoding != "utf8" && outputEncoding != "ansi")
         throw ToolError("unknown output encoding \"" + outputEncoding + "\" (use utf-8 or ansi)");
+    progress.step("Orvo_Export on " + megabytes(block.size()) + " of style data");
     ExportRun run = runExport(block);
     if (run.code != 0) throw ToolError(exportErrorMessage(run.code, displayName(file), block), ExitFilterError);
     std::string css(run.css.begin(), run.css.end());
@@ -164,13 +174,19 @@ ExportInput detectExportInput(const std::string &bytes, const std::string &from,
 
 // The records as JSON, written one at a time as they are read from the
 // block: a large list never exists as a whole document in memory.
-void writeJson(const std::string &output, const LockedBlock &list) {
+void writeJson(const std::string &output, const LockedBlock &list, Progress &progress) {
+    OrvoStyleListHeader header{};
+    if (list.size() >= sizeof header) std::memcpy(&header, list.data(), sizeof header);
+    progress.step("checking the records");
     OutputFile out(output);
     out.write(jsonDocumentStart());
     bool first = true;
+    std::size_t written = 0;
     forEachStyle(list.data(), list.size(), [&](StyleEntry &&style) {
+        if (first) progress.step("writing JSON", header.recordCount);
         out.write(jsonStyle(style, first));
         first = false;
+        progress.advance(++written);
     });
     out.write(jsonDocumentEnd(first));
     out.close();
@@ -182,15 +198,21 @@ int runImportCommand(const ImportOptions &options) {
     if (options.repeat < 1) throw ToolError("--repeat needs a count of 1 or more");
     ImportRun run;
     std::size_t cssBytes = 0;
+    std::unique_ptr<Progress> progress;
     {
         std::string bytes = readInput(options.file);
         cssBytes = bytes.size();
         const FilterText text = prepareFilterText(bytes, parseInputEncoding(options.encoding), displayName(options.file));
         const ImportFacts facts = importFacts(bytes, text, options.explain);
         if (!options.explain) std::string().swap(bytes); // the filter's text is a copy
+        progress = std::make_unique<Progress>(wantProgress(cssBytes, options.quiet));
+        progress->step("Orvo_Import on " + megabytes(cssBytes) + " of CSS");
         run = runImport(text, options.summary ? options.repeat : 1);
         if (options.explain) {
-            writeOutput(options.output, explainText(options.file, text, run));
+            progress->step("explaining what was dropped");
+            std::string report = explainText(options.file, text, run);
+            progress.reset();
+            writeOutput(options.output, report);
             if (run.code != 0) throwImportError(run.code, options.file, facts);
             return ExitOk;
         }
@@ -203,10 +225,13 @@ int runImportCommand(const ImportOptions &options) {
         std::memcpy(&h, list.data(), sizeof h);
         writeOutput(options.output, std::string_view(reinterpret_cast<const char *>(list.data()), h.usedSize));
     } else if (options.json) {
-        writeJson(options.output, list);
+        writeJson(options.output, list, *progress);
     } else {
+        progress->step("describing the records");
         const std::vector<StyleEntry> styles = readStyleList(list.data(), list.size());
-        writeOutput(options.output, options.summary ? formatSummary(options.file, cssBytes, styles, run) : describeStyles(styles));
+        std::string text = options.summary ? formatSummary(options.file, cssBytes, styles, run) : describeStyles(styles);
+        progress.reset();
+        writeOutput(options.output, text);
     }
     return ExitOk;
 }
@@ -226,18 +251,29 @@ int runExportCommand(const ExportOptions &options) {
     case ExportInput::Block: block.assign(bytes.begin(), bytes.end()); break;
     }
     saveBlock(options.saveBlock, block);
-    writeOutput(options.output, exportOrThrow(block, options.file, options.outputEncoding));
+    std::string css;
+    {
+        Progress progress(wantProgress(bytes.size(), options.quiet));
+        css = exportOrThrow(block, options.file, options.outputEncoding, progress);
+    } // the progress line is cleared before the CSS is printed
+    writeOutput(options.output, css);
     return ExitOk;
 }
 
 int runRoundtripCommand(const RoundtripOptions &options) {
     const std::string bytes = readInput(options.file);
     const FilterText text = prepareFilterText(bytes, parseInputEncoding(options.encoding), displayName(options.file));
-    ImportRun run = runImport(text);
-    std::vector<StyleEntry> styles = importOrThrow(bytes, text, options.file, run);
-    const std::vector<std::uint8_t> block = buildHostBlock(styles);
-    saveBlock(options.saveBlock, block);
-    writeOutput(options.output, exportOrThrow(block, options.file, options.outputEncoding));
+    std::string css;
+    {
+        Progress progress(wantProgress(bytes.size(), options.quiet));
+        progress.step("Orvo_Import on " + megabytes(bytes.size()) + " of CSS");
+        ImportRun run = runImport(text);
+        std::vector<StyleEntry> styles = importOrThrow(bytes, text, options.file, run);
+        const std::vector<std::uint8_t> block = buildHostBlock(styles);
+        saveBlock(options.saveBlock, block);
+        css = exportOrThrow(block, options.file, options.outputEncoding, progress);
+    }
+    writeOutput(options.output, css);
     return ExitOk;
 }
 

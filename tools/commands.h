@@ -13,6 +13,7 @@ struct ImportOptions {
     bool raw = false;
     bool summary = false;
     bool explain = false;
+    bool quiet = false;     // no progress line
     int repeat = 1;
 };
 
@@ -22,6 +23,7 @@ struct ExportOptions {
     std::string output;
     std::string saveBlock;              // where to keep the StyleDataBlock handed to Orvo_Export
     std::string outputEncoding = "utf-8";
+    bool quiet = false;
 };
 
 struct RoundtripOptions {
@@ -30,6 +32,7 @@ struct RoundtripOptions {
     std::string output;
     std::string outputEncoding = "utf-8";
     std::string saveBlock;
+    bool quiet = false;
 };
 
 int runImportCommand(const ImportOptions &options);
