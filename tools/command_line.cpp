@@ -27,7 +27,11 @@ const char *const quietHelp =
 
 int runCommandLine(int argc, char **argv) {
     CLI::App app{"orvocss: moves word-processor styles to and from CSS through the orvocss filter.", "orvocss"};
-    app.set_version_flag("--version", std::string("orvocss ") + ORVOCSS_TOOL_VERSION);
+    // On Windows CLI11 also reads "/name" as an option, so that a path such as
+    // "/tmp/a.css" (which Wine and the MSYS shells pass) would be refused;
+    // options are written with "-" everywhere. Subcommands inherit this.
+    app.allow_windows_style_options(false);
+    app.set_version_flag("-V,--version", std::string("orvocss ") + ORVOCSS_TOOL_VERSION);
     app.require_subcommand(1);
     app.fallthrough(false);
 
