@@ -44,6 +44,14 @@ FilterText fromUnits(std::u16string_view units, const char *source, std::string_
         std::transform(units.begin(), units.end(), out.bytes.begin(), [](char16_t u) { return static_cast<char>(u); });
         return out;
     }
+    // Text that the ANSI code page holds whole goes as 8-bit text: the same
+    // bytes the filter's own conversion would make, without its cost.
+    std::string ansi = utf16ToAnsi(units);
+    if (ansiToUtf16(ansi) == units) {
+        out.bytes.assign(ansi.begin(), ansi.end());
+        out.bytes.push_back('\0');
+        return out;
+    }
     out.wide = true;
     out.bytes.reserve(2 * units.size() + 4);
     auto put = [&out](char16_t u) {
