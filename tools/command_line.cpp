@@ -4,13 +4,11 @@
 #include <exception>
 
 #include <CLI/CLI.hpp>
+#include <orvocss/version.h>
 
 #include "commands.h"
 #include "tool_error.h"
 
-#ifndef ORVOCSS_TOOL_VERSION
-#define ORVOCSS_TOOL_VERSION "unknown"
-#endif
 
 namespace orvotool {
 
@@ -31,7 +29,7 @@ int runCommandLine(int argc, char **argv) {
     // "/tmp/a.css" (which Wine and the MSYS shells pass) would be refused;
     // options are written with "-" everywhere. Subcommands inherit this.
     app.allow_windows_style_options(false);
-    app.set_version_flag("-V,--version", std::string("orvocss ") + ORVOCSS_TOOL_VERSION);
+    app.set_version_flag("-V,--version", std::string("orvocss ") + ORVOCSS_VERSION_STRING);
     app.require_subcommand(1);
     app.fallthrough(false);
 
