@@ -44,8 +44,9 @@ int runCommandLine(int argc, char **argv) {
     auto *repeat = import->add_option("--repeat", imp.repeat, "With --summary: call Orvo_Import N times and report the median time")
                        ->check(CLI::PositiveNumber);
     auto *explain = import->add_flag("--explain", imp.explain,
-                                     "List what the filter drops (at-rules, rules, declarations, with line numbers) and the "
-                                     "styles that become records without a kind");
+                                     "List what the filter drops (at-rules, rules, declarations, characters the ANSI code "
+                                     "page cannot hold): a summary by reason, then each at FILE:LINE:COL with what a "
+                                     "value test takes, and the styles that become records without a kind");
     import->add_option("-o,--output", imp.output, "Write to this file instead of standard output");
     import->add_flag("-q,--quiet", imp.quiet, quietHelp);
     repeat->needs(summary);
