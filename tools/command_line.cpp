@@ -19,7 +19,7 @@ const char *const encodingHelp =
     "text is valid UTF-8, else ANSI)";
 
 const char *const quietHelp =
-    "No progress line (drawn on standard error, when it is a terminal, for inputs of 4 MB or more)";
+    "No progress line (drawn on standard error, when it is a terminal, for inputs of 4 MB or more) and no notes";
 
 } // namespace
 

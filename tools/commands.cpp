@@ -172,6 +172,16 @@ ExportInput detectExportInput(const std::string &bytes, const std::string &from,
 
 } // namespace
 
+// A word on standard error when characters will not reach the filter.
+void noteUnheldCharacters(const FilterText &text, const std::string &file, bool quiet) {
+    if (quiet || text.unheld == 0) return;
+    std::fprintf(stderr,
+                 "orvocss: note: %s: %zu character%s that the ANSI code page (%s) cannot hold reach%s the filter as "
+                 "\"?\"; `orvocss import --explain %s` shows where\n",
+                 displayName(file).c_str(), text.unheld, text.unheld == 1 ? "" : "s", ansiCodePageName().c_str(),
+                 text.unheld == 1 ? "es" : "", file.c_str());
+}
+
 // The records as JSON, written one at a time as they are read from the
 // block: a large list never exists as a whole document in memory.
 void writeJson(const std::string &output, const LockedBlock &list, Progress &progress) {
@@ -204,6 +214,7 @@ int runImportCommand(const ImportOptions &options) {
         cssBytes = bytes.size();
         const FilterText text = prepareFilterText(bytes, parseInputEncoding(options.encoding), displayName(options.file));
         const ImportFacts facts = importFacts(bytes, text, options.explain);
+        if (!options.explain) noteUnheldCharacters(text, options.file, options.quiet);
         if (!options.explain) std::string().swap(bytes); // the filter's text is a copy
         progress = std::make_unique<Progress>(wantProgress(cssBytes, options.quiet));
         progress->step("Orvo_Import on " + megabytes(cssBytes) + " of CSS");
@@ -263,6 +274,7 @@ int runExportCommand(const ExportOptions &options) {
 int runRoundtripCommand(const RoundtripOptions &options) {
     const std::string bytes = readInput(options.file);
     const FilterText text = prepareFilterText(bytes, parseInputEncoding(options.encoding), displayName(options.file));
+    noteUnheldCharacters(text, options.file, options.quiet);
     std::string css;
     {
         Progress progress(wantProgress(bytes.size(), options.quiet));

@@ -53,6 +53,11 @@ FilterText fromUnits(std::u16string_view units, const char *source, std::string_
         return out;
     }
     out.wide = true;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const bool pair = units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size();
+        if (units[i] >= 0x80 && !fitsAnsiCodePage(units.substr(i, pair ? 2 : 1))) ++out.unheld;
+        if (pair) ++i;
+    }
     out.bytes.reserve(2 * units.size() + 4);
     auto put = [&out](char16_t u) {
         out.bytes.push_back(static_cast<char>(u & 0xFF));

@@ -23,6 +23,7 @@ struct FilterText {
     std::vector<char> bytes;
     bool wide = false;        // UTF-16 with a byte-order mark (else 8-bit ANSI text)
     const char *source = "";  // the encoding the input was read as
+    std::size_t unheld = 0;   // characters the ANSI code page cannot hold (the filter reads "?")
 };
 
 // fileName appears in error messages. Throws ToolError for text that does not
