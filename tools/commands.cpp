@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <cstring>
+#include <memory>
 
 #include "error_messages.h"
 #include "explain.h"
 #include "filter_calls.h"
 #include "global_memory.h"
-#include "progress.h"
 #include "host_block.h"
+#include "progress.h"
 #include "record_json.h"
 #include "record_names.h"
 #include "record_text.h"
@@ -234,7 +234,8 @@ int runImportCommand(const ImportOptions &options) {
     if (options.raw) {
         OrvoStyleListHeader h;
         std::memcpy(&h, list.data(), sizeof h);
-        writeOutput(options.output, std::string_view(reinterpret_cast<const char *>(list.data()), h.usedSize));
+        const std::size_t used = std::min<std::size_t>(h.usedSize, list.size());
+        writeOutput(options.output, std::string_view(reinterpret_cast<const char *>(list.data()), used));
     } else if (options.json) {
         writeJson(options.output, list, *progress);
     } else {
