@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "filter/platform/platform.h"
+#include "import/import_driver.h"
 #include "line_index.h"
 #include "model/stylesheet.h"
 #include "parser/parse_observer.h"
@@ -50,6 +52,7 @@ enum class Reason {
     EmptyBlock,
     UnterminatedRule,
     StrayText,
+    LongSelector,
     LostCharacters,
 };
 
@@ -76,6 +79,9 @@ ReasonWords reasonSummary(Reason reason) {
     case Reason::EmptyBlock: return {"rule with an empty block", "rules with an empty block"};
     case Reason::UnterminatedRule: return {"rule cut off by the end of the text", "rules cut off by the end of the text"};
     case Reason::StrayText: return {"text outside any rule", "texts outside any rule"};
+    case Reason::LongSelector:
+        return {"selector too long for a record (32,767 characters or more)",
+                "selectors too long for a record (32,767 characters or more)"};
     case Reason::LostCharacters:
         return {"run of characters that the ANSI code page cannot hold (the filter reads \"?\")",
                 "runs of characters that the ANSI code page cannot hold (the filter reads \"?\")"};
@@ -147,6 +153,18 @@ public:
         }
     }
 
+    // A selector whose name is too long for a record is kept by the parser
+    // but makes no record: said once per text, at the rule that has it first.
+    void ruleKept(std::size_t offset, const orvo::Rule &rule) override {
+        for (const auto &selector : rule.selectors()) {
+            const std::string_view name = selector->text();
+            if (orvo::nameFitsRecord(name) || !tooLong_.emplace(name).second) continue;
+            add(offset, Reason::LongSelector, "",
+                "selector \"" + ansiToUtf8(name.substr(0, 40)) + "...\" (" + std::to_string(name.size()) +
+                    " characters) makes no record: a style name holds at most 32,766 characters");
+        }
+    }
+
     void add(std::size_t offset, Reason reason, std::string property, std::string text) {
         items.push_back({offset, reason, std::move(property), std::move(text)});
     }
@@ -165,6 +183,7 @@ private:
     }
 
     std::map<std::string, std::string> wants_;
+    std::set<std::string, std::less<>> tooLong_;
 };
 
 // The characters of UTF-16 input that the ANSI code page cannot hold, one

@@ -41,8 +41,8 @@ std::string utf16ToUtf8(std::u16string_view text);
 // that the export writes.
 std::string ansiToUtf8(std::string_view text);
 std::u16string ansiToUtf16(std::string_view text);
-// Characters the code page cannot hold become '?' (or, on Windows, a
-// character of the code page that looks like them).
+// Characters the code page cannot hold become '?' (look-alikes too, as in the
+// filter).
 std::string utf16ToAnsi(std::u16string_view text);
 // Whether the text comes back unchanged from the ANSI code page.
 bool fitsAnsiCodePage(std::u16string_view text);

@@ -92,6 +92,21 @@ TEST(Explain, SummarisesByReasonTheMostFrequentFirst) {
     EXPECT_EQ(r.summary[3], "  1 declaration whose value its property's test does not take; by property: margin-top 1");
 }
 
+// The parser keeps a selector of 32,767 characters or more, but its UTF-16
+// name does not fit nameSize, so it makes no record: said once per text, at
+// its rule.
+TEST(Explain, ASelectorTooLongForARecordIsReportedWithItsPlace) {
+    const std::string tooLong(32767, 'a'), fits(32766, 'b'), longer(40000, 'c');
+    const std::string css = "p { color: red }\n\n" + tooLong + " { color: red }\n" + fits + " { color: red }\n" +
+                            "x, " + longer + " { color: blue }\n" + tooLong + " { color: green }\n";
+    const auto r = report(css);
+    ASSERT_EQ(r.items.size(), 2u);
+    EXPECT_EQ(r.items[0], "in.css:3:1: selector \"" + tooLong.substr(0, 40) +
+                              "...\" (32767 characters) makes no record: a style name holds at most 32,766 characters");
+    EXPECT_EQ(r.items[1].substr(0, 85), "in.css:5:1: selector \"" + longer.substr(0, 40) + "...\" (40000 characters)");
+    EXPECT_EQ(r.summary, std::vector<std::string>{"  2 selectors too long for a record (32,767 characters or more)"});
+}
+
 TEST(Explain, NothingDroppedFromACleanSheet) {
     auto r = report("h1 { color: red }");
     EXPECT_TRUE(r.items.empty());
