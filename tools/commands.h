@@ -15,6 +15,7 @@ struct ImportOptions {
     bool raw = false;
     bool summary = false;
     bool explain = false;
+    bool quiet = false;     // no progress line
     int repeat = 1;
     LowerChoice lower;
 };
@@ -25,6 +26,7 @@ struct ExportOptions {
     std::string output;
     std::string saveBlock;              // where to keep the StyleDataBlock handed to Orvo_Export
     std::string outputEncoding = "utf-8";
+    bool quiet = false;
 };
 
 struct RoundtripOptions {
@@ -34,6 +36,7 @@ struct RoundtripOptions {
     std::string outputEncoding = "utf-8";
     std::string saveBlock;
     LowerChoice lower;
+    bool quiet = false;
 };
 
 int runImportCommand(const ImportOptions &options);
