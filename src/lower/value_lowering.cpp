@@ -58,6 +58,10 @@ public:
     bool physical(std::string_view name, const Items &items) {
         if (name == "text-decoration-line")
             return textDecoration(filterProperty(P::TextDecoration), items);
+        if (name == "break-before" || name == "break-after" || name == "break-inside")
+            return pageBreak(name, items);
+        if (name == "font-variant-caps")
+            return fontVariantCaps(items);
         const FilterProperty *property = findFilterProperty(name);
         if (!property)
             return fail("the filter does not know the property " + std::string(name));
@@ -75,6 +79,8 @@ public:
         case G::Background: return background(items);
         default: break;
         }
+        if (items.size() == 2)
+            return twoValues(*property, items);
         if (items.size() != 1)
             return fail(std::string(name) + " takes one value");
         std::string text;
@@ -91,6 +97,70 @@ private:
     }
 
     void emit(std::string_view name, std::string value) { out_.push_back({std::string(name), std::move(value)}); }
+
+    bool single(const FilterProperty &property, const ComponentValue &item) {
+        std::string text;
+        if (!lowerItem(property, property.grammar, item, context_, text, reason_))
+            return false;
+        emit(property.name, std::move(text));
+        return true;
+    }
+
+    // The two-value forms of today that say what one value said before:
+    // "display: block flow" (outer and inner display type) and
+    // "font-style: oblique 10deg" (the filter has no angle).
+    bool twoValues(const FilterProperty &property, const Items &items) {
+        const ComponentValue &first = *items[0], &second = *items[1];
+        if (property.id == P::Display && isTokenOf(first, TokenType::Ident) && isTokenOf(second, TokenType::Ident)) {
+            const bool block = isIdentOf(first, "block"), inlineBox = isIdentOf(first, "inline");
+            if (block || inlineBox) {
+                if (isIdentOf(second, "table")) {
+                    emit(property.name, block ? "table" : "inline-table");
+                    return true;
+                }
+                for (std::string_view inner : {"flow", "flow-root", "flex", "grid"})
+                    if (isIdentOf(second, inner)) {
+                        emit(property.name, block ? "block" : "inline");
+                        return true;
+                    }
+            }
+        }
+        Quantity angle;
+        if (property.id == P::FontStyle && isIdentOf(first, "oblique") && isTokenOf(second, TokenType::Dimension) &&
+            quantityOfToken(second.token, context_.lengths, angle) && angle.kind == Quantity::Kind::Angle)
+            return single(property, first);
+        return fail(std::string(property.name) + " takes one value");
+    }
+
+    // break-before, -after and -inside of today as the page-break-*
+    // properties of the filter; column and region breaks have no page.
+    bool pageBreak(std::string_view name, const Items &items) {
+        const bool inside = name == "break-inside";
+        const FilterProperty &property =
+            filterProperty(inside ? P::PageBreakInside : name == "break-before" ? P::PageBreakBefore : P::PageBreakAfter);
+        if (items.size() != 1 || !isTokenOf(*items[0], TokenType::Ident))
+            return fail(std::string(name) + " takes one keyword");
+        const std::string word = lowerCopy(items[0]->token.value);
+        std::string_view mapped;
+        if (word == "auto" || word == "avoid" || (!inside && (word == "left" || word == "right" || word == "always")))
+            mapped = word;
+        else if (word == "avoid-page")
+            mapped = "avoid";
+        else if (!inside && (word == "page" || word == "recto" || word == "verso"))
+            mapped = word == "page" ? "always" : word == "recto" ? "right" : "left";
+        else
+            return fail("\"" + word + "\" is no page break the filter can read");
+        emit(property.name, std::string(mapped));
+        return true;
+    }
+
+    bool fontVariantCaps(const Items &items) {
+        if (items.size() == 1 && (isIdentOf(*items[0], "small-caps") || isIdentOf(*items[0], "normal"))) {
+            emit("font-variant", lowerCopy(items[0]->token.value));
+            return true;
+        }
+        return fail("only small-caps and normal of font-variant-caps reach the filter");
+    }
 
     // quotes: none, auto, or pairs of strings.
     bool anything(const FilterProperty &property, const Items &items) {
@@ -450,7 +520,8 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
     // before its var() references are resolved.
     const FilterProperty *own = findFilterProperty(name);
     const LogicalMapping *logical = own ? nullptr : findLogicalProperty(name);
-    if (!own && !logical && name != "text-decoration-line") {
+    if (!own && !logical && name != "text-decoration-line" && name != "break-before" && name != "break-after" &&
+        name != "break-inside" && name != "font-variant-caps") {
         result.dropReason = "the filter does not know the property " + std::string(name);
         return result;
     }
@@ -472,7 +543,14 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
         return result;
     }
     if (items.size() == 1 && isCssWideKeyword(*items[0])) {
-        result.dropReason = "the keyword \"" + lowerCopy(items[0]->token.value) + "\", which the filter cannot use";
+        // initial, and unset where the property is not inherited, is the
+        // initial value of the filter's own list; inherit (and unset where
+        // the property is inherited) is what the filter does anyway.
+        const std::string word = lowerCopy(items[0]->token.value);
+        const orvo::PropertyEntry *entry = own ? findModelEntry(name) : nullptr;
+        if (entry && *entry->initialValue && (word == "initial" || (word == "unset" && !entry->inherited)))
+            return lowerDeclaration(name, parseComponentValues(entry->initialValue), scope, options);
+        result.dropReason = "the keyword \"" + word + "\", which the filter cannot use";
         return result;
     }
 
