@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "ascii_text.h"
 
@@ -465,6 +466,91 @@ bool hwbFunction(const Arguments &args, Rgba &out) {
     return alphaOf(args, out.a);
 }
 
+// Lab, LCH, OKLab and OKLCH as CSS Color 4 converts them to sRGB; a colour
+// outside sRGB is clipped per channel.
+double gammaEncoded(double linear) {
+    const double magnitude = std::fabs(linear);
+    const double encoded = magnitude <= 0.0031308 ? 12.92 * magnitude : 1.055 * std::pow(magnitude, 1 / 2.4) - 0.055;
+    return std::copysign(encoded, linear);
+}
+
+void linearToRgba(const double linear[3], Rgba &out) {
+    out.r = clamp01(gammaEncoded(linear[0]));
+    out.g = clamp01(gammaEncoded(linear[1]));
+    out.b = clamp01(gammaEncoded(linear[2]));
+}
+
+// CIE Lab (D50) to linear sRGB: Lab to XYZ, Bradford adaptation to D65,
+// XYZ to linear sRGB.
+void labToLinear(double l, double a, double b, double linear[3]) {
+    constexpr double kappa = 24389.0 / 27, epsilon = 216.0 / 24389;
+    const double f1 = (l + 16) / 116, f0 = a / 500 + f1, f2 = f1 - b / 200;
+    const double x = f0 * f0 * f0 > epsilon ? f0 * f0 * f0 : (116 * f0 - 16) / kappa;
+    const double y = l > kappa * epsilon ? f1 * f1 * f1 : l / kappa;
+    const double z = f2 * f2 * f2 > epsilon ? f2 * f2 * f2 : (116 * f2 - 16) / kappa;
+    const double d50[3] = {x * 0.3457 / 0.3585, y, z * (1.0 - 0.3457 - 0.3585) / 0.3585};
+    const double d65[3] = {
+        0.955473421488075 * d50[0] - 0.02309845494876471 * d50[1] + 0.06325924320057072 * d50[2],
+        -0.0283697093338637 * d50[0] + 1.0099953980813041 * d50[1] + 0.021041441191917323 * d50[2],
+        0.012314014864481998 * d50[0] - 0.020507649298898964 * d50[1] + 1.330365926242124 * d50[2],
+    };
+    linear[0] = 12831.0 / 3959 * d65[0] - 329.0 / 214 * d65[1] - 1974.0 / 3959 * d65[2];
+    linear[1] = -851781.0 / 878810 * d65[0] + 1648619.0 / 878810 * d65[1] + 36519.0 / 878810 * d65[2];
+    linear[2] = 705.0 / 12673 * d65[0] - 2585.0 / 12673 * d65[1] + 705.0 / 667 * d65[2];
+}
+
+void oklabToLinear(double l, double a, double b, double linear[3]) {
+    const double lp = l + 0.3963377774 * a + 0.2158037573 * b;
+    const double mp = l - 0.1055613458 * a - 0.0638541728 * b;
+    const double sp = l - 0.0894841775 * a - 1.2914855480 * b;
+    const double lc = lp * lp * lp, mc = mp * mp * mp, sc = sp * sp * sp;
+    linear[0] = 4.0767416621 * lc - 3.3077115913 * mc + 0.2309699292 * sc;
+    linear[1] = -1.2684380046 * lc + 2.6097574011 * mc - 0.3413193965 * sc;
+    linear[2] = -0.0041960863 * lc - 0.7034186147 * mc + 1.7076147010 * sc;
+}
+
+// A number, or a percentage of the given full scale; none is 0.
+bool scaled(const Component &k, double fullScale, double &out) {
+    switch (k.kind) {
+    case Component::Kind::Number: out = k.value; return true;
+    case Component::Kind::Percent: out = k.value / 100 * fullScale; return true;
+    case Component::Kind::None: out = 0; return true;
+    case Component::Kind::Angle: return false;
+    }
+    return false;
+}
+
+// lab(), lch() (ok: oklab(), oklch()); modern syntax only.
+bool labFunction(const Arguments &args, bool polar, bool ok, Rgba &out) {
+    if (args.legacy)
+        return false;
+    double l, second, third;
+    const double lightnessScale = ok ? 1 : 100;
+    const double chromaScale = ok ? 0.4 : polar ? 150 : 125;
+    if (!scaled(args.channel[0], lightnessScale, l) || !scaled(args.channel[1], chromaScale, second))
+        return false;
+    if (polar) {
+        double hue;
+        if (!hueOf(args.channel[2], hue))
+            return false;
+        const double chroma = std::max(second, 0.0);
+        const double radians = hue * std::numbers::pi / 180;
+        second = chroma * std::cos(radians);
+        third = chroma * std::sin(radians);
+    } else if (!scaled(args.channel[2], chromaScale, third)) {
+        return false;
+    }
+    l = std::clamp(l, 0.0, lightnessScale);
+    double linear[3];
+    if (ok)
+        oklabToLinear(l, second, third, linear);
+    else
+        labToLinear(l, second, third, linear);
+    linearToRgba(linear, out);
+    out.a = 1;
+    return alphaOf(args, out.a);
+}
+
 void appendHexByte(std::string &out, int v) {
     constexpr char digits[] = "0123456789abcdef";
     out += digits[(v >> 4) & 15];
@@ -478,7 +564,7 @@ ParsedColour parseColour(const ComponentValue &value, const LengthContext &conte
     if (value.kind == ComponentValue::Kind::Function) {
         const std::string_view name = value.token.value;
         Arguments args;
-        if (name.size() > 4 || !readArguments(value.children, context, args))
+        if (name.size() > 5 || !readArguments(value.children, context, args))
             return result;
         bool ok = false;
         if (equalsLower(name, "rgb") || equalsLower(name, "rgba"))
@@ -487,6 +573,10 @@ ParsedColour parseColour(const ComponentValue &value, const LengthContext &conte
             ok = hslFunction(args, result.rgba);
         else if (equalsLower(name, "hwb"))
             ok = hwbFunction(args, result.rgba);
+        else if (equalsLower(name, "lab") || equalsLower(name, "lch"))
+            ok = labFunction(args, equalsLower(name, "lch"), false, result.rgba);
+        else if (equalsLower(name, "oklab") || equalsLower(name, "oklch"))
+            ok = labFunction(args, equalsLower(name, "oklch"), true, result.rgba);
         if (ok)
             result.kind = ParsedColour::Kind::Rgba;
         return result;
