@@ -6,6 +6,7 @@
 #include "css_tokenizer.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace orvocss::lower {
 
@@ -154,52 +155,73 @@ class TreeBuilder {
 public:
     explicit TreeBuilder(std::string_view css) : tokenizer_(css) {}
 
-    ComponentValues build()
+    // The next top-level component value, built whole; false at the end.
+    bool next(ComponentValue &out)
     {
-        ComponentValues top;
-        std::vector<ComponentValue> open; // innermost last
-        std::vector<TokenType> droppedClosers; // of brackets dropped past kMaxNesting
-        auto target = [&]() -> ComponentValues & { return open.empty() ? top : open.back().children; };
         for (;;) {
             Token token = tokenizer_.next();
-            if (token.type == TokenType::EndOfFile) break;
-            if (!droppedClosers.empty() && token.type == droppedClosers.back()) {
-                droppedClosers.pop_back();
+            if (token.type == TokenType::EndOfFile) {
+                // Blocks the input ends inside are closed there.
+                while (!open_.empty())
+                    if (close(out)) return true;
+                return false;
+            }
+            if (!droppedClosers_.empty() && token.type == droppedClosers_.back()) {
+                droppedClosers_.pop_back();
                 continue;
             }
-            if (!open.empty() && droppedClosers.empty() && token.type == closerOf(open.back().token.type)) {
-                ComponentValue done = std::move(open.back());
-                open.pop_back();
-                target().push_back(std::move(done));
+            if (!open_.empty() && droppedClosers_.empty() && token.type == closerOf(open_.back().token.type)) {
+                if (close(out)) return true;
                 continue;
             }
             if (isOpener(token.type)) {
-                if (open.size() >= kMaxNesting) {
-                    droppedClosers.push_back(closerOf(token.type));
+                if (open_.size() >= kMaxNesting) {
+                    droppedClosers_.push_back(closerOf(token.type));
                     continue;
                 }
                 ComponentValue value;
                 value.kind = token.type == TokenType::Function ? ComponentValue::Kind::Function
                                                                 : ComponentValue::Kind::Block;
                 value.token = std::move(token);
-                open.push_back(std::move(value));
+                open_.push_back(std::move(value));
                 continue;
             }
             ComponentValue value;
             value.token = std::move(token);
-            target().push_back(std::move(value));
+            if (open_.empty()) {
+                out = std::move(value);
+                return true;
+            }
+            open_.back().children.push_back(std::move(value));
         }
-        // Blocks the input ends inside are closed there.
-        while (!open.empty()) {
-            ComponentValue done = std::move(open.back());
-            open.pop_back();
-            target().push_back(std::move(done));
-        }
+    }
+
+    ComponentValues build()
+    {
+        ComponentValues top;
+        ComponentValue value;
+        while (next(value)) top.push_back(std::move(value));
         return top;
     }
 
 private:
+    // Closes the innermost open block; true when that completes a top-level
+    // value (then in out).
+    bool close(ComponentValue &out)
+    {
+        ComponentValue done = std::move(open_.back());
+        open_.pop_back();
+        if (open_.empty()) {
+            out = std::move(done);
+            return true;
+        }
+        open_.back().children.push_back(std::move(done));
+        return false;
+    }
+
     Tokenizer tokenizer_;
+    std::vector<ComponentValue> open_;          // innermost last
+    std::vector<TokenType> droppedClosers_;     // of brackets dropped past kMaxNesting
 };
 
 } // namespace
@@ -246,7 +268,35 @@ std::vector<BlockItem> parseRuleList(ComponentValues values, bool topLevel)
     return items;
 }
 
-std::vector<BlockItem> parseStyleSheet(std::string_view css) { return parseRuleList(parseComponentValues(css), true); }
+void parseStyleSheet(std::string_view css, const std::function<void(BlockItem &&)> &each)
+{
+    // One top-level rule at a time: a qualified rule ends with its {} block,
+    // an at-rule with its block or its ";". The rule list algorithm gives the
+    // same items for each piece as for the whole.
+    TreeBuilder builder(css);
+    ComponentValues pending;
+    auto flush = [&]() {
+        for (BlockItem &item : parseRuleList(std::move(pending), true)) each(std::move(item));
+        pending.clear();
+    };
+    ComponentValue value;
+    while (builder.next(value)) {
+        if (pending.empty() && (isWhitespace(value) || isToken(value, TokenType::Cdo) || isToken(value, TokenType::Cdc)))
+            continue;
+        pending.push_back(std::move(value));
+        const ComponentValue &last = pending.back();
+        if (isCurlyBlock(last) || (isToken(last, TokenType::Semicolon) && isToken(pending.front(), TokenType::AtKeyword)))
+            flush();
+    }
+    if (!pending.empty()) flush();
+}
+
+std::vector<BlockItem> parseStyleSheet(std::string_view css)
+{
+    std::vector<BlockItem> items;
+    parseStyleSheet(css, [&](BlockItem &&item) { items.push_back(std::move(item)); });
+    return items;
+}
 
 std::vector<BlockItem> parseBlockContents(ComponentValues values)
 {

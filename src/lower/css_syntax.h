@@ -3,6 +3,7 @@
 // algorithms, so every input gives a result (browser error recovery).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,9 @@ struct BlockItem {
 
 // "Parse a stylesheet": the top-level rules (HTML comment markers skipped).
 std::vector<BlockItem> parseStyleSheet(std::string_view css);
+// The same, handing each top-level item over as soon as it is complete, so
+// that a caller need not hold the whole sheet's values at once.
+void parseStyleSheet(std::string_view css, const std::function<void(BlockItem &&)> &each);
 
 // "Parse a list of rules" from component values; topLevel skips <!-- and -->.
 std::vector<BlockItem> parseRuleList(ComponentValues values, bool topLevel);

@@ -3,6 +3,7 @@
 #include "selector_lowering.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace orvocss::lower {
 
@@ -114,7 +115,12 @@ const ComponentValues *CustomPropertyScope::lookup(const std::vector<std::string
 ValueScope CustomPropertyScope::valueScope(const std::string &selector) const
 {
     ValueScope scope;
-    scope.customProperty = [this, chain = chainOf(selector)](std::string_view name) { return lookup(chain, name); };
+    // The chain is made on the first lookup: most declarations have no var().
+    auto chain = std::make_shared<std::vector<std::string>>();
+    scope.customProperty = [this, selector, chain](std::string_view name) {
+        if (chain->empty()) *chain = chainOf(selector);
+        return lookup(*chain, name);
+    };
     return scope;
 }
 

@@ -283,13 +283,13 @@ private:
         return Precedence{important, adjusted, rule, declaration};
     }
 
-    static std::string family(const std::string &property)
+    // The properties that one longhand or shorthand of the same family can
+    // override: "margin" for margin-top, "font" for line-height.
+    static std::string_view family(std::string_view property)
     {
-        for (const char *f : {"margin", "padding", "border", "list-style", "background", "text-decoration", "outline"}) {
-            const std::string name(f);
-            if (property == name || property.rfind(name + "-", 0) == 0) return name;
-        }
-        if (property == "font" || property.rfind("font-", 0) == 0 || property == "line-height") return "font";
+        for (std::string_view f : {"margin", "padding", "border", "list-style", "background", "text-decoration", "outline"})
+            if (property.substr(0, f.size()) == f && (property.size() == f.size() || property[f.size()] == '-')) return f;
+        if (property.substr(0, 4) == "font" || property == "line-height") return "font";
         return property;
     }
 
@@ -311,7 +311,7 @@ private:
         for (const OutRule &rule : rules)
             for (const auto &d : rule.declarations)
                 if (d.important)
-                    for (const auto &s : rule.selectors) importantKeys.insert({s, family(d.property)});
+                    for (const auto &s : rule.selectors) importantKeys.insert({s, std::string(family(d.property))});
         std::map<std::pair<std::string, std::string>, std::vector<Placed>> placed;
         std::vector<Placed> importants;
         std::size_t position = 0;
@@ -327,7 +327,7 @@ private:
                     const Placed p{position++, d.precedence, &rule, &d};
                     if (!importantKeys.empty())
                         for (const auto &s : rule.selectors) {
-                            std::pair<std::string, std::string> key{s, family(d.property)};
+                            std::pair<std::string, std::string> key{s, std::string(family(d.property))};
                             if (importantKeys.count(key)) placed[std::move(key)].push_back(p);
                         }
                     if (d.important) importants.push_back(p);
@@ -341,7 +341,7 @@ private:
         std::vector<std::size_t> work;
         for (const Placed &p : importants)
             for (const auto &s : p.rule->selectors)
-                for (const Placed &later : placed[{s, family(p.declaration->property)}])
+                for (const Placed &later : placed[{s, std::string(family(p.declaration->property))}])
                     if (later.position > p.position && later.precedence < p.precedence &&
                         restated.insert(p.position).second)
                         work.push_back(p.position);
@@ -351,7 +351,7 @@ private:
             const Placed p = byPosition.at(work.back());
             work.pop_back();
             for (const auto &s : p.rule->selectors)
-                for (const Placed &other : placed[{s, family(p.declaration->property)}])
+                for (const Placed &other : placed[{s, std::string(family(p.declaration->property))}])
                     if (other.declaration->important && p.precedence < other.precedence &&
                         restated.insert(other.position).second)
                         work.push_back(other.position);

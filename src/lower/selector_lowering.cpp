@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 
 namespace orvocss::lower {
 
@@ -116,7 +117,7 @@ std::string toText(const Complex &c)
     return out;
 }
 
-bool containsAmpersand(const ComponentValues &values)
+bool containsAmpersand(std::span<const ComponentValue> values)
 {
     for (const auto &v : values) {
         if (isDelim(v, '&')) return true;
@@ -128,29 +129,19 @@ bool containsAmpersand(const ComponentValues &values)
 class SelectorExpander {
 public:
     SelectorExpander(const std::vector<std::string> &parents, bool hasParents)
+        : parentTexts_(parents), hasParents_(hasParents)
     {
-        if (!hasParents) {
-            // "&" outside any rule is the root element.
-            parents_.push_back(Complex{{Compound{"", ":root"}}, ""});
-            return;
-        }
-        for (const std::string &parent : parents) {
-            SelectorExpander plain({}, false);
-            Alternatives alts;
-            if (plain.expandComplex(parseComponentValues(parent), false, alts).reason.empty())
-                parents_.insert(parents_.end(), alts.begin(), alts.end());
-        }
     }
 
     // The selector list in values; forgiving lists (the arguments of :is)
     // leave out invalid selectors instead of failing.
     Failure expandList(const ComponentValues &values, bool relative, bool forgiving, Alternatives &out)
     {
-        ComponentValues piece;
-        auto flush = [&]() -> Failure {
+        std::size_t start = 0;
+        auto flush = [&](std::size_t end) -> Failure {
             Alternatives alts;
-            Failure f = expandComplex(piece, relative, alts);
-            piece.clear();
+            Failure f = expandComplex(std::span<const ComponentValue>(values.data() + start, end - start), relative, alts);
+            start = end + 1;
             if (!f.reason.empty()) {
                 if (forgiving) return {};
                 return f;
@@ -161,17 +152,13 @@ public:
             }
             return {};
         };
-        for (const auto &v : values) {
-            if (isToken(v, TokenType::Comma)) {
-                if (Failure f = flush(); !f.reason.empty()) return f;
-                continue;
-            }
-            piece.push_back(v);
-        }
-        return flush();
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (isToken(values[i], TokenType::Comma))
+                if (Failure f = flush(i); !f.reason.empty()) return f;
+        return flush(values.size());
     }
 
-    Failure expandComplex(const ComponentValues &piece, bool relative, Alternatives &out)
+    Failure expandComplex(std::span<const ComponentValue> piece, bool relative, Alternatives &out)
     {
         std::vector<std::vector<const ComponentValue *>> parts;
         std::string combinators;
@@ -215,7 +202,7 @@ public:
         if (leading && !implicitParent) return {"a combinator begins the selector"};
 
         Alternatives result;
-        if (implicitParent) result = parents_;
+        if (implicitParent) result = parents();
         else result.push_back(Complex{});
         for (std::size_t k = 0; k < parts.size(); ++k) {
             Alternatives alts;
@@ -289,7 +276,7 @@ private:
             } else if (v.kind == ComponentValue::Kind::Block && v.token.type == TokenType::LeftSquare) {
                 appendRest(alts, "[" + serializeTrimmed(v.children) + "]");
             } else if (isDelim(v, '&')) {
-                if (Failure f = mergeAlternatives(alts, parents_); !f.reason.empty()) return f;
+                if (Failure f = mergeAlternatives(alts, parents()); !f.reason.empty()) return f;
             } else if (isToken(v, TokenType::Colon)) {
                 if (!next) return {"a \":\" without a name"};
                 std::string prefix = ":";
@@ -340,6 +327,30 @@ private:
         return {};
     }
 
+    // The enclosing rule's selectors, parsed when "&" or a relative
+    // selector first needs them.
+    const Alternatives &parents()
+    {
+        if (parentsReady_) return parents_;
+        parentsReady_ = true;
+        if (!hasParents_) {
+            // "&" outside any rule is the root element.
+            parents_.push_back(Complex{{Compound{"", ":root"}}, ""});
+            return parents_;
+        }
+        for (const std::string &parent : parentTexts_) {
+            SelectorExpander plain({}, false);
+            Alternatives alts;
+            const ComponentValues values = parseComponentValues(parent);
+            if (plain.expandComplex(values, false, alts).reason.empty())
+                parents_.insert(parents_.end(), alts.begin(), alts.end());
+        }
+        return parents_;
+    }
+
+    const std::vector<std::string> &parentTexts_;
+    bool hasParents_;
+    bool parentsReady_ = false;
     Alternatives parents_;
 };
 

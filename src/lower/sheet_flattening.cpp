@@ -63,7 +63,11 @@ public:
     std::vector<FlatRule> run(std::string_view css)
     {
         Context top;
-        walk(parseStyleSheet(css), top);
+        parseStyleSheet(css, [&](BlockItem &&item) {
+            std::vector<BlockItem> one;
+            one.push_back(std::move(item));
+            walk(std::move(one), top);
+        });
         return std::move(rules_);
     }
 
