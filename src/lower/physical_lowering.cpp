@@ -40,7 +40,7 @@ public:
     // it can be kept.
     bool physical(std::string_view name, const Items &items) {
         if (name == "text-decoration-line")
-            return textDecoration(filterProperty(P::TextDecoration), items);
+            return textDecoration(filterProperty(P::TextDecoration), items, false);
         if (name == "break-before" || name == "break-after" || name == "break-inside")
             return pageBreak(name, items);
         if (name == "font-variant-caps")
@@ -53,7 +53,7 @@ public:
             return fail("the filter does not use " + std::string(name));
         case G::FontFamily: return fontFamily(*property, items);
         case G::Anything: return anything(*property, items);
-        case G::TextDecoration: return textDecoration(*property, items);
+        case G::TextDecoration: return textDecoration(*property, items, true);
         case G::BoxSides: return boxSides(*property, items);
         case G::Border: return border(name, items, false);
         case G::Outline: return border(name, items, true);
@@ -166,16 +166,34 @@ private:
     }
 
     // The filter keeps "underline", "line-through" and "none", written in
-    // lower case; colours and styles of today's shorthand are left out.
-    bool textDecoration(const FilterProperty &property, const Items &items) {
+    // lower case, and reads the colour as text-decoration-color; a style
+    // and the thickness are left out. The shorthand without a line (a
+    // colour or style alone) sets the line to none, as in a browser.
+    bool textDecoration(const FilterProperty &property, const Items &items, bool shorthand) {
         std::vector<std::string> kept;
-        for (const ComponentValue *v : items)
+        std::string colour;
+        bool otherLine = false;
+        for (const ComponentValue *v : items) {
+            bool line = false;
             for (std::string_view word : {"underline", "line-through", "none"})
-                if (isIdentOf(*v, word))
+                if (isIdentOf(*v, word)) {
                     kept.emplace_back(word);
+                    line = true;
+                }
+            if (line)
+                continue;
+            otherLine = otherLine || isIdentOf(*v, "overline") || isIdentOf(*v, "blink");
+            std::string reason;
+            if (shorthand && parseColour(*v, context_.lengths).kind != ParsedColour::Kind::None)
+                lowerItem(filterProperty(P::TextDecorationColor), G::Colour, *v, context_, colour, reason);
+        }
+        if (kept.empty() && shorthand && !otherLine)
+            kept.emplace_back("none");
         if (kept.empty())
             return fail("no underline, line-through or none, the only decorations the filter keeps");
         emit(property.name, joined(kept));
+        if (!colour.empty())
+            emit(filterProperty(P::TextDecorationColor).name, std::move(colour));
         return true;
     }
 

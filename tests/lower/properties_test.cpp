@@ -129,10 +129,13 @@ TEST(LowerProperties, KeywordsOfTodaysCss) {
         {"font-family", "Times   New Roman, serif", "font-family: Times New Roman, serif"},
         {"font-family", "system-ui", "font-family: system-ui"},
         {"font-family", "a, 12px", "drop: neither a name nor a string"},
-        {"text-decoration", "underline dotted red", "text-decoration: underline"},
+        {"text-decoration", "underline dotted rgba(255, 0, 0, .5)",
+         "text-decoration: underline; text-decoration-color: #ff8080"},
         {"text-decoration", "none", "text-decoration: none"},
+        {"text-decoration", "dotted currentcolor", "text-decoration: none"},
         {"text-decoration-line", "line-through", "text-decoration: line-through"},
         {"text-decoration", "overline", "drop: no underline, line-through or none"},
+        {"text-decoration-line", "red", "drop: no underline, line-through or none"},
     });
 }
 
