@@ -66,11 +66,7 @@ public:
             return twoValues(*property, items);
         if (items.size() != 1)
             return fail(std::string(name) + " takes one value");
-        std::string text;
-        if (!lowerItem(*property, property->grammar, *items[0], context_, text, reason_))
-            return false;
-        emit(property->name, std::move(text));
-        return true;
+        return single(*property, *items[0]);
     }
 
 private:
