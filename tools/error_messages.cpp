@@ -46,8 +46,12 @@ BadName findBadStyleName(const std::vector<StyleEntry> &styles) {
             defaultFound = true;
             continue;
         }
-        auto at = s.name.find_first_of(forbiddenNameCharacters);
-        if (at != std::u16string::npos) return {i + 1, s.name[at]};
+        for (std::size_t at = 0; at < s.name.size(); ++at) {
+            if (s.name[at] == u'\\' && at + 1 < s.name.size() && s.name[at + 1] != u'{' && s.name[at + 1] != u'}')
+                ++at; // escapes the character after it; braces fail even escaped
+            else if (forbiddenNameCharacters.find(s.name[at]) != std::u16string_view::npos)
+                return {i + 1, s.name[at]};
+        }
     }
     return {};
 }
@@ -90,11 +94,11 @@ std::string exportErrorMessage(int code, std::string_view fileName, const std::v
         }
         BadName bad = findBadStyleName(styles);
         if (bad.position == 0)
-            return withCode(prefixed(fileName) + "a style name holds one of the characters # { } / @ \\, which cannot stand in a CSS selector", code);
+            return withCode(prefixed(fileName) + "a style name holds one of the characters # { } / @ without a \\ before it, which cannot stand in a CSS selector", code);
         return withCode(prefixed(fileName) + "style \"" + utf16ToUtf8(styles[bad.position - 1].name) + "\" (style " +
                             std::to_string(bad.position) + " of the table) holds the character \"" +
                             utf16ToUtf8(std::u16string(1, bad.character)) +
-                            "\", which cannot stand in a CSS selector; rename the style (none of # { } / @ \\ may appear)",
+                            "\", which cannot stand in a CSS selector; rename the style (none of # / @ may appear unless a \\ escapes it, nor { })",
                         code);
     }
     case ORVO_ERR_FAILURE:

@@ -18,9 +18,9 @@ std::string importErrorMessage(int code, std::string_view fileName, bool textWas
 // code 11, its style names).
 std::string exportErrorMessage(int code, std::string_view fileName, const std::vector<std::uint8_t> &block);
 
-// The six characters a style name must not hold, since the export writes the
-// name as a selector.
-constexpr std::u16string_view forbiddenNameCharacters = u"#{}/@\\";
+// The five characters a style name must not hold, since the export writes the
+// name as a selector, unless a backslash before one escapes it.
+constexpr std::u16string_view forbiddenNameCharacters = u"#{}/@";
 
 // The first style that the export would write and whose name holds a
 // forbidden character, as its position in styles (from 1) and the character;

@@ -49,10 +49,10 @@ public:
             what = "rule " + quote(text) + " dropped: the text ends right after its \"{\"";
             break;
         case orvo::DropReason::StrayText:
-            what = "text " + quote(text) + " dropped: no \"{\" follows it";
-            // A block nested in an at-rule ends the at-rule at its own "}";
-            // the outer "}" is left over as text.
-            if (!text.empty() && text.front() == '}') what += " (a \"}\" left over from a block nested in an at-rule)";
+            if (text == "}")
+                what = "text \"}\" dropped: it stands outside any block and closes nothing";
+            else
+                what = "text " + quote(text) + " dropped: no \"{\" follows it";
             break;
         default: what = "rule " + quote(text) + " dropped: " + orvo::dropReasonText(reason); break;
         }

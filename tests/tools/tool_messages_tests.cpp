@@ -66,9 +66,10 @@ TEST(ExportErrorMessages, OneLinePerCode) {
               "s.json: the style data has format version 1600, newer than the newest this filter reads (1510) (FilterError 10)");
     EXPECT_EQ(exportErrorMessage(ORVO_ERR_BAD_STYLE_NAME, "s.json", block),
               "s.json: style \"x/y\" (style 3 of the table) holds the character \"/\", which cannot stand in a CSS selector; "
-              "rename the style (none of # { } / @ \\ may appear) (FilterError 11)");
+              "rename the style (none of # / @ may appear unless a \\ escapes it, nor { }) (FilterError 11)");
     EXPECT_EQ(exportErrorMessage(ORVO_ERR_BAD_STYLE_NAME, "s.json", {}),
-              "s.json: a style name holds one of the characters # { } / @ \\, which cannot stand in a CSS selector (FilterError 11)");
+              "s.json: a style name holds one of the characters # { } / @ without a \\ before it, which cannot stand in a CSS selector "
+              "(FilterError 11)");
 }
 
 TEST(BadStyleName, IsLookedForAmongTheStylesTheExportWrites) {
@@ -78,7 +79,11 @@ TEST(BadStyleName, IsLookedForAmongTheStylesTheExportWrites) {
     auto found = findBadStyleName({style(u"[NORMAL]"), style(u"[normal]"), style(u"c{d"), style(u"e}f")});
     EXPECT_EQ(found.position, 3u);
     EXPECT_EQ(found.character, u'{');
-    EXPECT_EQ(findBadStyleName({style(u"q\\r", ORVO_KIND_CHARACTER)}).character, u'\\');
+    // A backslash escapes the character after it, also a forbidden one.
+    EXPECT_EQ(findBadStyleName({style(u".sm\\:flex"), style(u".w-1\\/2"), style(u"a\\\\"), style(u"x\\")}).position, 0u);
+    found = findBadStyleName({style(u"a\\\\/b", ORVO_KIND_CHARACTER)});
+    EXPECT_EQ(found.position, 1u);
+    EXPECT_EQ(found.character, u'/');
 }
 
 TEST(BadStyleName, MatchesTheFilter) {
