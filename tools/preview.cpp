@@ -7,6 +7,7 @@
 #include "browser.h"
 #include "commands.h"
 #include "filter_calls.h"
+#include "global_memory.h"
 #include "style_records.h"
 #include "text_encoding.h"
 #include "tool_error.h"
@@ -36,7 +37,8 @@ std::vector<std::string> importedStyleNames(const FilterText &text, const std::s
     ImportRun run = runImport(text);
     if (run.code != 0) return {};
     std::vector<std::string> names;
-    for (const auto &style : readStyleList(run.block.data(), run.block.size(), name))
+    const LockedBlock locked(run.block);
+    for (const auto &style : readStyleList(locked.data(), locked.size(), name))
         names.push_back(utf16ToUtf8(style.name));
     return names;
 }
@@ -53,9 +55,11 @@ PreviewSheets previewSheets(const std::string &file, const std::string &encoding
 
 PreviewSheets previewSheetsFromBytes(const std::string &bytes, const std::string &encoding, const std::string &name,
                                      const LowerChoice &lower) {
-    const FilterText text = prepareFilterText(bytes, parseInputEncoding(encoding), name);
-    // What `roundtrip` hands to the filter, lowered with --lower.
-    const FilterText trip = lower.enabled ? roundTripInput(bytes, encoding, lower, name) : text;
+    // What `roundtrip` hands to the filter, lowered with --lower; the
+    // original side shows the sheet as written.
+    const RoundTripInput written = roundTripInput(bytes, encoding, LowerChoice{}, name);
+    const RoundTripInput trip = lower.enabled ? roundTripInput(bytes, encoding, lower, name) : written;
+    const FilterText &text = written.text;
     PreviewSheets sheets;
     sheets.title = name;
     sheets.originalCss = filterTextToUtf8(text);
@@ -68,7 +72,7 @@ PreviewSheets previewSheetsFromBytes(const std::string &bytes, const std::string
         if (message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
         throw ToolError(prefix + "the round trip fails, so there is nothing to compare: " + message, e.status());
     }
-    sheets.styleNames = importedStyleNames(trip, name);
+    sheets.styleNames = importedStyleNames(trip.text, name);
     return sheets;
 }
 

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <utility>
 
-#include "model/keywords.h"
-
 namespace orvocss::lower {
 
 namespace {
@@ -189,6 +187,10 @@ constexpr auto byId = [] {
 const FilterProperty *findFilterProperty(std::string_view lowerName) {
     const PropertyEntry *entry = PropertyHash::lookup(lowerName.data(), lowerName.size());
     return entry ? &byId[entry->id] : nullptr;
+}
+
+const orvo::PropertyEntry *findModelEntry(std::string_view lowerName) {
+    return PropertyHash::lookup(lowerName.data(), lowerName.size());
 }
 
 const FilterProperty &filterProperty(orvo::PropertyId id) {
