@@ -307,12 +307,14 @@ private:
         };
         // Places are kept only for the selector and family pairs that an
         // !important declaration has: no other pair can need a restatement.
-        std::set<std::pair<std::string, std::string>> importantKeys;
+        // The keys are views of the rules' own strings, which stay put here.
+        using Key = std::pair<std::string_view, std::string_view>;
+        std::set<Key> importantKeys;
         for (const OutRule &rule : rules)
             for (const auto &d : rule.declarations)
                 if (d.important)
-                    for (const auto &s : rule.selectors) importantKeys.insert({s, std::string(family(d.property))});
-        std::map<std::pair<std::string, std::string>, std::vector<Placed>> placed;
+                    for (const auto &s : rule.selectors) importantKeys.insert({s, family(d.property)});
+        std::map<Key, std::vector<Placed>> placed;
         std::vector<Placed> importants;
         std::size_t position = 0;
         std::string css;
@@ -323,12 +325,12 @@ private:
             for (int pass = 0; pass < 2; ++pass)
                 for (const auto &d : rule.declarations) {
                     if (d.important != (pass == 1)) continue;
-                    css += "\t" + d.property + ": " + d.value + ";\n";
+                    writeDeclaration(css, d);
                     const Placed p{position++, d.precedence, &rule, &d};
                     if (!importantKeys.empty())
                         for (const auto &s : rule.selectors) {
-                            std::pair<std::string, std::string> key{s, std::string(family(d.property))};
-                            if (importantKeys.count(key)) placed[std::move(key)].push_back(p);
+                            const Key key{s, family(d.property)};
+                            if (importantKeys.count(key)) placed[key].push_back(p);
                         }
                     if (d.important) importants.push_back(p);
                 }
@@ -341,7 +343,7 @@ private:
         std::vector<std::size_t> work;
         for (const Placed &p : importants)
             for (const auto &s : p.rule->selectors)
-                for (const Placed &later : placed[{s, std::string(family(p.declaration->property))}])
+                for (const Placed &later : placed[{s, family(p.declaration->property)}])
                     if (later.position > p.position && later.precedence < p.precedence &&
                         restated.insert(p.position).second)
                         work.push_back(p.position);
@@ -351,7 +353,7 @@ private:
             const Placed p = byPosition.at(work.back());
             work.pop_back();
             for (const auto &s : p.rule->selectors)
-                for (const Placed &other : placed[{s, std::string(family(p.declaration->property))}])
+                for (const Placed &other : placed[{s, family(p.declaration->property)}])
                     if (other.declaration->important && p.precedence < other.precedence &&
                         restated.insert(other.position).second)
                         work.push_back(other.position);
@@ -367,10 +369,19 @@ private:
                 writeRuleStart(css, p.rule->selectors);
                 open = p.rule;
             }
-            css += "\t" + p.declaration->property + ": " + p.declaration->value + ";\n";
+            writeDeclaration(css, *p.declaration);
         }
         if (open) css += "}\n";
         return css;
+    }
+
+    static void writeDeclaration(std::string &css, const OutDeclaration &d)
+    {
+        css += '\t';
+        css += d.property;
+        css += ": ";
+        css += d.value;
+        css += ";\n";
     }
 
     static void writeRuleStart(std::string &css, const std::vector<std::string> &selectors)
