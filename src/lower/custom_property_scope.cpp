@@ -106,7 +106,7 @@ const ComponentValues *CustomPropertyScope::lookup(const std::vector<std::string
     for (const auto &s : chain) {
         const auto scope = custom_.find(s);
         if (scope == custom_.end()) continue;
-        const auto found = scope->second.find(std::string(name));
+        const auto found = scope->second.find(name);
         if (found != scope->second.end()) return found->second.value;
     }
     return nullptr;
