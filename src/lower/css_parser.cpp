@@ -193,8 +193,7 @@ public:
                 out.children.clear();
                 return true;
             }
-            ComponentValue &value = children_.emplace_back();
-            value.token = std::move(token);
+            children_.emplace_back(ComponentValue::Kind::Token, std::move(token));
         }
     }
 

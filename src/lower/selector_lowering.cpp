@@ -207,6 +207,11 @@ public:
             Alternatives alts;
             if (Failure f = expandCompound(parts[k], alts); !f.reason.empty()) return f;
             const char combinator = k == 0 ? (leading ? leading : ' ') : combinators[k - 1];
+            if (result.size() == 1 && alts.size() == 1) {
+                // The usual case, one alternative on each side: joined in place.
+                result.front() = join(std::move(result.front()), combinator, alts.front());
+                continue;
+            }
             Alternatives next;
             // Each r is copied for all but its last join, which takes it.
             for (auto &r : result)
