@@ -59,10 +59,20 @@ std::string lowerAscii(std::string_view s)
     return out;
 }
 
+bool equalsAsciiNoCase(std::string_view a, std::string_view lower)
+{
+    if (a.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
 bool containsVar(const ComponentValues &values)
 {
     for (const auto &v : values) {
-        if (v.kind == ComponentValue::Kind::Function && lowerAscii(v.token.value) == "var") return true;
+        if (v.kind == ComponentValue::Kind::Function && equalsAsciiNoCase(v.token.value, "var")) return true;
         if (v.kind != ComponentValue::Kind::Token && containsVar(v.children)) return true;
     }
     return false;
@@ -221,12 +231,13 @@ private:
         scope.rootFontSize = rootFontSize_;
         // currentcolor: the rule's own colour, when it lowers to one.
         for (const auto &d : rule.declarations)
-            if (lowerAscii(d.name) == "color") {
+            if (equalsAsciiNoCase(d.name, "color")) {
                 const ValueResult r = lowerDeclaration("color", d.value, scope, options_);
                 for (const auto &ld : r.declarations)
                     if (ld.property == "color" && !ld.value.empty() && ld.value[0] == '#') scope.currentColour = ld.value;
             }
         std::vector<OutDeclaration> out;
+        out.reserve(rule.declarations.size());
         const std::uint32_t rank = scope_.rankOf(rule.layer);
         for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
             const Declaration &d = rule.declarations[k];
