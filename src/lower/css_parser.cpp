@@ -193,7 +193,7 @@ public:
                 out.children.clear();
                 return true;
             }
-            children_.emplace_back(ComponentValue::Kind::Token, std::move(token));
+            children_.emplace_back().token = std::move(token);
         }
     }
 
