@@ -413,16 +413,17 @@ Token Tokenizer::next()
         token.type = TokenType::EndOfFile;
         return token;
     }
+    // Both hand the token over (moved, not copied) for "return".
     auto single = [&](TokenType type) {
         ++pos_;
         token.type = type;
-        return token;
+        return std::move(token);
     };
     auto delim = [&]() {
         token.type = TokenType::Delim;
         token.value.assign(1, static_cast<char>(c));
         ++pos_;
-        return token;
+        return std::move(token);
     };
     switch (c) {
     case ' ': case '\t': case '\n': case '\r': case '\f':

@@ -59,10 +59,20 @@ std::string lowerAscii(std::string_view s)
     return out;
 }
 
+bool equalsAsciiNoCase(std::string_view a, std::string_view lower)
+{
+    if (a.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
 bool containsVar(const ComponentValues &values)
 {
     for (const auto &v : values) {
-        if (v.kind == ComponentValue::Kind::Function && lowerAscii(v.token.value) == "var") return true;
+        if (v.kind == ComponentValue::Kind::Function && equalsAsciiNoCase(v.token.value, "var")) return true;
         if (v.kind != ComponentValue::Kind::Token && containsVar(v.children)) return true;
     }
     return false;
@@ -221,12 +231,13 @@ private:
         scope.rootFontSize = rootFontSize_;
         // currentcolor: the rule's own colour, when it lowers to one.
         for (const auto &d : rule.declarations)
-            if (lowerAscii(d.name) == "color") {
+            if (equalsAsciiNoCase(d.name, "color")) {
                 const ValueResult r = lowerDeclaration("color", d.value, scope, options_);
                 for (const auto &ld : r.declarations)
                     if (ld.property == "color" && !ld.value.empty() && ld.value[0] == '#') scope.currentColour = ld.value;
             }
         std::vector<OutDeclaration> out;
+        out.reserve(rule.declarations.size());
         const std::uint32_t rank = scope_.rankOf(rule.layer);
         for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
             const Declaration &d = rule.declarations[k];
@@ -307,12 +318,14 @@ private:
         };
         // Places are kept only for the selector and family pairs that an
         // !important declaration has: no other pair can need a restatement.
-        std::set<std::pair<std::string, std::string>> importantKeys;
+        // The keys are views of the rules' own strings, which stay put here.
+        using Key = std::pair<std::string_view, std::string_view>;
+        std::set<Key> importantKeys;
         for (const OutRule &rule : rules)
             for (const auto &d : rule.declarations)
                 if (d.important)
-                    for (const auto &s : rule.selectors) importantKeys.insert({s, std::string(family(d.property))});
-        std::map<std::pair<std::string, std::string>, std::vector<Placed>> placed;
+                    for (const auto &s : rule.selectors) importantKeys.insert({s, family(d.property)});
+        std::map<Key, std::vector<Placed>> placed;
         std::vector<Placed> importants;
         std::size_t position = 0;
         std::string css;
@@ -323,12 +336,12 @@ private:
             for (int pass = 0; pass < 2; ++pass)
                 for (const auto &d : rule.declarations) {
                     if (d.important != (pass == 1)) continue;
-                    css += "\t" + d.property + ": " + d.value + ";\n";
+                    writeDeclaration(css, d);
                     const Placed p{position++, d.precedence, &rule, &d};
                     if (!importantKeys.empty())
                         for (const auto &s : rule.selectors) {
-                            std::pair<std::string, std::string> key{s, std::string(family(d.property))};
-                            if (importantKeys.count(key)) placed[std::move(key)].push_back(p);
+                            const Key key{s, family(d.property)};
+                            if (importantKeys.count(key)) placed[key].push_back(p);
                         }
                     if (d.important) importants.push_back(p);
                 }
@@ -341,7 +354,7 @@ private:
         std::vector<std::size_t> work;
         for (const Placed &p : importants)
             for (const auto &s : p.rule->selectors)
-                for (const Placed &later : placed[{s, std::string(family(p.declaration->property))}])
+                for (const Placed &later : placed[{s, family(p.declaration->property)}])
                     if (later.position > p.position && later.precedence < p.precedence &&
                         restated.insert(p.position).second)
                         work.push_back(p.position);
@@ -351,7 +364,7 @@ private:
             const Placed p = byPosition.at(work.back());
             work.pop_back();
             for (const auto &s : p.rule->selectors)
-                for (const Placed &other : placed[{s, std::string(family(p.declaration->property))}])
+                for (const Placed &other : placed[{s, family(p.declaration->property)}])
                     if (other.declaration->important && p.precedence < other.precedence &&
                         restated.insert(other.position).second)
                         work.push_back(other.position);
@@ -367,10 +380,19 @@ private:
                 writeRuleStart(css, p.rule->selectors);
                 open = p.rule;
             }
-            css += "\t" + p.declaration->property + ": " + p.declaration->value + ";\n";
+            writeDeclaration(css, *p.declaration);
         }
         if (open) css += "}\n";
         return css;
+    }
+
+    static void writeDeclaration(std::string &css, const OutDeclaration &d)
+    {
+        css += '\t';
+        css += d.property;
+        css += ": ";
+        css += d.value;
+        css += ";\n";
     }
 
     static void writeRuleStart(std::string &css, const std::vector<std::string> &selectors)
