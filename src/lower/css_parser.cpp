@@ -309,9 +309,20 @@ std::vector<BlockItem> parseStyleSheet(std::string_view css)
     return items;
 }
 
+// At most one item per ";" and per {} block, and one more: reserved so that
+// the items, which are large, are not moved as the list grows.
+std::size_t itemBound(const ComponentValues &values)
+{
+    std::size_t bound = 1;
+    for (const auto &v : values)
+        if (isToken(v, TokenType::Semicolon) || isCurlyBlock(v)) ++bound;
+    return bound;
+}
+
 std::vector<BlockItem> parseBlockContents(ComponentValues values)
 {
     std::vector<BlockItem> items;
+    items.reserve(itemBound(values));
     std::size_t i = 0, nextSemicolon = 0;
     bool semicolonKnown = false;
     while (i < values.size()) {

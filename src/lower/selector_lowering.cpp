@@ -94,11 +94,12 @@ bool mergeInto(const Complex &a, const Complex &b, Complex &out)
     return true;
 }
 
-Complex join(Complex a, char combinator, const Complex &b)
+Complex join(Complex a, char combinator, Complex b)
 {
     if (a.compounds.empty()) return b;
     a.combinators += combinator;
-    a.compounds.insert(a.compounds.end(), b.compounds.begin(), b.compounds.end());
+    a.compounds.insert(a.compounds.end(), std::make_move_iterator(b.compounds.begin()),
+                       std::make_move_iterator(b.compounds.end()));
     a.combinators += b.combinators;
     return a;
 }
@@ -209,7 +210,7 @@ public:
             const char combinator = k == 0 ? (leading ? leading : ' ') : combinators[k - 1];
             if (result.size() == 1 && alts.size() == 1) {
                 // The usual case, one alternative on each side: joined in place.
-                result.front() = join(std::move(result.front()), combinator, alts.front());
+                result.front() = join(std::move(result.front()), combinator, std::move(alts.front()));
                 continue;
             }
             Alternatives next;
@@ -256,7 +257,8 @@ private:
 
     Failure expandCompound(const std::vector<const ComponentValue *> &simple, Alternatives &alts)
     {
-        alts.assign(1, Complex{{Compound{}}, ""});
+        alts.clear();
+        alts.emplace_back().compounds.emplace_back(); // one empty compound
         for (std::size_t i = 0; i < simple.size(); ++i) {
             const ComponentValue &v = *simple[i];
             const ComponentValue *next = i + 1 < simple.size() ? simple[i + 1] : nullptr;
