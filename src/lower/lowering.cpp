@@ -6,6 +6,7 @@
 // selector would otherwise win in the filter's "last one wins".
 #include "lowering.h"
 
+#include "box_display.h"
 #include "custom_property_scope.h"
 #include "filter_properties.h"
 #include "selector_lowering.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -122,6 +124,7 @@ public:
         rootFontSize_ = rootFontSize();
         std::vector<OutRule> lowered;
         for (std::size_t i = 0; i < rules_.size(); ++i) lowerRule(i, lowered, out.dropped, offsets);
+        stateBlockDisplays(lowered);
         out.declarationsRead = declarationsRead_;
         out.declarationsKept = declarationsKept_;
         out.css = write(std::move(lowered));
@@ -164,6 +167,37 @@ private:
                     if (auto px = fontSizeInPx(decl.value, options_.rootFontSize)) size = *px;
         }
         return size;
+    }
+
+    // A style with a border, a padding or a vertical alignment and no
+    // display is a table cell to the filter; where the browser shows a
+    // block (box_display.h), one rule at the end says so. No lowered rule
+    // of the selector sets a display (one that is dropped counts as none,
+    // so that lowering the output again adds nothing), so its place
+    // changes nothing else.
+    static void stateBlockDisplays(std::vector<OutRule> &lowered)
+    {
+        std::set<std::string_view> seen;
+        for (const OutRule &rule : lowered)
+            if (std::any_of(rule.declarations.begin(), rule.declarations.end(),
+                            [](const OutDeclaration &d) { return d.property == "display"; }))
+                seen.insert(rule.selectors.begin(), rule.selectors.end());
+        OutRule blocks;
+        for (const OutRule &rule : lowered) {
+            if (std::none_of(rule.declarations.begin(), rule.declarations.end(),
+                             [](const OutDeclaration &d) { return suggestsTableCell(d.property); }))
+                continue;
+            for (const auto &selector : rule.selectors)
+                if (seen.insert(selector).second && subjectIsBlockBox(selector))
+                    blocks.selectors.push_back(selector);
+        }
+        if (blocks.selectors.empty()) return;
+        // Last in every order: after each layer and each source rule.
+        const auto last = std::numeric_limits<std::uint32_t>::max();
+        blocks.declarations.push_back({"display", "block", false, Precedence{false, last, lowered.size(), 0}});
+        blocks.order = lowered.size();
+        blocks.rank = last;
+        lowered.push_back(std::move(blocks));
     }
 
     // The unitless line height that an element matching selector inherits
