@@ -247,14 +247,14 @@ private:
                 dropped.push_back({0, d.name + ": " + serialize(d.value), std::move(reason)});
                 offsets.push_back(d.offset);
             };
-            const ValueResult r = lowerDeclaration(d.name, d.value, scope, options_);
+            ValueResult r = lowerDeclaration(d.name, d.value, scope, options_);
             if (r.declarations.empty()) {
                 drop(r.dropReason.empty() ? "the value cannot be lowered" : r.dropReason);
                 continue;
             }
             bool used = false;
             std::string unusable;
-            for (const auto &ld : r.declarations) {
+            for (auto &ld : r.declarations) {
                 if (!filterUsesProperty(ld.property)) {
                     unusable = "the filter has no use for \"" + ld.property + "\"";
                     continue;
@@ -263,9 +263,11 @@ private:
                     unusable = "the filter cannot read the value \"" + ld.value + "\"";
                     continue;
                 }
-                out.push_back({ld.property, ld.value, d.important, precedence(rank, d.important, index, k)});
+                const bool fontSize = ld.property == "font-size";
+                out.push_back({std::move(ld.property), std::move(ld.value), d.important,
+                               precedence(rank, d.important, index, k)});
                 used = true;
-                if (ld.property == "font-size") restateLineHeight(selector, out);
+                if (fontSize) restateLineHeight(selector, out);
             }
             if (!used) drop(unusable);
             else kept.insert(k);
