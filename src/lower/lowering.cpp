@@ -6,6 +6,7 @@
 // selector would otherwise win in the filter's "last one wins".
 #include "lowering.h"
 
+#include "ascii_text.h"
 #include "custom_property_scope.h"
 #include "filter_properties.h"
 #include "selector_lowering.h"
@@ -59,20 +60,10 @@ std::string lowerAscii(std::string_view s)
     return out;
 }
 
-bool equalsAsciiNoCase(std::string_view a, std::string_view lower)
-{
-    if (a.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
-
 bool containsVar(const ComponentValues &values)
 {
     for (const auto &v : values) {
-        if (v.kind == ComponentValue::Kind::Function && equalsAsciiNoCase(v.token.value, "var")) return true;
+        if (v.kind == ComponentValue::Kind::Function && equalsLower(v.token.value, "var")) return true;
         if (v.kind != ComponentValue::Kind::Token && containsVar(v.children)) return true;
     }
     return false;
@@ -231,7 +222,7 @@ private:
         scope.rootFontSize = rootFontSize_;
         // currentcolor: the rule's own colour, when it lowers to one.
         for (const auto &d : rule.declarations)
-            if (equalsAsciiNoCase(d.name, "color")) {
+            if (equalsLower(d.name, "color")) {
                 const ValueResult r = lowerDeclaration("color", d.value, scope, options_);
                 for (const auto &ld : r.declarations)
                     if (ld.property == "color" && !ld.value.empty() && ld.value[0] == '#') scope.currentColour = ld.value;
