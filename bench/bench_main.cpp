@@ -7,6 +7,9 @@
 
 #include "bench_inputs.h"
 #include "export_bench.h"
+#ifdef ORVOCSS_BENCH_HAVE_EXPLAIN
+#include "explain_bench.h"
+#endif
 #include "import_bench.h"
 #include "lower_bench.h"
 #include "peer_litehtml.h"
@@ -49,6 +52,9 @@ int main(int argc, char **argv)
         registerSheet("Orvo_Import", input, orvo::bench::benchImport);
         registerSheet("Parse", input, orvo::bench::benchParse);
         registerSheet("Lower", input, orvo::bench::benchLower);
+#ifdef ORVOCSS_BENCH_HAVE_EXPLAIN
+        registerSheet("Explain", input, orvo::bench::benchExplain);
+#endif
         if (orvo::bench::havePeerParser())
             registerSheet("litehtml", input, orvo::bench::benchPeerParse);
     }

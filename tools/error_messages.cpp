@@ -56,12 +56,32 @@ BadName findBadStyleName(const std::vector<StyleEntry> &styles) {
     return {};
 }
 
-std::string importErrorMessage(int code, std::string_view fileName, bool textWasEmpty) {
+bool holdsOnlyComments(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.substr(i, 2) == "/*") {
+            const std::size_t end = text.find("*/", i + 2);
+            if (end == std::string_view::npos) return true; // the comment runs to the end
+            i = end + 2;
+        } else if (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n' || text[i] == '\f') {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string importErrorMessage(int code, std::string_view fileName, ImportFacts facts) {
     switch (code) {
     case ORVO_ERR_BAD_INPUT:
-        if (textWasEmpty) return withCode(prefixed(fileName) + "the style sheet is empty", code);
+        if (facts.empty) return withCode(prefixed(fileName) + "the style sheet is empty", code);
         return withCode(prefixed(fileName) + "the filter could not read the text (it could not be converted to the ANSI code page)", code);
     case ORVO_ERR_FAILURE:
+        if (facts.onlyComments)
+            return withCode(prefixed(fileName) + "the style sheet holds nothing but comments and blanks, so no rule", code);
+        if (facts.explained)
+            return withCode(prefixed(fileName) + "no style rule that the filter can use (what was dropped is listed above)", code);
         return withCode(prefixed(fileName) + "no style rule that the filter can use (run `orvocss import --explain " +
                             std::string(fileName) + "` to see what was dropped)",
                         code);

@@ -11,8 +11,16 @@
 
 namespace orvotool {
 
-// textWasEmpty: the text handed to the filter had no character at all.
-std::string importErrorMessage(int code, std::string_view fileName, bool textWasEmpty);
+// What the tool knows about the text whose import failed.
+struct ImportFacts {
+    bool empty = false;        // the text handed to the filter had no character at all
+    bool onlyComments = false; // nothing but comments and blanks
+    bool explained = false;    // the --explain report was printed just before
+};
+std::string importErrorMessage(int code, std::string_view fileName, ImportFacts facts);
+
+// Whether text holds nothing but comments and blanks.
+bool holdsOnlyComments(std::string_view text);
 
 // block: the StyleDataBlock given to Orvo_Export (for its version and, for
 // code 11, its style names).
