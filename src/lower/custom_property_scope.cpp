@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 namespace orvocss::lower {
 
@@ -37,11 +38,10 @@ const ComponentValue *single(const ComponentValues &values)
 void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
 {
     rules_ = &rules;
-    ranks_.clear();
-    for (const auto &r : rules) ranks_.push_back(r.layer);
-    ranks_.push_back(LayerPath{kDirectInLayer});
-    std::sort(ranks_.begin(), ranks_.end());
-    ranks_.erase(std::unique(ranks_.begin(), ranks_.end()), ranks_.end());
+    // The distinct layers, sorted; a set copies only the paths it has not seen.
+    std::set<LayerPath> layers{LayerPath{kDirectInLayer}};
+    for (const auto &r : rules) layers.insert(r.layer);
+    ranks_.assign(layers.begin(), layers.end());
     ruleRank_.clear();
     for (const auto &r : rules) ruleRank_.push_back(rankOf(r.layer));
     for (std::size_t i = 0; i < rules.size(); ++i) {

@@ -6,6 +6,7 @@
 // selector would otherwise win in the filter's "last one wins".
 #include "lowering.h"
 
+#include "ascii_text.h"
 #include "box_display.h"
 #include "custom_property_scope.h"
 #include "filter_properties.h"
@@ -61,20 +62,10 @@ std::string lowerAscii(std::string_view s)
     return out;
 }
 
-bool equalsAsciiNoCase(std::string_view a, std::string_view lower)
-{
-    if (a.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
-
 bool containsVar(const ComponentValues &values)
 {
     for (const auto &v : values) {
-        if (v.kind == ComponentValue::Kind::Function && equalsAsciiNoCase(v.token.value, "var")) return true;
+        if (v.kind == ComponentValue::Kind::Function && equalsLower(v.token.value, "var")) return true;
         if (v.kind != ComponentValue::Kind::Token && containsVar(v.children)) return true;
     }
     return false;
@@ -265,7 +256,7 @@ private:
         scope.rootFontSize = rootFontSize_;
         // currentcolor: the rule's own colour, when it lowers to one.
         for (const auto &d : rule.declarations)
-            if (equalsAsciiNoCase(d.name, "color")) {
+            if (equalsLower(d.name, "color")) {
                 const ValueResult r = lowerDeclaration("color", d.value, scope, options_);
                 for (const auto &ld : r.declarations)
                     if (ld.property == "color" && !ld.value.empty() && ld.value[0] == '#') scope.currentColour = ld.value;
@@ -281,14 +272,14 @@ private:
                 dropped.push_back({0, d.name + ": " + serialize(d.value), std::move(reason)});
                 offsets.push_back(d.offset);
             };
-            const ValueResult r = lowerDeclaration(d.name, d.value, scope, options_);
+            ValueResult r = lowerDeclaration(d.name, d.value, scope, options_);
             if (r.declarations.empty()) {
                 drop(r.dropReason.empty() ? "the value cannot be lowered" : r.dropReason);
                 continue;
             }
             bool used = false;
             std::string unusable;
-            for (const auto &ld : r.declarations) {
+            for (auto &ld : r.declarations) {
                 if (!filterUsesProperty(ld.property)) {
                     unusable = "the filter has no use for \"" + ld.property + "\"";
                     continue;
@@ -297,9 +288,11 @@ private:
                     unusable = "the filter cannot read the value \"" + ld.value + "\"";
                     continue;
                 }
-                out.push_back({ld.property, ld.value, d.important, precedence(rank, d.important, index, k)});
+                const bool fontSize = ld.property == "font-size";
+                out.push_back({std::move(ld.property), std::move(ld.value), d.important,
+                               precedence(rank, d.important, index, k)});
                 used = true;
-                if (ld.property == "font-size") restateLineHeight(selector, out);
+                if (fontSize) restateLineHeight(selector, out);
             }
             if (!used) drop(unusable);
             else kept.insert(k);
