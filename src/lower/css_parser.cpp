@@ -239,9 +239,12 @@ private:
 
 ComponentValues parseComponentValues(std::string_view css) { return TreeBuilder(css).build(); }
 
-std::vector<BlockItem> parseRuleList(ComponentValues values, bool topLevel)
+namespace {
+
+// The rule list of values, appended to items; the values are moved from
+// but keep their storage, so that a caller can reuse both vectors.
+void appendRuleList(ComponentValues &values, bool topLevel, std::vector<BlockItem> &items)
 {
-    std::vector<BlockItem> items;
     std::size_t i = 0;
     while (i < values.size()) {
         const ComponentValue &value = values[i];
@@ -276,6 +279,14 @@ std::vector<BlockItem> parseRuleList(ComponentValues values, bool topLevel)
         ++i;
         items.push_back(ruleItem(std::move(rule)));
     }
+}
+
+} // namespace
+
+std::vector<BlockItem> parseRuleList(ComponentValues values, bool topLevel)
+{
+    std::vector<BlockItem> items;
+    appendRuleList(values, topLevel, items);
     return items;
 }
 
@@ -286,8 +297,11 @@ void parseStyleSheet(std::string_view css, const std::function<void(BlockItem &&
     // same items for each piece as for the whole.
     TreeBuilder builder(css);
     ComponentValues pending;
+    std::vector<BlockItem> items;
     auto flush = [&]() {
-        for (BlockItem &item : parseRuleList(std::move(pending), true)) each(std::move(item));
+        appendRuleList(pending, true, items);
+        for (BlockItem &item : items) each(std::move(item));
+        items.clear();
         pending.clear();
     };
     ComponentValue value;
