@@ -75,7 +75,7 @@ Rule consumeAtRule(ComponentValues &values, std::size_t &i)
 {
     Rule rule;
     rule.isAtRule = true;
-    rule.name = std::move(values[i].token.value);
+    rule.name = std::move(values[i].token.text);
     rule.offset = values[i].token.offset;
     const std::size_t start = ++i;
     while (i < values.size()) {
@@ -102,7 +102,7 @@ Rule consumeAtRule(ComponentValues &values, std::size_t &i)
 bool startsCustomPropertyDeclaration(const ComponentValues &values, std::size_t first, std::size_t last)
 {
     while (first < last && isWhitespace(values[first])) ++first;
-    if (first >= last || !isToken(values[first], TokenType::Ident) || values[first].token.value.rfind("--", 0) != 0)
+    if (first >= last || !isToken(values[first], TokenType::Ident) || values[first].token.value().rfind("--", 0) != 0)
         return false;
     ++first;
     while (first < last && isWhitespace(values[first])) ++first;
@@ -125,7 +125,7 @@ bool consumeDeclaration(ComponentValues &values, std::size_t first, std::size_t 
         else if (!isWhitespace(values[k])) other = true;
     }
     if (nested && block && other) return false;
-    out.name = std::move(values[first].token.value);
+    out.name = std::move(values[first].token.text);
     out.offset = values[first].token.offset;
     // The value without the white space around it and without
     // "!important" at the end (white space allowed around the "!"), found
@@ -138,10 +138,10 @@ bool consumeDeclaration(ComponentValues &values, std::size_t first, std::size_t 
     trim();
     out.important = false;
     if (end > begin && isToken(values[end - 1], TokenType::Ident) &&
-        equalsAsciiNoCase(values[end - 1].token.value, "important")) {
+        equalsAsciiNoCase(values[end - 1].token.value(), "important")) {
         std::size_t bang = end - 1;
         while (bang > begin && isWhitespace(values[bang - 1])) --bang;
-        if (bang > begin && isToken(values[bang - 1], TokenType::Delim) && values[bang - 1].token.value == "!") {
+        if (bang > begin && isToken(values[bang - 1], TokenType::Delim) && values[bang - 1].token.value() == "!") {
             end = bang - 1;
             trim();
             out.important = true;

@@ -65,7 +65,7 @@ std::string lowerAscii(std::string_view s)
 bool containsVar(const ComponentValues &values)
 {
     for (const auto &v : values) {
-        if (v.kind == ComponentValue::Kind::Function && equalsLower(v.token.value, "var")) return true;
+        if (v.kind == ComponentValue::Kind::Function && equalsLower(v.token.value(), "var")) return true;
         if (v.kind != ComponentValue::Kind::Token && containsVar(v.children)) return true;
     }
     return false;

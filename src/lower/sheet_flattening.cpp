@@ -222,8 +222,8 @@ private:
         for (const auto &v : rule.prelude) {
             const auto type = v.kind == ComponentValue::Kind::Token ? v.token.type : TokenType::EndOfFile;
             if (type == TokenType::Whitespace) continue;
-            if (type == TokenType::Ident) name += v.token.value;
-            else if (type == TokenType::Delim && v.token.value == ".") name += '.';
+            if (type == TokenType::Ident) name += v.token.value();
+            else if (type == TokenType::Delim && v.token.value() == ".") name += '.';
             else if (type == TokenType::Comma) {
                 names.push_back(std::move(name));
                 name.clear();
