@@ -48,7 +48,7 @@ struct Component {
 
 bool readComponent(const ComponentValue &v, const LengthContext &context, Component &out) {
     if (v.kind == ComponentValue::Kind::Function) {
-        if (!isMathFunction(v.token.value))
+        if (!isMathFunction(v.token.value()))
             return false;
         Quantity q;
         std::string ignored;
@@ -78,7 +78,7 @@ bool readComponent(const ComponentValue &v, const LengthContext &context, Compon
         return true;
     }
     case TokenType::Ident:
-        if (!equalsLower(t.value, "none"))
+        if (!equalsLower(t.value(), "none"))
             return false;
         out = {Component::Kind::None, 0};
         return true;
@@ -114,7 +114,7 @@ bool readArguments(const ComponentValues &children, const LengthContext &context
             expectValue = true;
             continue;
         }
-        if (!legacy && isToken(v, TokenType::Delim) && v.token.value == "/") {
+        if (!legacy && isToken(v, TokenType::Delim) && v.token.value() == "/") {
             if (slash || count != 3)
                 return false;
             slash = true;
@@ -338,7 +338,7 @@ void appendHexByte(std::string &out, int v) {
 ParsedColour parseColour(const ComponentValue &value, const LengthContext &context) {
     ParsedColour result;
     if (value.kind == ComponentValue::Kind::Function) {
-        const std::string_view name = value.token.value;
+        const std::string_view name = value.token.value();
         Arguments args;
         if (name.size() > 5 || !readArguments(value.children, context, args))
             return result;
@@ -361,13 +361,13 @@ ParsedColour parseColour(const ComponentValue &value, const LengthContext &conte
         return result;
     const Token &t = value.token;
     if (t.type == TokenType::Hash) {
-        if (parseHex(t.value, result.rgba))
+        if (parseHex(t.value(), result.rgba))
             result.kind = ParsedColour::Kind::Rgba;
         return result;
     }
-    if (t.type != TokenType::Ident || t.value.size() > 24)
+    if (t.type != TokenType::Ident || t.value().size() > 24)
         return result;
-    const std::string lower = lowerCopy(t.value);
+    const std::string lower = lowerCopy(t.value());
     if (const NamedColour *named = findNamedColour(lower)) {
         result.kind = ParsedColour::Kind::Rgba;
         result.rgba = fromRgb(named->rgb);
@@ -422,15 +422,15 @@ bool appendColour(std::string &out, const ComponentValue &value, const LengthCon
     }
     const Token &t = value.token;
     if (value.kind == ComponentValue::Kind::Token) {
-        if (t.type == TokenType::Hash && (t.value.size() == 3 || t.value.size() == 6)) {
+        if (t.type == TokenType::Hash && (t.value().size() == 3 || t.value().size() == 6)) {
             out += '#';
-            out += t.value;
+            out += t.value();
             return true;
         }
         if (t.type == TokenType::Ident) {
-            const NamedColour *named = findNamedColour(lowerCopy(t.value));
+            const NamedColour *named = findNamedColour(lowerCopy(t.value()));
             if (named && named->filterKnowsIt) {
-                out += t.value;
+                out += t.value();
                 return true;
             }
         }

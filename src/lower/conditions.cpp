@@ -29,7 +29,7 @@ bool isToken(const ComponentValue &v, TokenType type)
 
 bool isDelim(const ComponentValue &v, char c)
 {
-    return isToken(v, TokenType::Delim) && v.token.value.size() == 1 && v.token.value[0] == c;
+    return isToken(v, TokenType::Delim) && v.token.value().size() == 1 && v.token.value()[0] == c;
 }
 
 bool isParenBlock(const ComponentValue &v)
@@ -47,7 +47,7 @@ std::string lowerAscii(std::string_view s)
 
 bool isIdent(const ComponentValue &v, std::string_view word)
 {
-    return isToken(v, TokenType::Ident) && lowerAscii(v.token.value) == word;
+    return isToken(v, TokenType::Ident) && lowerAscii(v.token.value()) == word;
 }
 
 Values nonBlank(const ComponentValues &values)
@@ -70,7 +70,7 @@ public:
         std::size_t i = 0;
         bool negated = false;
         if (isToken(*q[0], TokenType::Ident) && !isParenBlock(*q[0])) {
-            const std::string first = lowerAscii(q[0]->token.value);
+            const std::string first = lowerAscii(q[0]->token.value());
             if (first == "not" || first == "only") {
                 if (q.size() < 2 || !isToken(*q[1], TokenType::Ident)) {
                     // "not (condition)" is a condition.
@@ -80,7 +80,7 @@ public:
                 negated = first == "not";
                 i = 1;
             }
-            Truth type = mediaType(lowerAscii(q[i]->token.value));
+            Truth type = mediaType(lowerAscii(q[i]->token.value()));
             ++i;
             if (i < q.size()) {
                 if (!isIdent(*q[i], "and") || i + 1 >= q.size()) return Truth::False;
@@ -129,7 +129,7 @@ private:
         std::string joiner;
         for (i = i + 1; i < q.size(); i += 2) {
             if (!isToken(*q[i], TokenType::Ident) || i + 1 >= q.size()) return Truth::False;
-            const std::string word = lowerAscii(q[i]->token.value);
+            const std::string word = lowerAscii(q[i]->token.value());
             if ((word != "and" && word != "or") || (!joiner.empty() && joiner != word) ||
                 (word == "or" && !allowOr))
                 return Truth::False;
@@ -168,7 +168,7 @@ private:
         }
         if (t.type != TokenType::Dimension) return std::nullopt;
         ++i;
-        const std::string unit = lowerAscii(t.unit);
+        const std::string unit = lowerAscii(t.unit());
         static const std::array<std::pair<const char *, double>, 9> absolute = {{
             {"px", 1}, {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4}, {"q", 96 / 101.6},
             {"pt", 96.0 / 72}, {"pc", 16}, {"dppx", 1}, {"x", 1},
@@ -271,7 +271,7 @@ private:
     {
         // "(name)" or "(name: value)".
         if (isToken(*q[0], TokenType::Ident) && (q.size() == 1 || isToken(*q[1], TokenType::Colon))) {
-            std::string name = lowerAscii(q[0]->token.value);
+            std::string name = lowerAscii(q[0]->token.value());
             std::string comparison = "=";
             for (const char *prefix : {"min-", "max-", "-webkit-min-", "-webkit-max-"}) {
                 const std::string p(prefix);
@@ -288,7 +288,7 @@ private:
             std::size_t i = 2;
             if (!actual.keyword.empty()) {
                 if (i + 1 != q.size() || !isToken(*q[i], TokenType::Ident) || comparison != "=") return Truth::False;
-                return lowerAscii(q[i]->token.value) == actual.keyword ? Truth::True : Truth::False;
+                return lowerAscii(q[i]->token.value()) == actual.keyword ? Truth::True : Truth::False;
             }
             const auto wanted = number(q, i);
             if (!wanted || i != q.size()) return Truth::False;
@@ -305,7 +305,7 @@ private:
             if (!left || !leftOp) return Truth::False;
         }
         if (i >= q.size() || !isToken(*q[i], TokenType::Ident)) return Truth::False;
-        const FeatureValue actual = valueOf(lowerAscii(q[i]->token.value));
+        const FeatureValue actual = valueOf(lowerAscii(q[i]->token.value()));
         ++i;
         if (!actual.known) return Truth::Unknown;
         if (!actual.keyword.empty()) return Truth::False;
@@ -390,7 +390,7 @@ bool hasForeignVendorWord(const ComponentValues &values)
 {
     for (const auto &v : values) {
         if ((isToken(v, TokenType::Ident) || v.kind == ComponentValue::Kind::Function)) {
-            const std::string word = lowerAscii(v.token.value);
+            const std::string word = lowerAscii(v.token.value());
             if (word.rfind("-moz-", 0) == 0 || word.rfind("-ms-", 0) == 0 || word.rfind("-o-", 0) == 0) return true;
         }
         if (v.kind != ComponentValue::Kind::Token && hasForeignVendorWord(v.children)) return true;
@@ -408,7 +408,7 @@ bool supportsCondition(const Values &q)
     std::string joiner;
     for (std::size_t i = 1; i < q.size(); i += 2) {
         if (!isToken(*q[i], TokenType::Ident) || i + 1 >= q.size()) return false;
-        const std::string word = lowerAscii(q[i]->token.value);
+        const std::string word = lowerAscii(q[i]->token.value());
         if ((word != "and" && word != "or") || (!joiner.empty() && joiner != word)) return false;
         joiner = word;
         const bool next = supportsTerm(*q[i + 1]);
@@ -420,7 +420,7 @@ bool supportsCondition(const Values &q)
 bool supportsTerm(const ComponentValue &v)
 {
     if (v.kind == ComponentValue::Kind::Function) {
-        if (lowerAscii(v.token.value) != "selector") return false;
+        if (lowerAscii(v.token.value()) != "selector") return false;
         return lowerSelectorList(v.children, {}, false).error.empty() && !hasForeignVendorWord(v.children);
     }
     if (!isParenBlock(v)) return false;

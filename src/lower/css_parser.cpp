@@ -75,7 +75,7 @@ Rule consumeAtRule(ComponentValues &values, std::size_t &i)
 {
     Rule rule;
     rule.isAtRule = true;
-    rule.name = std::move(values[i].token.value);
+    rule.name = std::move(values[i].token.text);
     rule.offset = values[i].token.offset;
     const std::size_t start = ++i;
     while (i < values.size()) {
@@ -102,7 +102,7 @@ Rule consumeAtRule(ComponentValues &values, std::size_t &i)
 bool startsCustomPropertyDeclaration(const ComponentValues &values, std::size_t first, std::size_t last)
 {
     while (first < last && isWhitespace(values[first])) ++first;
-    if (first >= last || !isToken(values[first], TokenType::Ident) || values[first].token.value.rfind("--", 0) != 0)
+    if (first >= last || !isToken(values[first], TokenType::Ident) || values[first].token.value().rfind("--", 0) != 0)
         return false;
     ++first;
     while (first < last && isWhitespace(values[first])) ++first;
@@ -125,7 +125,7 @@ bool consumeDeclaration(ComponentValues &values, std::size_t first, std::size_t 
         else if (!isWhitespace(values[k])) other = true;
     }
     if (nested && block && other) return false;
-    out.name = std::move(values[first].token.value);
+    out.name = std::move(values[first].token.text);
     out.offset = values[first].token.offset;
     // The value without the white space around it and without
     // "!important" at the end (white space allowed around the "!"), found
@@ -138,10 +138,10 @@ bool consumeDeclaration(ComponentValues &values, std::size_t first, std::size_t 
     trim();
     out.important = false;
     if (end > begin && isToken(values[end - 1], TokenType::Ident) &&
-        equalsAsciiNoCase(values[end - 1].token.value, "important")) {
+        equalsAsciiNoCase(values[end - 1].token.value(), "important")) {
         std::size_t bang = end - 1;
         while (bang > begin && isWhitespace(values[bang - 1])) --bang;
-        if (bang > begin && isToken(values[bang - 1], TokenType::Delim) && values[bang - 1].token.value == "!") {
+        if (bang > begin && isToken(values[bang - 1], TokenType::Delim) && values[bang - 1].token.value() == "!") {
             end = bang - 1;
             trim();
             out.important = true;
@@ -239,9 +239,12 @@ private:
 
 ComponentValues parseComponentValues(std::string_view css) { return TreeBuilder(css).build(); }
 
-std::vector<BlockItem> parseRuleList(ComponentValues values, bool topLevel)
+namespace {
+
+// The rule list of values, appended to items; the values are moved from
+// but keep their storage, so that a caller can reuse both vectors.
+void appendRuleList(ComponentValues &values, bool topLevel, std::vector<BlockItem> &items)
 {
-    std::vector<BlockItem> items;
     std::size_t i = 0;
     while (i < values.size()) {
         const ComponentValue &value = values[i];
@@ -276,6 +279,14 @@ std::vector<BlockItem> parseRuleList(ComponentValues values, bool topLevel)
         ++i;
         items.push_back(ruleItem(std::move(rule)));
     }
+}
+
+} // namespace
+
+std::vector<BlockItem> parseRuleList(ComponentValues values, bool topLevel)
+{
+    std::vector<BlockItem> items;
+    appendRuleList(values, topLevel, items);
     return items;
 }
 
@@ -286,8 +297,11 @@ void parseStyleSheet(std::string_view css, const std::function<void(BlockItem &&
     // same items for each piece as for the whole.
     TreeBuilder builder(css);
     ComponentValues pending;
+    std::vector<BlockItem> items;
     auto flush = [&]() {
-        for (BlockItem &item : parseRuleList(std::move(pending), true)) each(std::move(item));
+        appendRuleList(pending, true, items);
+        for (BlockItem &item : items) each(std::move(item));
+        items.clear();
         pending.clear();
     };
     ComponentValue value;

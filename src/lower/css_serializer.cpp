@@ -135,14 +135,14 @@ Edge edgeOf(const ComponentValue &value, bool start)
     case TokenType::AtKeyword: return Edge::AtKeyword;
     case TokenType::Hash: return Edge::Hash;
     case TokenType::Delim:
-        if (t.value == "-") return Edge::Minus;
-        if (t.value == "#") return Edge::HashDelim;
-        if (t.value == "@") return Edge::At;
-        if (t.value == ".") return Edge::Dot;
-        if (t.value == "+") return Edge::Plus;
-        if (t.value == "/") return Edge::Slash;
-        if (t.value == "*") return Edge::Star;
-        if (t.value == "%") return Edge::Percent;
+        if (t.value() == "-") return Edge::Minus;
+        if (t.value() == "#") return Edge::HashDelim;
+        if (t.value() == "@") return Edge::At;
+        if (t.value() == ".") return Edge::Dot;
+        if (t.value() == "+") return Edge::Plus;
+        if (t.value() == "/") return Edge::Slash;
+        if (t.value() == "*") return Edge::Star;
+        if (t.value() == "%") return Edge::Percent;
         return Edge::Other;
     default: return Edge::Other;
     }
@@ -203,7 +203,7 @@ void serialize(std::string &out, const ComponentValue &value)
 {
     const Token &t = value.token;
     if (value.kind == ComponentValue::Kind::Function) {
-        serializeIdentifier(out, t.value);
+        serializeIdentifier(out, t.value());
         out += '(';
         serializeList(out, value.children);
         out += ')';
@@ -218,25 +218,25 @@ void serialize(std::string &out, const ComponentValue &value)
         return;
     }
     switch (t.type) {
-    case TokenType::Ident: serializeIdentifier(out, t.value); break;
-    case TokenType::Function: serializeIdentifier(out, t.value); out += '('; break;
-    case TokenType::AtKeyword: out += '@'; serializeIdentifier(out, t.value); break;
+    case TokenType::Ident: serializeIdentifier(out, t.value()); break;
+    case TokenType::Function: serializeIdentifier(out, t.value()); out += '('; break;
+    case TokenType::AtKeyword: out += '@'; serializeIdentifier(out, t.value()); break;
     case TokenType::Hash:
         out += '#';
-        if (t.hashIsId) serializeIdentifier(out, t.value);
-        else serializeNameBytes(out, t.value);
+        if (t.hashIsId) serializeIdentifier(out, t.value());
+        else serializeNameBytes(out, t.value());
         break;
-    case TokenType::String: serializeString(out, t.value); break;
+    case TokenType::String: serializeString(out, t.value()); break;
     case TokenType::BadString: out += "\"\n"; break;
-    case TokenType::Url: serializeUrl(out, t.value); break;
+    case TokenType::Url: serializeUrl(out, t.value()); break;
     case TokenType::BadUrl: out += "url(()"; break;
     case TokenType::Delim:
-        out += t.value;
-        if (t.value == "\\") out += '\n';
+        out += t.value();
+        if (t.value() == "\\") out += '\n';
         break;
     case TokenType::Number: serializeNumber(out, t.number, t.isInteger, t.plusSign); break;
     case TokenType::Percentage: serializeNumber(out, t.number, t.isInteger, t.plusSign); out += '%'; break;
-    case TokenType::Dimension: serializeNumber(out, t.number, t.isInteger, t.plusSign); serializeUnit(out, t.unit); break;
+    case TokenType::Dimension: serializeNumber(out, t.number, t.isInteger, t.plusSign); serializeUnit(out, t.unit()); break;
     case TokenType::Whitespace: out += ' '; break;
     case TokenType::Cdo: out += "<!--"; break;
     case TokenType::Cdc: out += "-->"; break;

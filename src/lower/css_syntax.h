@@ -42,8 +42,12 @@ enum class TokenType : std::uint8_t {
 // The members are ordered so that the small ones share one word: a sheet
 // is held as many of these, and they are moved as it is parsed.
 struct Token {
-    std::string value;      // see TokenType
-    std::string unit;       // Dimension
+    // The token's text: the value (see TokenType), or a Dimension's unit.
+    // No token has both, so one string holds either.
+    std::string_view value() const { return type == TokenType::Dimension ? std::string_view() : std::string_view(text); }
+    std::string_view unit() const { return type == TokenType::Dimension ? std::string_view(text) : std::string_view(); }
+
+    std::string text;       // value() or unit()
     double number = 0;      // Number, Percentage, Dimension
     std::size_t offset = 0; // byte offset in the source, for reports
     TokenType type = TokenType::EndOfFile;

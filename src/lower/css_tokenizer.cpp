@@ -276,7 +276,7 @@ void Tokenizer::consumeNumeric(Token &token)
     consumeNumber(token);
     if (startsIdent(0)) {
         token.type = TokenType::Dimension;
-        token.unit = consumeName();
+        token.text = consumeName();
     } else if (peek() == '%') {
         ++pos_;
         token.type = TokenType::Percentage;
@@ -324,24 +324,24 @@ void Tokenizer::consumeUrl(Token &token)
             if (peek() < 0) return;
             consumeBadUrlRemnants();
             token.type = TokenType::BadUrl;
-            token.value.clear();
+            token.text.clear();
             return;
         }
         if (c == '"' || c == '\'' || c == '(' || isNonPrintable(c)) {
             consumeBadUrlRemnants();
             token.type = TokenType::BadUrl;
-            token.value.clear();
+            token.text.clear();
             return;
         }
         if (c == '\\') {
             if (validEscape(0)) {
                 ++pos_;
-                consumeEscape(token.value);
+                consumeEscape(token.text);
                 continue;
             }
             consumeBadUrlRemnants();
             token.type = TokenType::BadUrl;
-            token.value.clear();
+            token.text.clear();
             return;
         }
         const std::size_t start = pos_;
@@ -351,23 +351,23 @@ void Tokenizer::consumeUrl(Token &token)
                 break;
             ++pos_;
         }
-        appendSanitized(token.value, text_.substr(start, pos_ - start));
+        appendSanitized(token.text, text_.substr(start, pos_ - start));
     }
 }
 
 void Tokenizer::consumeIdentLike(Token &token)
 {
-    token.value = consumeName();
+    token.text = consumeName();
     if (peek() == '(') {
         ++pos_;
-        const auto &v = token.value;
+        const auto &v = token.text;
         const bool isUrl = v.size() == 3 && (v[0] | 0x20) == 'u' && (v[1] | 0x20) == 'r' && (v[2] | 0x20) == 'l';
         if (isUrl) {
             std::size_t ahead = 0;
             while (isWhitespace(peek(ahead))) ++ahead;
             const int c = peek(ahead);
             if (c != '"' && c != '\'') {
-                token.value.clear();
+                token.text.clear();
                 consumeUrl(token);
                 return;
             }
@@ -388,7 +388,7 @@ void Tokenizer::consumeString(Token &token, char ending)
             if (b == ending || b == '\\' || b == '\n' || b == '\r' || b == '\f') break;
             ++pos_;
         }
-        appendSanitized(token.value, text_.substr(start, pos_ - start));
+        appendSanitized(token.text, text_.substr(start, pos_ - start));
         const int c = peek();
         if (c < 0) return;
         if (c == ending) {
@@ -397,14 +397,14 @@ void Tokenizer::consumeString(Token &token, char ending)
         }
         if (isNewline(c)) {
             token.type = TokenType::BadString;
-            token.value.clear();
+            token.text.clear();
             return;
         }
         // A backslash.
         ++pos_;
         if (peek() < 0) continue;
         if (isNewline(peek())) skipNewline();
-        else consumeEscape(token.value);
+        else consumeEscape(token.text);
     }
 }
 
@@ -430,7 +430,7 @@ Token Tokenizer::next()
     };
     auto delim = [&]() {
         token.type = TokenType::Delim;
-        token.value.assign(1, static_cast<char>(c));
+        token.text.assign(1, static_cast<char>(c));
         ++pos_;
         return std::move(token);
     };
@@ -448,7 +448,7 @@ Token Tokenizer::next()
             ++pos_;
             token.type = TokenType::Hash;
             token.hashIsId = startsIdent(0);
-            token.value = consumeName();
+            token.text = consumeName();
             return token;
         }
         return delim();
@@ -495,7 +495,7 @@ Token Tokenizer::next()
         if (startsIdent(1)) {
             ++pos_;
             token.type = TokenType::AtKeyword;
-            token.value = consumeName();
+            token.text = consumeName();
             return token;
         }
         return delim();

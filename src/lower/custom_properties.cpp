@@ -9,7 +9,7 @@ namespace orvocss::lower {
 namespace {
 
 bool isVar(const ComponentValue &v) {
-    return v.kind == ComponentValue::Kind::Function && equalsLower(v.token.value, "var");
+    return v.kind == ComponentValue::Kind::Function && equalsLower(v.token.value(), "var");
 }
 
 bool isToken(const ComponentValue &v, TokenType type) {
@@ -91,7 +91,7 @@ public:
 private:
     // Approximate size of what is copied: enough to bound the growth.
     bool count(const ComponentValue &v) {
-        bytes_ += v.token.value.size() + v.token.unit.size() + 1;
+        bytes_ += v.token.value().size() + v.token.unit().size() + 1;
         for (const ComponentValue &child : v.children)
             if (!count(child))
                 return false;
@@ -115,12 +115,12 @@ private:
         std::size_t i = 0;
         while (i < args.size() && isToken(args[i], TokenType::Whitespace))
             ++i;
-        if (i == args.size() || !isToken(args[i], TokenType::Ident) || args[i].token.value.size() < 3 ||
-            args[i].token.value.compare(0, 2, "--") != 0) {
+        if (i == args.size() || !isToken(args[i], TokenType::Ident) || args[i].token.value().size() < 3 ||
+            args[i].token.value().compare(0, 2, "--") != 0) {
             fail("a var() without a custom property name");
             return Status::Invalid;
         }
-        const std::string &name = args[i].token.value;
+        const std::string &name = args[i].token.text; // an identifier: its value
         ++i;
         while (i < args.size() && isToken(args[i], TokenType::Whitespace))
             ++i;
@@ -179,7 +179,7 @@ private:
                 return false;
             only = &v;
         }
-        return only && isToken(*only, TokenType::Ident) && equalsLower(only->token.value, "initial");
+        return only && isToken(*only, TokenType::Ident) && equalsLower(only->token.value(), "initial");
     }
 
     const ValueScope &scope_;

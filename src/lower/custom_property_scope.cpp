@@ -165,13 +165,13 @@ std::optional<double> CustomPropertyScope::unitlessNumber(const ComponentValues 
     if (!v || depth > 16) return std::nullopt;
     if (v->kind == ComponentValue::Kind::Token)
         return v->token.type == TokenType::Number ? std::optional<double>(v->token.number) : std::nullopt;
-    if (v->kind != ComponentValue::Kind::Function || !sameAsciiNoCase(v->token.value, "var")) return std::nullopt;
+    if (v->kind != ComponentValue::Kind::Function || !sameAsciiNoCase(v->token.value(), "var")) return std::nullopt;
     // var(--name) or var(--name, fallback)
     std::size_t i = 0;
     const auto &args = v->children;
     while (i < args.size() && args[i].token.type == TokenType::Whitespace) ++i;
     if (i >= args.size() || args[i].token.type != TokenType::Ident) return std::nullopt;
-    if (const ComponentValues *found = lookup(chain, args[i].token.value)) return unitlessNumber(*found, chain, depth + 1);
+    if (const ComponentValues *found = lookup(chain, args[i].token.value())) return unitlessNumber(*found, chain, depth + 1);
     while (i < args.size() && !(args[i].kind == ComponentValue::Kind::Token && args[i].token.type == TokenType::Comma)) ++i;
     if (i >= args.size()) return std::nullopt;
     return unitlessNumber(ComponentValues(args.begin() + static_cast<std::ptrdiff_t>(i + 1), args.end()), chain, depth + 1);

@@ -71,7 +71,7 @@ public:
     bool function(const ComponentValue &function, Quantity &out, int depth) {
         if (depth > maxDepth)
             return fail("maths nested too deeply");
-        const std::string_view name = function.token.value;
+        const std::string_view name = function.token.value();
         std::vector<Quantity> arguments;
         if (!argumentList(function.children, arguments, depth))
             return false;
@@ -129,7 +129,7 @@ private:
     }
     static bool isDelim(const ComponentValue &v, char c) {
         return v.kind == ComponentValue::Kind::Token && v.token.type == TokenType::Delim &&
-               v.token.value.size() == 1 && v.token.value[0] == c;
+               v.token.value().size() == 1 && v.token.value()[0] == c;
     }
 
     // sum := product (ws ("+" | "-") ws product)*
@@ -209,8 +209,8 @@ private:
     bool value(const ComponentValue &v, Quantity &out, int depth) {
         switch (v.kind) {
         case ComponentValue::Kind::Function:
-            if (!isMathFunction(v.token.value))
-                return fail(v.token.value + "() is not folded");
+            if (!isMathFunction(v.token.value()))
+                return fail(std::string(v.token.value()) + "() is not folded");
             return function(v, out, depth + 1);
         case ComponentValue::Kind::Block:
             if (v.token.type != TokenType::LeftParen)
@@ -223,20 +223,20 @@ private:
         }
         const Token &t = v.token;
         if (t.type == TokenType::Ident) {
-            if (equalsLower(t.value, "pi")) {
+            if (equalsLower(t.value(), "pi")) {
                 out = number(std::numbers::pi);
                 return true;
             }
-            if (equalsLower(t.value, "e")) {
+            if (equalsLower(t.value(), "e")) {
                 out = number(std::numbers::e);
                 return true;
             }
-            return fail("\"" + t.value + "\" in maths");
+            return fail("\"" + std::string(t.value()) + "\" in maths");
         }
         if (t.type == TokenType::Number || t.type == TokenType::Percentage || t.type == TokenType::Dimension) {
             if (quantityOfToken(t, context_, out))
                 return true;
-            return fail("the unit \"" + t.unit + "\" does not convert");
+            return fail("the unit \"" + std::string(t.unit()) + "\" does not convert");
         }
         return fail("an unexpected token in maths");
     }
@@ -323,7 +323,7 @@ bool quantityOfToken(const Token &token, const LengthContext &context, Quantity 
     if (token.type != TokenType::Dimension)
         return false;
     for (const UnitFactor &u : unitFactors) {
-        if (!equalsLower(token.unit, u.unit))
+        if (!equalsLower(token.unit(), u.unit))
             continue;
         const double n = token.number * u.factor;
         switch (u.base) {

@@ -20,6 +20,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace orvocss::lower {
 
@@ -65,7 +66,7 @@ std::string lowerAscii(std::string_view s)
 bool containsVar(const ComponentValues &values)
 {
     for (const auto &v : values) {
-        if (v.kind == ComponentValue::Kind::Function && equalsLower(v.token.value, "var")) return true;
+        if (v.kind == ComponentValue::Kind::Function && equalsLower(v.token.value(), "var")) return true;
         if (v.kind != ComponentValue::Kind::Token && containsVar(v.children)) return true;
     }
     return false;
@@ -347,12 +348,19 @@ private:
         // !important declaration has: no other pair can need a restatement.
         // The keys are views of the rules' own strings, which stay put here.
         using Key = std::pair<std::string_view, std::string_view>;
-        std::set<Key> importantKeys;
+        struct KeyHash {
+            std::size_t operator()(const Key &k) const
+            {
+                const std::hash<std::string_view> h;
+                return h(k.first) * 31 + h(k.second);
+            }
+        };
+        std::unordered_set<Key, KeyHash> importantKeys;
         for (const OutRule &rule : rules)
             for (const auto &d : rule.declarations)
                 if (d.important)
                     for (const auto &s : rule.selectors) importantKeys.insert({s, family(d.property)});
-        std::map<Key, std::vector<Placed>> placed;
+        std::unordered_map<Key, std::vector<Placed>, KeyHash> placed;
         std::vector<Placed> importants;
         std::size_t position = 0;
         std::string css;
@@ -365,11 +373,13 @@ private:
                     if (d.important != (pass == 1)) continue;
                     writeDeclaration(css, d);
                     const Placed p{position++, d.precedence, &rule, &d};
-                    if (!importantKeys.empty())
+                    if (!importantKeys.empty()) {
+                        const std::string_view f = family(d.property);
                         for (const auto &s : rule.selectors) {
-                            const Key key{s, family(d.property)};
+                            const Key key{s, f};
                             if (importantKeys.count(key)) placed[key].push_back(p);
                         }
+                    }
                     if (d.important) importants.push_back(p);
                 }
             css += "}\n";

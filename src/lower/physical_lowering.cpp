@@ -121,7 +121,7 @@ private:
             filterProperty(inside ? P::PageBreakInside : name == "break-before" ? P::PageBreakBefore : P::PageBreakAfter);
         if (items.size() != 1 || !isTokenOf(*items[0], TokenType::Ident))
             return fail(std::string(name) + " takes one keyword");
-        const std::string word = lowerCopy(items[0]->token.value);
+        const std::string word = lowerCopy(items[0]->token.value());
         std::string_view mapped;
         if (word == "auto" || word == "avoid" || (!inside && (word == "left" || word == "right" || word == "always")))
             mapped = word;
@@ -137,7 +137,7 @@ private:
 
     bool fontVariantCaps(const Items &items) {
         if (items.size() == 1 && (isIdentOf(*items[0], "small-caps") || isIdentOf(*items[0], "normal"))) {
-            emit("font-variant", lowerCopy(items[0]->token.value));
+            emit("font-variant", lowerCopy(items[0]->token.value()));
             return true;
         }
         return fail("only small-caps and normal of font-variant-caps reach the filter");
@@ -147,7 +147,7 @@ private:
     bool anything(const FilterProperty &property, const Items &items) {
         std::string text;
         if (items.size() == 1 && (isIdentOf(*items[0], "none") || isIdentOf(*items[0], "auto"))) {
-            emit(property.name, lowerCopy(items[0]->token.value));
+            emit(property.name, lowerCopy(items[0]->token.value()));
             return true;
         }
         if (items.size() % 2 != 0)
@@ -338,12 +338,12 @@ private:
                         return fail("a font family that is neither a name nor a string");
                     if (!family.empty())
                         family += ' ';
-                    serializeIdentifier(family, v->token.value);
+                    serializeIdentifier(family, v->token.value());
                 }
             }
             if (family.empty())
                 return fail("an empty font family");
-            if (leading && !quoted && run.size() == 1 && isSystemFamily(lowerCopy(run[0]->token.value))) {
+            if (leading && !quoted && run.size() == 1 && isSystemFamily(lowerCopy(run[0]->token.value()))) {
                 ++skipped;
             } else {
                 leading = false;
@@ -393,7 +393,7 @@ private:
             if (isIdentOf(v, "normal"))
                 continue;
             if (isIdentOf(v, "italic") || isIdentOf(v, "oblique")) {
-                parts.push_back(lowerCopy(v.token.value));
+                parts.push_back(lowerCopy(v.token.value()));
                 Quantity angle;
                 if (isIdentOf(v, "oblique") && i + 1 < items.size() && isTokenOf(*items[i + 1], TokenType::Dimension) &&
                     quantityOfToken(items[i + 1]->token, context_.lengths, angle) &&

@@ -35,7 +35,7 @@ bool isToken(const ComponentValue &v, TokenType type)
 
 bool isDelim(const ComponentValue &v, char c)
 {
-    return isToken(v, TokenType::Delim) && v.token.value.size() == 1 && v.token.value[0] == c;
+    return isToken(v, TokenType::Delim) && v.token.value().size() == 1 && v.token.value()[0] == c;
 }
 
 std::string lowerAscii(std::string s)
@@ -171,7 +171,7 @@ public:
                 continue;
             }
             if (isDelim(v, '>') || isDelim(v, '+') || isDelim(v, '~')) {
-                const char c = v.token.value[0];
+                const char c = v.token.value()[0];
                 if (!current.empty()) {
                     parts.push_back(std::move(current));
                     current.clear();
@@ -264,21 +264,21 @@ private:
             const ComponentValue *next = i + 1 < simple.size() ? simple[i + 1] : nullptr;
             if (isToken(v, TokenType::Ident)) {
                 std::string name;
-                serializeIdentifier(name, v.token.value);
+                serializeIdentifier(name, v.token.value());
                 setType(alts, name);
             } else if (isDelim(v, '*')) {
                 setType(alts, "*");
             } else if (isDelim(v, '|')) {
                 for (auto &a : alts) a.compounds.back().type += '|';
             } else if (isToken(v, TokenType::Hash)) {
-                if (!v.token.hashIsId) return {"\"#" + v.token.value + "\" is no id"};
+                if (!v.token.hashIsId) return {"\"#" + std::string(v.token.value()) + "\" is no id"};
                 std::string text = "#";
-                serializeIdentifier(text, v.token.value);
+                serializeIdentifier(text, v.token.value());
                 appendRest(alts, text);
             } else if (isDelim(v, '.')) {
                 if (!next || !isToken(*next, TokenType::Ident)) return {"a \".\" without a class name"};
                 std::string text = ".";
-                serializeIdentifier(text, next->token.value);
+                serializeIdentifier(text, next->token.value());
                 appendRest(alts, text);
                 ++i;
             } else if (v.kind == ComponentValue::Kind::Block && v.token.type == TokenType::LeftSquare) {
@@ -308,12 +308,12 @@ private:
     {
         if (isToken(v, TokenType::Ident)) {
             std::string text = prefix;
-            serializeIdentifier(text, v.token.value);
+            serializeIdentifier(text, v.token.value());
             appendRest(alts, text);
             return {};
         }
         if (v.kind != ComponentValue::Kind::Function) return {"a \":\" without a name"};
-        const std::string name = lowerAscii(v.token.value);
+        const std::string name = lowerAscii(std::string(v.token.value()));
         if (prefix == ":" && (name == "is" || name == "where" || name == "matches" || name == "any" ||
                               name == "-webkit-any" || name == "-moz-any")) {
             Alternatives args;
@@ -329,7 +329,7 @@ private:
             return {};
         }
         std::string text = prefix;
-        serializeIdentifier(text, v.token.value);
+        serializeIdentifier(text, v.token.value());
         text += "(" + serializeTrimmed(v.children) + ")";
         appendRest(alts, text);
         return {};

@@ -63,8 +63,9 @@ public:
     std::vector<FlatRule> run(std::string_view css)
     {
         Context top;
+        std::vector<BlockItem> one; // reused for each top-level item
         parseStyleSheet(css, [&](BlockItem &&item) {
-            std::vector<BlockItem> one;
+            one.clear();
             one.push_back(std::move(item));
             walk(std::move(one), top);
         });
@@ -84,7 +85,7 @@ private:
         offsets_.push_back(offset);
     }
 
-    void walk(std::vector<BlockItem> items, const Context &context)
+    void walk(std::vector<BlockItem> &&items, const Context &context)
     {
         FlatRule current;
         bool open = false;
@@ -221,8 +222,8 @@ private:
         for (const auto &v : rule.prelude) {
             const auto type = v.kind == ComponentValue::Kind::Token ? v.token.type : TokenType::EndOfFile;
             if (type == TokenType::Whitespace) continue;
-            if (type == TokenType::Ident) name += v.token.value;
-            else if (type == TokenType::Delim && v.token.value == ".") name += '.';
+            if (type == TokenType::Ident) name += v.token.value();
+            else if (type == TokenType::Delim && v.token.value() == ".") name += '.';
             else if (type == TokenType::Comma) {
                 names.push_back(std::move(name));
                 name.clear();

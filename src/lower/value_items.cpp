@@ -104,8 +104,8 @@ bool lowerLength(const FilterProperty &property, G grammar, const ComponentValue
     const Token &t = item.token;
     if (item.kind == ComponentValue::Kind::Function) {
         Quantity q;
-        if (!isMathFunction(t.value)) {
-            reason = t.value + "() is not a length the filter can read";
+        if (!isMathFunction(t.value())) {
+            reason = std::string(t.value()) + "() is not a length the filter can read";
             return false;
         }
         if (!foldMath(item, context.lengths, q, reason))
@@ -133,7 +133,7 @@ bool lowerLength(const FilterProperty &property, G grammar, const ComponentValue
     }
     switch (t.type) {
     case TokenType::Ident: {
-        const std::string word = lowerCopy(t.value);
+        const std::string word = lowerCopy(t.value());
         if (lengthKeyword(grammar, word, out))
             return true;
         reason = "\"" + word + "\" is no length the filter can read for " + std::string(property.name);
@@ -160,20 +160,20 @@ bool lowerLength(const FilterProperty &property, G grammar, const ComponentValue
     case TokenType::Percentage: case TokenType::Dimension: {
         Quantity q;
         if (!quantityOfToken(t, context.lengths, q) || q.kind != Quantity::Kind::Length) {
-            reason = "the unit \"" + t.unit + "\" is no length";
+            reason = "the unit \"" + std::string(t.unit()) + "\" is no length";
             return false;
         }
         if (!negativeOk && t.number < 0) {
             reason = "a negative length for " + std::string(property.name);
             return false;
         }
-        if (t.type == TokenType::Dimension && isFilterUnit(t.unit)) {
+        if (t.type == TokenType::Dimension && isFilterUnit(t.unit())) {
             if (!std::isfinite(t.number) || std::fabs(t.number) > largestWrittenNumber) {
                 reason = "a number too large for the filter";
                 return false;
             }
             appendNumber(out, t.number);
-            out += lowerCopy(t.unit);
+            out += lowerCopy(t.unit());
             return true;
         }
         return appendQuantity(out, q, reason);
@@ -188,7 +188,7 @@ bool lowerLength(const FilterProperty &property, G grammar, const ComponentValue
 bool lowerCount(const FilterProperty &property, const ComponentValue &item, const ItemContext &context,
                 std::string &out, std::string &reason) {
     double n = 0;
-    if (item.kind == ComponentValue::Kind::Function && isMathFunction(item.token.value)) {
+    if (item.kind == ComponentValue::Kind::Function && isMathFunction(item.token.value())) {
         Quantity q;
         if (!foldMath(item, context.lengths, q, reason))
             return false;
@@ -219,7 +219,7 @@ bool lowerFontWeight(const FilterProperty &property, const ComponentValue &item,
                      std::string &out, std::string &reason) {
     double n = 0;
     if (isTokenOf(item, TokenType::Ident)) {
-        const std::string word = lowerCopy(item.token.value);
+        const std::string word = lowerCopy(item.token.value());
         if (word != "light" && takesKeyword(property, word)) {
             out += word;
             return true;
@@ -229,7 +229,7 @@ bool lowerFontWeight(const FilterProperty &property, const ComponentValue &item,
     }
     if (isTokenOf(item, TokenType::Number)) {
         n = item.token.number;
-    } else if (item.kind == ComponentValue::Kind::Function && isMathFunction(item.token.value)) {
+    } else if (item.kind == ComponentValue::Kind::Function && isMathFunction(item.token.value())) {
         Quantity q;
         if (!foldMath(item, context.lengths, q, reason))
             return false;
@@ -267,7 +267,7 @@ bool lowerKeyword(const FilterProperty &property, const ComponentValue &item, st
         reason = "the filter takes only keywords for " + std::string(property.name);
         return false;
     }
-    std::string word = lowerCopy(item.token.value);
+    std::string word = lowerCopy(item.token.value());
     for (const KeywordAlias &alias : keywordAliases) {
         if (alias.property == property.id && alias.word == word) {
             word = alias.filterWord;
@@ -307,11 +307,11 @@ bool isTokenOf(const ComponentValue &v, TokenType type) {
 }
 
 bool isDelimOf(const ComponentValue &v, char c) {
-    return isTokenOf(v, TokenType::Delim) && v.token.value.size() == 1 && v.token.value[0] == c;
+    return isTokenOf(v, TokenType::Delim) && v.token.value().size() == 1 && v.token.value()[0] == c;
 }
 
 bool isIdentOf(const ComponentValue &v, std::string_view lowerWord) {
-    return isTokenOf(v, TokenType::Ident) && equalsLower(v.token.value, lowerWord);
+    return isTokenOf(v, TokenType::Ident) && equalsLower(v.token.value(), lowerWord);
 }
 
 bool lowerItem(const FilterProperty &property, ValueGrammar grammar, const ComponentValue &item,

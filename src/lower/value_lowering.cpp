@@ -75,7 +75,7 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
         // initial, and unset where the property is not inherited, is the
         // initial value of the filter's own list; inherit (and unset where
         // the property is inherited) is what the filter does anyway.
-        const std::string word = lowerCopy(items[0]->token.value);
+        const std::string word = lowerCopy(items[0]->token.value());
         const orvo::PropertyEntry *entry = own ? findModelEntry(name) : nullptr;
         if (entry && *entry->initialValue && (word == "initial" || (word == "unset" && !entry->inherited)))
             return lowerDeclaration(name, parseComponentValues(entry->initialValue), scope, options);

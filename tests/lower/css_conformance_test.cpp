@@ -62,7 +62,7 @@ const char *kindName(TokenType type)
 json numberJson(const char *kind, const Token &t)
 {
     json j = json::array({kind, t.number, t.isInteger ? "integer" : "number"});
-    if (t.type == TokenType::Dimension) j.push_back(t.unit);
+    if (t.type == TokenType::Dimension) j.push_back(t.unit());
     return j;
 }
 
@@ -72,7 +72,7 @@ json toJson(const ComponentValue &value, bool topLevel)
 {
     const Token &t = value.token;
     if (value.kind == ComponentValue::Kind::Function) {
-        json j = json::array({"function", t.value});
+        json j = json::array({"function", t.value()});
         for (const auto &child : value.children) j.push_back(toJson(child, false));
         return j;
     }
@@ -82,15 +82,15 @@ json toJson(const ComponentValue &value, bool topLevel)
         return j;
     }
     switch (t.type) {
-    case TokenType::Ident: return json::array({"ident", t.value});
-    case TokenType::Function: return json::array({"function", t.value});
-    case TokenType::AtKeyword: return json::array({"at-keyword", t.value});
-    case TokenType::Hash: return json::array({"hash", t.value, t.hashIsId ? "id" : "unrestricted"});
-    case TokenType::String: return json::array({"string", t.value});
+    case TokenType::Ident: return json::array({"ident", t.value()});
+    case TokenType::Function: return json::array({"function", t.value()});
+    case TokenType::AtKeyword: return json::array({"at-keyword", t.value()});
+    case TokenType::Hash: return json::array({"hash", t.value(), t.hashIsId ? "id" : "unrestricted"});
+    case TokenType::String: return json::array({"string", t.value()});
     case TokenType::BadString: return json::array({"error", "bad-string"});
-    case TokenType::Url: return json::array({"url", t.value});
+    case TokenType::Url: return json::array({"url", t.value()});
     case TokenType::BadUrl: return json::array({"error", "bad-url"});
-    case TokenType::Delim: return t.value;
+    case TokenType::Delim: return t.value();
     case TokenType::Number: return numberJson("number", t);
     case TokenType::Percentage: return numberJson("percentage", t);
     case TokenType::Dimension: return numberJson("dimension", t);

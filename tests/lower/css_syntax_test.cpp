@@ -58,7 +58,7 @@ TEST(CssParse, NestingPastTheLimitIsFlattened)
     }
     EXPECT_EQ(depth, kMaxNesting);
     ASSERT_EQ(level->size(), 1u);
-    EXPECT_EQ(level->front().token.value, "x");
+    EXPECT_EQ(level->front().token.value(), "x");
 }
 
 TEST(CssParse, LineNumbers)
