@@ -1,10 +1,11 @@
-# Makes the id enumeration and the id-ordered name list from one gperf keyword
+# Makes the id enumeration and the id-ordered name list from one keyword
 # list, so that ids, names and the lookup can never disagree.
 #
-#   cmake -DLIST=<x.gperf> -DENUM=<EnumName> -DHEADER=<x_ids.h> -DNAMES=<x_names.inc>
+#   cmake -DLIST=<x.list> -DENUM=<EnumName> -DHEADER=<x_ids.h> -DNAMES=<x_names.inc>
 #         -P generate_keyword_ids.cmake
 #
-# Each keyword line is "name, id[, ...]"; ids must run from 1 without gaps.
+# Each keyword line is "name, id"; lines that start with "#" are comments;
+# ids must run from 1 without gaps.
 # Enumerator names are the name in upper camel case, split at "-", with an N
 # in front when the name starts with a digit ("700" -> N700); the keyword
 # "none" becomes NoneKeyword, since None is the 0 of "no such name".
@@ -17,17 +18,12 @@ endforeach()
 file(STRINGS "${LIST}" lines)
 get_filename_component(list_name "${LIST}" NAME)
 
-set(section 0)
 set(count 0)
 foreach(line IN LISTS lines)
-  if(line STREQUAL "%%")
-    math(EXPR section "${section} + 1")
+  if(line STREQUAL "" OR line MATCHES "^#")
     continue()
   endif()
-  if(NOT section EQUAL 1 OR line STREQUAL "" OR line MATCHES "^#")
-    continue()
-  endif()
-  if(NOT line MATCHES "^([^, ]+), *([0-9]+)")
+  if(NOT line MATCHES "^([^, ]+), *([0-9]+)$")
     message(FATAL_ERROR "${list_name}: unreadable keyword line: ${line}")
   endif()
   set(name "${CMAKE_MATCH_1}")

@@ -1,8 +1,8 @@
 #pragma once
 // Property names and value keywords as small numbers. The lists live in
-// properties.gperf and values.gperf; the build generates the perfect-hash
-// lookups and the enumerations PropertyId and ValueId (property_ids.h,
-// value_ids.h) from them.
+// properties.list and values.list; the build generates the enumerations
+// PropertyId and ValueId (property_ids.h, value_ids.h) and the id-ordered
+// names from them, and keyword_index.h indexes those names.
 //
 // Enumerator names are the CSS text in upper camel case, split at "-":
 // "background-color" -> PropertyId::BackgroundColor, "z-index" -> ZIndex,
@@ -17,22 +17,6 @@
 #include "model/value_ids.h"    // generated: enum class ValueId : std::int16_t
 
 namespace orvo {
-
-struct PropertyEntry {
-    const char *name;         // lower case
-    std::int32_t id;          // a PropertyId
-    const char *initialValue; // "" where none is given
-    std::int64_t inherited;   // 0 or 1
-};
-
-struct ValueEntry {
-    const char *name;
-    std::int32_t id; // a ValueId
-};
-
-// Exact, case-sensitive lookups; null for a text in neither list.
-const PropertyEntry *findProperty(const char *text, std::size_t length);
-const ValueEntry *findValue(const char *text, std::size_t length);
 
 // Property names match without regard to ASCII case.
 PropertyId propertyIdOf(std::string_view name);

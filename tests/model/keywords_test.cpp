@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -48,54 +47,13 @@ TEST(PropertyTable, EveryPropertyMapsNameToIdAndBack)
         EXPECT_GE(text.size(), 3u);
         EXPECT_LE(text.size(), 21u);
 
-        const PropertyEntry *entry = findProperty(name, text.size());
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->id, n);
-        EXPECT_STREQ(entry->name, name);
-        EXPECT_TRUE(entry->inherited == 0 || entry->inherited == 1);
         EXPECT_EQ(propertyIdOf(text), id);
         EXPECT_EQ(propertyIdOf(upper(text)), id);
 
-        // findProperty is exact: no case folding, no extra or missing letter.
-        const std::string shouted = upper(text);
-        EXPECT_EQ(findProperty(shouted.c_str(), shouted.size()), nullptr);
+        // No extra or missing letter.
         const std::string longer = text + "s";
-        EXPECT_EQ(findProperty(longer.c_str(), longer.size()), nullptr);
         EXPECT_EQ(propertyIdOf(longer), PropertyId::None);
         EXPECT_EQ(propertyIdOf(text.substr(0, text.size() - 1)), PropertyId::None);
-    }
-}
-
-TEST(PropertyTable, InitialValuesAndInheritedFlagsTravelWithTheEntries)
-{
-    struct Initial {
-        const char *value;
-        std::set<int> ids;
-    };
-    const Initial initials[] = {
-        {"scroll", {1}}, {"transparent", {2}}, {"repeat", {5}}, {"collapse", {6}}, {"top", {21}},
-        {"ltr", {29}}, {"inline", {30}}, {"show", {31}}, {"outside", {45}}, {"disc", {46}},
-        {"invert", {57}}, {"visible", {60}}, {"static", {69}}, {"left", {74}}, {"baseline", {82}},
-        {"inherit", {83}},
-        {"0", {7, 47, 48, 49, 50, 54, 61, 62, 63, 64, 77}},
-        {"medium", {16, 17, 18, 19, 34, 59}},
-        {"auto", {20, 23, 28, 40, 41, 51, 65, 66, 67, 68, 71, 72, 73, 80, 86, 88}},
-        {"normal", {36, 37, 38, 39, 42, 43, 81, 84, 87}},
-        {"2", {56, 85}},
-    };
-    const std::set<int> inherited = {6,  7,  21, 24, 28, 29, 31, 33, 34, 35, 36, 37, 38, 39, 42,
-                                     43, 44, 45, 46, 56, 65, 70, 74, 77, 79, 84, 85, 87, 98, 99};
-    for (int n = 1; n <= propertyCount; ++n) {
-        const char *name = propertyNameOf(static_cast<PropertyId>(n));
-        ASSERT_NE(name, nullptr);
-        const PropertyEntry *entry = findProperty(name, std::strlen(name));
-        ASSERT_NE(entry, nullptr);
-        const char *expected = "";
-        for (const Initial &initial : initials)
-            if (initial.ids.count(n))
-                expected = initial.value;
-        EXPECT_STREQ(entry->initialValue, expected) << name;
-        EXPECT_EQ(entry->inherited, inherited.count(n) ? 1 : 0) << name;
     }
 }
 
@@ -103,8 +61,6 @@ TEST(PropertyTable, NamedCases)
 {
     EXPECT_EQ(propertyIdOf("color"), PropertyId::Color);
     EXPECT_EQ(propertyIdOf("CoLoR"), PropertyId::Color);
-    EXPECT_NE(findProperty("color", 5), nullptr);
-    EXPECT_EQ(findProperty("Color", 5), nullptr);
     EXPECT_EQ(propertyIdOf("background-attachment"), PropertyId::BackgroundAttachment);
     EXPECT_EQ(propertyIdOf("text-decoration-color"), PropertyId::TextDecorationColor);
     // 22 characters: rejected before hashing, even with a real name inside.
@@ -114,7 +70,6 @@ TEST(PropertyTable, NamedCases)
     EXPECT_EQ(propertyIdOf(""), PropertyId::None);
     EXPECT_EQ(propertyIdOf("t"), PropertyId::None);
     EXPECT_EQ(propertyIdOf("to"), PropertyId::None);
-    EXPECT_EQ(findProperty(nullptr, 5), nullptr);
     // The length is what counts, not a terminator.
     EXPECT_EQ(propertyIdOf(std::string_view("topless", 3)), PropertyId::Top);
     EXPECT_EQ(propertyIdOf(std::string_view("top\0", 4)), PropertyId::None);
@@ -187,10 +142,6 @@ TEST(ValueTable, EveryKeywordMapsNameToIdAndBack)
         EXPECT_GE(text.size(), 3u);
         EXPECT_LE(text.size(), 20u);
 
-        const ValueEntry *entry = findValue(name, text.size());
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->id, n);
-        EXPECT_STREQ(entry->name, name);
         EXPECT_EQ(valueIdOf(text), id);
 
         // Keywords never fold case.
@@ -233,8 +184,8 @@ TEST(ValueTable, NamedCases)
 }
 
 // Every text one byte away from a name (any byte changed, dropped or added)
-// is found exactly when it is itself a name: the lookups accept nothing else,
-// and the exact keyword id lookup finds what the list has.
+// is found exactly when it is itself a name (a property's in any ASCII case):
+// the lookups accept nothing else.
 TEST(KeywordTables, TextsNextToTheNamesAreRejected)
 {
     std::set<std::string> properties;
@@ -245,18 +196,20 @@ TEST(KeywordTables, TextsNextToTheNamesAreRejected)
         values.insert(valueNameOf(static_cast<ValueId>(n)));
 
     auto check = [&](const std::string &text) {
-        const PropertyEntry *property = findProperty(text.c_str(), text.size());
-        ASSERT_EQ(property != nullptr, properties.count(text) == 1) << text;
-        if (property) {
-            ASSERT_EQ(property->name, text);
+        std::string lowered = text;
+        for (char &c : lowered)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        const PropertyId property = propertyIdOf(text);
+        ASSERT_EQ(property != PropertyId::None, properties.count(lowered) == 1) << text;
+        if (property != PropertyId::None) {
+            ASSERT_EQ(propertyNameOf(property), lowered);
         }
-        const ValueEntry *value = findValue(text.c_str(), text.size());
-        ASSERT_EQ(value != nullptr, values.count(text) == 1) << text;
-        if (value) {
-            ASSERT_EQ(value->name, text);
+        const ValueId value = valueIdOf(text);
+        ASSERT_EQ(value != ValueId::None, values.count(text) == 1) << text;
+        if (value != ValueId::None) {
+            ASSERT_EQ(valueNameOf(value), text);
         }
-        // The id lookup has an index of its own: it must agree with the list.
-        ASSERT_EQ(valueIdOf(text), value ? static_cast<ValueId>(value->id) : ValueId::None) << text;
     };
     std::set<std::string> all = properties;
     all.insert(values.begin(), values.end());
