@@ -253,20 +253,6 @@ void appendTwipsAsPoints(ValueText &out, std::int32_t twips) {
     out.append(std::string_view(at, static_cast<std::size_t>(end - at)));
 }
 
-void appendPoints(ValueText &out, double points) {
-    // Nearly every value is a whole number of twips over 20: written from the
-    // whole number (the same text as the general form below, without its
-    // cost). Anything else, and minus zero, goes through to_chars.
-    const double twentieths = std::nearbyint(points * 20.0);
-    if (std::fabs(twentieths) < 200000.0 && twentieths / 20.0 == points && !(twentieths == 0 && std::signbit(points))) {
-        appendTwipsAsPoints(out, static_cast<std::int32_t>(twentieths));
-        return;
-    }
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, points, std::chars_format::general, 6);
-    out.append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
-}
-
 void appendInteger(ValueText &out, std::int32_t value) {
     char digits[16];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
@@ -295,10 +281,6 @@ void appendColour(ValueText &out, std::uint32_t colour) {
         text[2 + 2 * channel] = hex[byte & 0xF];
     }
     out.append(std::string_view(text, sizeof text));
-}
-
-std::string formatPoints(double points) {
-    return formatted([&](ValueText &text) { appendPoints(text, points); });
 }
 
 std::string formatInteger(std::int32_t value) {

@@ -64,11 +64,9 @@ private:
 // Value formatters. The append forms write straight into a value being built;
 // the format forms are the same text as a new string.
 
-// Shortest general notation with at most 6 significant digits: 12, 12.5,
-// 0.05, -18, 1638.35 (independent of the C locale).
-void appendPoints(ValueText &out, double points);
-// A whole number of twips as points (twips / 20), the same text as
-// appendPoints(twips / 20.0) without floating point for nearly all values.
+// A whole number of twips as points (twips / 20) in the shortest general
+// notation with at most 6 significant digits: 12, 12.5, 0.05, -18, 1638.35
+// (independent of the C locale), without floating point below 10,000 points.
 void appendTwipsAsPoints(ValueText &out, std::int32_t twips);
 // Decimal digits, "-" before negatives.
 void appendInteger(ValueText &out, std::int32_t value);
@@ -77,7 +75,6 @@ void appendPixels(ValueText &out, std::uint16_t twips, int screenDpi);
 // "#RRGGBB" in upper-case hexadecimal from 0x00BBGGRR; bits 24-31 ignored.
 void appendColour(ValueText &out, std::uint32_t colour);
 
-std::string formatPoints(double points);
 std::string formatInteger(std::int32_t value);
 std::string formatPixels(std::uint16_t twips, int screenDpi);
 std::string formatColour(std::uint32_t colour);

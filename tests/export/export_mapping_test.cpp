@@ -1,6 +1,7 @@
 // The declarations one style record header becomes, and the value formatters.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -40,33 +41,42 @@ std::string valueOf(const OrvoStyleRecordHeader &record, PropertyId property, in
     return seen > 1 ? "*" + std::to_string(seen) : value;
 }
 
-TEST(ExportFormatters, Points) {
-    const struct {
-        double points;
-        const char *text;
-    } cases[] = {
-        {12, "12"},           {12.5, "12.5"},         {0.05, "0.05"},      {-18, "-18"},
-        {1638.35, "1638.35"}, {-1638.4, "-1638.4"},   {0, "0"},            {-1.5, "-1.5"},
-        {10.5, "10.5"},       {3 / 20.0, "0.15"},     {24691 / 20.0, "1234.55"},
-        {1 / 3.0, "0.333333"}, // six significant digits, no more
-        {100, "100"},         {1000, "1000"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(formatPoints(c.points), c.text) << c.points;
+std::string twipsAsPoints(std::int32_t twips) {
+    ValueText text;
+    appendTwipsAsPoints(text, twips);
+    return std::string(text.view());
 }
 
-TEST(ExportFormatters, TwipsAsPointsAreThePointsOfEveryTwipsValue) {
+TEST(ExportFormatters, TwipsAsPoints) {
+    const struct {
+        std::int32_t twips;
+        const char *text;
+    } cases[] = {
+        {240, "12"},          {250, "12.5"},          {1, "0.05"},        {-360, "-18"},
+        {32767, "1638.35"},   {-32768, "-1638.4"},    {0, "0"},           {-30, "-1.5"},
+        {210, "10.5"},        {3, "0.15"},            {7, "0.35"},        {-7, "-0.35"},
+        {10, "0.5"},          {24691, "1234.55"},     {2000, "100"},      {20000, "1000"},
+        {65535, "3276.75"},   {199999, "9999.95"},    // the last with six significant digits
+        {200000, "10000"},    {200001, "10000"},      {200010, "10000.5"}, // one decimal digit left
+        {2147483647, "1.07374e+08"},                  {-2147483647 - 1, "-1.07374e+08"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(twipsAsPoints(c.twips), c.text) << c.twips;
+}
+
+TEST(ExportFormatters, TwipsAsPointsAreTheGeneralNotationOfEveryTwipsValue) {
     // Every value a signed or unsigned 16-bit twips field can hold, and a few
-    // past the range where six significant digits no longer hold the decimal.
-    auto check = [](std::int32_t twips) {
-        ValueText text;
-        appendTwipsAsPoints(text, twips);
-        return std::string(text.view()) == formatPoints(twips / 20.0);
+    // past the range where six significant digits no longer hold the decimal,
+    // against the standard library's general notation of twips / 20.
+    auto reference = [](std::int32_t twips) {
+        char digits[32];
+        const auto result = std::to_chars(digits, digits + sizeof digits, twips / 20.0, std::chars_format::general, 6);
+        return std::string(digits, result.ptr);
     };
     for (std::int32_t twips = -65536; twips <= 65536; ++twips)
-        ASSERT_TRUE(check(twips)) << twips;
+        ASSERT_EQ(twipsAsPoints(twips), reference(twips)) << twips;
     for (std::int32_t twips : {199999, 200000, 200001, -200000, 123456789, -2147483647 - 1, 2147483647})
-        EXPECT_TRUE(check(twips)) << twips;
+        EXPECT_EQ(twipsAsPoints(twips), reference(twips)) << twips;
 }
 
 TEST(ExportFormatters, IntegersAndColours) {

@@ -65,6 +65,8 @@ TEST(PrepareFilterTextErrors, NameTheFileAndTheLine) {
     };
     EXPECT_EQ(message("a\nb\n\xE9", InputEncoding::Utf8),
               "in.css: line 3 is not valid UTF-8 (byte 4); use --encoding ansi for 8-bit text");
+    EXPECT_EQ(message("\xEF\xBB\xBFp\n\xE9", InputEncoding::Auto), // the byte counts from the mark
+              "in.css: line 2 is not valid UTF-8 (byte 5); use --encoding ansi for 8-bit text");
     EXPECT_EQ(message("\xC0\xAF", InputEncoding::Utf8).substr(0, 30), "in.css: line 1 is not valid UT"); // overlong
     EXPECT_EQ(message("\xED\xA0\x80", InputEncoding::Utf8).substr(0, 30), "in.css: line 1 is not valid UT"); // surrogate
     EXPECT_EQ(message(std::string("p\n{\0}", 5), InputEncoding::Auto),
@@ -78,6 +80,7 @@ TEST(AnsiCodePage, ConvertsBothWays) {
     EXPECT_EQ(ansiToUtf8("Cr\xE8me \x80"), "Cr\xC3\xA8me \xE2\x82\xAC");
     EXPECT_EQ(ansiToUtf16("\x93q\x94"), u"\u201Cq\u201D");
     EXPECT_EQ(utf16ToAnsi(u"\u20AC\u00E9\u2713"), "\x80\xE9?"); // the check mark has no place in 1252
+    EXPECT_EQ(utf16ToAnsi(u"\u00A0\u00FF"), "\xA0\xFF"); // the ends of the range that maps to itself
 }
 
 TEST(Utf16ToUtf8, WritesPairsAndReplacesLoneSurrogates) {

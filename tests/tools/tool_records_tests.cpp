@@ -7,6 +7,7 @@
 #include <string>
 
 #include "filter_calls.h"
+#include "host/style_block_builder.h"
 #include "host_block.h"
 #include "record_json.h"
 #include "record_text.h"
@@ -127,6 +128,22 @@ TEST(ToolHostBlock, HoldsTheRecordsInOrderAndNothingForAnEmptyTable) {
     ASSERT_EQ(back.size(), styles.size());
     for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i].name, styles[i].name);
     EXPECT_EQ(exportStyles({}), "");
+
+    // A table of 48 bytes holds no styles, whatever its count claims.
+    orvo::host::StyleBlockBuilder claimed;
+    claimed.add(u"a").add(u"b").tableSize(48);
+    EXPECT_TRUE(readHostBlock(claimed.build()).empty());
+
+    // A record of size 0 would have every later record start where it does.
+    orvo::host::BlockLayout layout;
+    auto zeroSized = orvo::host::StyleBlockBuilder().add(u"a").add(u"b").build(&layout);
+    std::memset(zeroSized.data() + layout.records[0], 0, sizeof(std::uint32_t));
+    try {
+        readHostBlock(zeroSized, "z.block");
+        ADD_FAILURE() << "a record of size 0 was read";
+    } catch (const ToolError &e) {
+        EXPECT_STREQ(e.what(), "z.block: style 1 has recordSize 0");
+    }
 }
 
 TEST(ToolReadableDump, NamesFieldsWithTheirMeaning) {
