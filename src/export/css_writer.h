@@ -8,6 +8,7 @@
 #include "export/export_mapping.h"
 #include "filter/text_buffer.h"
 #include "model/keywords.h"
+#include "model/model_factory.h"
 
 namespace orvo {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/keyword_index.h"
+#include "model/model_factory.h"
 #include "parser/byte_runs.h"
 #include "parser/font_properties.h"
 #include "parser/shorthands.h"

@@ -15,6 +15,7 @@
 #include "host/record_dump.h"
 #include "import/import_driver.h"
 #include "import_run.h"
+#include "model/model_factory.h"
 #include "model/stylesheet.h"
 #include "parser/parser.h"
 #include "support/fault_injection.h"
