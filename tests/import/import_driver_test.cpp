@@ -11,7 +11,7 @@
 
 #include <orvocss/filter.h>
 
-#include "filter/record_staging_buffer.h"
+#include "filter/io/record_staging_buffer.h"
 #include "host/record_dump.h"
 #include "import/import_driver.h"
 #include "import_run.h"
