@@ -2,14 +2,17 @@
 # CI for the filter's reliability, run on every submission (after the
 # ordinary test suite; about 5 minutes on 8 cores):
 #   1. the reliability tests under ASan + UBSan (native-asan preset): the
-#      allocation and write failure sweeps, hostile blocks, limits,
+#      allocation failure sweep (its heap failures included: the sweep
+#      brings the emulation's operator new, see tests/reliability), the
+#      write failure sweep, hostile blocks, limits,
 #      concurrency and the corpus replay (skip with ORVO_SKIP_SANITIZER_SUITE=1
 #      when the caller has just run the whole native-asan suite);
 #   2. the concurrency test under ThreadSanitizer (build/native-tsan);
 #   3. the writable-globals check on the plain native library;
 #   4. every libFuzzer target (fuzz preset), in parallel, from the committed
 #      corpus with the dictionary: a fixed seed and a fixed number of runs
-#      per target (about 40 s each here), so that a submission's result does
+#      per target (about 40 s each here; export inputs up to 1 MB, the others
+#      up to 8 KB), so that a submission's result does
 #      not depend on luck; ORVO_FUZZ_SECONDS (default 150) caps each on a slow
 #      machine, which then runs a prefix of the same sequence.
 #      A crash fails the run; its input is kept in build/fuzz/crashes/ and
@@ -58,13 +61,16 @@ for t in $targets; do
     cp fuzz/corpus/"$t"/* "$work/$t"/ 2>/dev/null || true
     # Each target gets a share of the cores; the workers write to the work
     # copy, never to the committed corpus.
+    # The export's inputs reach 1 MB: blocks of many records and long names,
+    # whose text must stay within a small multiple of the block.
+    max_len=8192
     case $t in
         import) runs=160000 ;;
-        export) runs=90000 ;;
+        export) runs=90000; max_len=1048576 ;;
         roundtrip) runs=60000 ;;
         *) runs=6000000 ;;
     esac
-    build/fuzz/bin/orvocss_fuzz_$t -dict=fuzz/css.dict -seed=1 -runs="$runs" -max_total_time="$seconds" -max_len=8192 \
+    build/fuzz/bin/orvocss_fuzz_$t -dict=fuzz/css.dict -seed=1 -runs="$runs" -max_total_time="$seconds" -max_len="$max_len" \
         -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
         -artifact_prefix=build/fuzz/crashes/"$t"- "$work/$t" > "$work/$t.log" 2>&1 &
     pids="$pids $!:$t"

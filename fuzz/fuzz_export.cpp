@@ -1,7 +1,8 @@
 // Orvo_Export on fuzzed StyleDataBlocks: raw bytes, or a structure-aware
 // build that reaches the reduction and the declaration mapping; memory or
 // file output (see support/fuzz_inputs.h). The block is a global block of
-// exactly its size, so any read past its end is an ASan report.
+// exactly its size, so any read past its end is an ASan report; the text
+// must stay within a small multiple of the block (exportTextBound).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(r.handleWritten == (r.code == 0 && !input.fileOutput), "textOut written with code %d", r.code);
     if (r.code == 0) {
         FUZZ_CHECK(r.byteCount == r.text.size(), "byte count %u for %zu bytes", r.byteCount, r.text.size());
+        FUZZ_CHECK(r.text.size() <= exportTextBound(input.block.size()), "%zu bytes of text from a block of %zu",
+                   r.text.size(), input.block.size());
         if (!input.fileOutput) FUZZ_CHECK(r.blockSize == r.text.size() + 1, "text block of %zu bytes for %zu", r.blockSize, r.text.size());
     } else {
         FUZZ_CHECK(r.byteCount == 0xFFFFFFFFu, "byte count reported with code %d", r.code);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "filter/platform/platform.h"
+#include "import/import_driver.h"
 #include "model/stylesheet.h"
 #include "parser/parse_observer.h"
 #include "parser/parser.h"
@@ -82,6 +84,17 @@ public:
         add(offset, what);
     }
 
+    // A selector whose name is too long for a record is kept by the parser
+    // but makes no record: said once per text, at the rule that has it first.
+    void ruleKept(std::size_t offset, const orvo::Rule &rule) override {
+        for (const auto &selector : rule.selectors()) {
+            const std::string_view name = selector->text();
+            if (orvo::nameFitsRecord(name) || !tooLong_.emplace(name).second) continue;
+            add(offset, "selector \"" + std::string(name.substr(0, 40)) + "...\" (" + std::to_string(name.size()) +
+                            " characters) makes no record: a style name holds at most 32,766 characters");
+        }
+    }
+
     std::vector<std::string> take() { return std::move(lines_); }
 
 private:
@@ -91,6 +104,7 @@ private:
 
     std::string_view text_;
     std::vector<std::string> lines_;
+    std::set<std::string, std::less<>> tooLong_;
 };
 
 } // namespace

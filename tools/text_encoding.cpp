@@ -189,9 +189,12 @@ std::string utf16ToAnsi(std::u16string_view text) {
 #ifdef _WIN32
     if (text.empty()) return {};
     auto wide = reinterpret_cast<const wchar_t *>(text.data());
-    int n = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    // No look-alikes, as the filter converts: the same text in both builds.
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(text.size()), out.data(), n, nullptr,
+                        nullptr);
     return out;
 #else
     std::string out;

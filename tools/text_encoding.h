@@ -39,7 +39,8 @@ std::string utf16ToUtf8(std::u16string_view text);
 // that the export writes.
 std::string ansiToUtf8(std::string_view text);
 std::u16string ansiToUtf16(std::string_view text);
-// Characters the code page cannot hold become '?'.
+// Characters the code page cannot hold become '?' (look-alikes too, as in the
+// filter).
 std::string utf16ToAnsi(std::u16string_view text);
 
 bool isPlainAscii(std::string_view text);

@@ -98,21 +98,21 @@ private:
     std::vector<OrvoStyleRecordHeader> headers_;
 };
 
-// Whether the zero-terminated name of the record at offset is "body" in any
-// letter case. Read in place, with the bounds checks of readRecordName (a
-// name without a terminator inside the block is malformed), but without
-// making a copy of the name for every record that has a base.
-bool nameIsBody(const BlockView &block, std::uint64_t offset) {
+// Whether the name of the record at offset is "body" in any letter case.
+// Read in place, and no further than "body" and its terminator: a record
+// that has a base costs the same whatever the length of the base's name.
+bool nameIsBody(const BlockView &block, std::uint64_t offset, const OrvoStyleRecordHeader &header) {
     constexpr std::u16string_view body = u"body";
-    bool same = true;
-    std::size_t length = 0;
-    for (std::uint64_t at = offset + ORVO_RECORD_HEADER_SIZE;; at += 2, ++length) {
-        const char16_t unit = block.u16(at);
+    const std::uint8_t *name = block.data() + recordNameStart(block, offset, header);
+    const std::size_t units = header.nameSize / 2;
+    for (std::size_t i = 0; i <= body.size() && i < units; ++i) {
+        const auto unit = static_cast<char16_t>(name[2 * i] | name[2 * i + 1] << 8);
         if (unit == 0)
-            return same && length == body.size();
-        if (length >= body.size() || asciiLower(unit) != body[length])
-            same = false;
+            return i == body.size();
+        if (i == body.size() || asciiLower(unit) != body[i])
+            return false;
     }
+    return false; // "body" without its terminator inside the name's bytes
 }
 
 // Reduces a record against its base style, if it has one that the
@@ -123,9 +123,10 @@ void reduceRecord(StyleTableCopy &table, OrvoStyleRecordHeader &record) {
     if (basePosition <= 1 || basePosition > table.count())
         return;
     const auto baseIndex = static_cast<std::uint16_t>(basePosition - 1);
-    if (nameIsBody(table.block(), table.offsetOf(baseIndex)))
+    const OrvoStyleRecordHeader base = table.current(baseIndex);
+    if (nameIsBody(table.block(), table.offsetOf(baseIndex), base))
         return;
-    reduceAgainstBase(record, table.current(baseIndex));
+    reduceAgainstBase(record, base);
 }
 
 // A style that is written: its position in the table, where its selector
@@ -136,20 +137,12 @@ struct PlannedStyle {
     std::size_t selectorEnd;
 };
 
-// The zero-terminated UTF-16 name of the record at offset, without its
-// terminator, into name (its memory reused from record to record). A name
-// without a terminator inside the block is malformed.
-void readNameInto(const BlockView &block, std::uint64_t offset, std::u16string &name) {
-    const std::uint64_t first = offset + ORVO_RECORD_HEADER_SIZE;
-    std::uint64_t end = first;
-    const std::uint8_t *data = block.data();
-    const std::uint64_t size = block.size();
-    while (end + 2 <= size && (data[end] | data[end + 1]) != 0)
-        end += 2;
-    if (end + 2 > size) // no terminator inside the block
-        fail(FilterError::BadInput);
-    name.resize(static_cast<std::size_t>((end - first) / 2));
-    std::memcpy(name.data(), data + first, end - first);
+// The name of the record at offset, without its terminator, into name (its
+// memory reused from record to record).
+void readNameInto(const BlockView &block, std::uint64_t offset, const OrvoStyleRecordHeader &header,
+                  std::u16string &name) {
+    name.resize(recordNameLength(block, offset, header));
+    std::memcpy(name.data(), block.data() + offset + ORVO_RECORD_HEADER_SIZE, 2 * name.size());
 }
 
 // The style name as selector text in the ANSI code page, appended to
@@ -251,7 +244,7 @@ void writeStyleSheet(const BlockView &block, const OrvoStyleDataHeader &header, 
             continue;
         if (record.styleKind != ORVO_KIND_PARAGRAPH && record.styleKind != ORVO_KIND_CHARACTER)
             continue;
-        readNameInto(block, table.offsetOf(pos), name);
+        readNameInto(block, table.offsetOf(pos), record, name);
         // Only the first record named like the default style is the default style.
         if (!defaultStyleFound && record.nameSize >= 9 && isDefaultStyleName(name)) {
             defaultStyleFound = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filter/filter_error.h"
+#include "filter/platform/platform.h"
 #include "import/ansi_text.h"
 #include "import/box_mapping.h"
 #include "import/character_mapping.h"
@@ -69,6 +70,19 @@ bool asAsciiText(std::u16string_view wide, std::string &text)
 }
 
 } // namespace
+
+bool nameFitsRecord(std::string_view text)
+{
+    // As convertName decides: a byte gives at most one unit, a character of
+    // at most four bytes at least one.
+    if (text.size() <= largestAsciiName)
+        return true;
+    if (text.size() > 4 * (largestNameSize / 2))
+        return false;
+    // The units without the terminator; a failed conversion (0) gives an empty name.
+    const int units = platform::ansiToWide(text.data(), static_cast<int>(text.size()), nullptr, 0);
+    return units <= 0 || 2 * (static_cast<std::uint64_t>(units) + 1) <= largestNameSize;
+}
 
 bool styleExists(MappingContext &context)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include <orvocss/records.h>
 
@@ -11,6 +12,11 @@ namespace orvo {
 // One StyleRecord per distinct selector text, rule by rule in source order,
 // appended to staging. Returns the number of records written.
 std::uint32_t importStyles(Stylesheet &sheet, RecordStagingBuffer &staging);
+
+// Whether a selector text's UTF-16 name, with its terminator, fits a
+// record's 16-bit nameSize (32,766 characters of the ANSI code page); a
+// text whose name does not makes no record.
+bool nameFitsRecord(std::string_view text);
 
 // The properties whose presence, without a display keyword, makes a style a
 // table cell.

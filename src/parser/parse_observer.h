@@ -8,6 +8,8 @@
 
 namespace orvo {
 
+class Rule;
+
 enum class DropReason {
     AtRule,            // an at-rule statement or block was skipped
     EmptySelector,     // a block without selector text
@@ -37,6 +39,13 @@ public:
     // ShorthandWord the word that fitted nothing.
     virtual void declarationDropped(std::size_t offset, DropReason reason, std::string_view name,
                                     std::string_view value) = 0;
+    // A rule was added to the sheet. offset is where its selector text
+    // starts. A selector of it may still make no record (the import decides
+    // that, see nameFitsRecord); an observer that wants to say so looks here.
+    virtual void ruleKept(std::size_t offset, const Rule &rule) {
+        static_cast<void>(offset);
+        static_cast<void>(rule);
+    }
 };
 
 } // namespace orvo

@@ -106,6 +106,14 @@ private:
     std::string_view scanText() const { return scanView_; }
     // Where the collected text starts in the source (the cursor when nothing was collected).
     std::size_t scanTextOffset() const { return !scanOffsets_.empty() ? scanOffsets_[0] : cursor_; }
+    // With an observer: where its first byte that is not a blank stands (a
+    // line end after a comment is collected, and would count a line short).
+    std::size_t firstNonBlankOffset() const {
+        for (std::size_t i = 0; i < scanText_.size() && i < scanOffsets_.size(); ++i)
+            if (!isBlankByte(scanText_[i]))
+                return scanOffsets_[i];
+        return scanTextOffset();
+    }
     void reportRule(std::size_t offset, DropReason reason, std::string_view text) const {
         if (observer_)
             observer_->ruleDropped(offset, reason, text);
@@ -136,6 +144,7 @@ private:
     // and the rule whose "{" was passed last, for reports.
     std::size_t ruleTextOffset_ = 0;
     std::size_t openRuleOffset_ = 0;
+    std::size_t openRuleSelectorsOffset_ = 0; // its first selector byte
     std::string openRuleText_;
 };
 
@@ -174,8 +183,10 @@ int Parse::runParser(Stylesheet &sheet) {
             if (prior == ScanState::BetweenRules) {
                 ruleOpen = true;
                 openRuleOffset_ = ruleTextOffset_;
-                if (observer_)
+                if (observer_) {
                     openRuleText_.assign(scanText());
+                    openRuleSelectorsOffset_ = firstNonBlankOffset();
+                }
             }
         } else if (state_ == ScanState::BlockComplete) {
             if (prior == ScanState::InRuleBlock) {
@@ -191,6 +202,8 @@ int Parse::runParser(Stylesheet &sheet) {
                     cutDeclarationBlock(scanText(), declarations_);
                     // Both lists are emptied as the rule takes their elements.
                     sheet.addRule(factory.makeRule(selectorScratch_.pending, declarations_.pending, *sheet.arena()));
+                    if (observer_)
+                        observer_->ruleKept(openRuleSelectorsOffset_, *sheet.rules().back());
                 }
             } // else the block of an at-rule, reported when its "{" was reached
             selectorScratch_.pending.clear();

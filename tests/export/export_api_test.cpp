@@ -5,6 +5,7 @@
 #include <orvocss/filter.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,11 @@ TEST(ExportApi, SelectorTextKeepsTheNameButForSpaces) {
     EXPECT_EQ(css({style(bold, u"Zitat.x:y")}), "Zitat.x:y {\r\n\tfont-weight: bold;\r\n}\r\n");
     // Converted to the ANSI code page (1252): e with acute accent is 0xE9.
     EXPECT_EQ(css({style(bold, u"Caf\u00E9")}), "Caf\xE9 {\r\n\tfont-weight: bold;\r\n}\r\n");
+    // A look-alike of a character that cannot stand in a selector is not
+    // that character: fullwidth number sign, braces, solidus, commercial at
+    // and reverse solidus are "?" like any character the code page lacks.
+    EXPECT_EQ(css({style(bold, u"x\uFF03y")}), "x?y {\r\n\tfont-weight: bold;\r\n}\r\n");
+    EXPECT_EQ(css({style(bold, u"\uFF5B\uFF5D\uFF0F\uFF20\uFF3C\u2215")}), "?????? {\r\n\tfont-weight: bold;\r\n}\r\n");
 }
 
 TEST(ExportApi, ForbiddenCharacterFailsTheExportAndWritesNothing) {
@@ -524,6 +530,72 @@ TEST(ExportApi, NameWithoutTerminatorBeforeTheBlockEndIsBadInput) {
         block[i + 1] = 0;
     }
     EXPECT_EQ(exportToMemory(GlobalBlock::fromBytes(block)).code, ORVO_ERR_BAD_INPUT);
+}
+
+// A record's name is the nameSize bytes it declares, ending in a zero unit:
+// whatever follows them is never read as part of it.
+TEST(ExportApi, ANameIsTheBytesItsRecordDeclares) {
+    OrvoStyleRecordHeader bold = characterStyle();
+    bold.charValidFlags = ORVO_CHAR_FONT_WEIGHT;
+    bold.fontWeight = 700;
+    TestStyle ab = style(bold, u"AB");
+    ab.trailingBytes = 4; // zero bytes after the name, inside the record
+    host::BlockLayout layout;
+    const std::vector<std::uint8_t> good = test::styleBlockBytes({ab, style(bold, u"E")}, &layout);
+    const std::size_t record = layout.records[0];
+    const std::size_t name = record + ORVO_RECORD_HEADER_SIZE;
+    const auto put16 = [](std::vector<std::uint8_t> &b, std::size_t at, std::uint16_t v) { std::memcpy(&b[at], &v, 2); };
+    const auto nameSize = [&](std::vector<std::uint8_t> &b, std::uint16_t v) { put16(b, record + 246, v); };
+    const std::string rules = "AB {\r\n\tfont-weight: bold;\r\n}\r\nE {\r\n\tfont-weight: bold;\r\n}\r\n";
+    struct Case {
+        const char *what;
+        std::function<void(std::vector<std::uint8_t> &)> change;
+        OrvoFilterError code;
+    };
+    const Case cases[] = {
+        {"as built", [](auto &) {}, ORVO_OK},
+        // Once read on into the next record: "AB?" natively, "ABE" in the DLL.
+        {"terminator replaced", [&](auto &b) { put16(b, name + 4, u'C'); }, ORVO_ERR_BAD_INPUT},
+        {"zero bytes after the terminator", [&](auto &b) { nameSize(b, 10); }, ORVO_OK},
+        {"other units after the terminator",
+         [&](auto &b) {
+             nameSize(b, 10);
+             put16(b, name + 6, u'Z');
+         },
+         ORVO_OK},
+        {"terminator past nameSize", [&](auto &b) { nameSize(b, 4); }, ORVO_ERR_BAD_INPUT},
+        {"odd nameSize, terminator in its last whole unit", [&](auto &b) { nameSize(b, 7); }, ORVO_OK},
+        {"nameSize past recordSize", [&](auto &b) { nameSize(b, 12); }, ORVO_ERR_BAD_INPUT},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::uint8_t> bytes = good;
+        c.change(bytes);
+        const Exported result = exportToMemory(GlobalBlock::fromBytes(bytes));
+        EXPECT_EQ(result.code, c.code) << c.what;
+        EXPECT_EQ(result.text, c.code == ORVO_OK ? rules : "") << c.what;
+    }
+}
+
+// The comparison with "body" ends with the word: a longer name is another
+// name, whatever its length.
+TEST(ExportApi, OnlyABaseNamedBodyAndNothingMoreKeepsItsStylesWhole) {
+    OrvoStyleRecordHeader bold = characterStyle();
+    bold.charValidFlags = ORVO_CHAR_FONT_WEIGHT;
+    bold.fontWeight = 700;
+    const std::string reduced = "", whole = "child {\r\n\tfont-weight: bold;\r\n}\r\n";
+    const struct {
+        std::u16string base;
+        std::string child;
+    } cases[] = {{u"Body", whole}, {u"BODY", whole}, {u"Bodyguard", reduced}, {u"Bod", reduced},
+                 {u"body" + std::u16string(30000, u'y'), reduced}};
+    for (const auto &c : cases) {
+        OrvoStyleRecordHeader base = bold;
+        base.styleKind = ORVO_KIND_NONE; // not written itself
+        const Exported result = exportToMemory(
+            GlobalBlock::fromBytes(test::styleBlockBytes({style(bold, u"first"), style(base, c.base), style(bold, u"child", 2)})));
+        EXPECT_EQ(result.code, ORVO_OK);
+        EXPECT_EQ(result.text, "first {\r\n\tfont-weight: bold;\r\n}\r\n" + c.child) << c.base.size();
+    }
 }
 
 } // namespace

@@ -115,6 +115,30 @@ TEST(Import, Utf16InEitherByteOrderReadsAsTheAnsiText) {
     }
 }
 
+// Look-alikes of CSS punctuation give no structure: a fullwidth brace,
+// colon, semicolon or solidus is "?" like any other character the code page
+// lacks, so each sheet is one rule, as its "?" form is.
+TEST(Import, LookAlikesOfCssPunctuationAreNoPunctuation) {
+    const struct {
+        std::u16string sheet;
+        std::string ansi;
+    } cases[] = {
+        {u"a\uFF5Bcolor\uFF1Ared\uFF1B\uFF5D b { color: blue }", "a?color?red?? b { color: blue }"},
+        {u"\uFF0F* note *\uFF0F p { color: red }", "?* note *? p { color: red }"},
+    };
+    for (const auto &c : cases) {
+        const ImportOutcome expected = importText(c.ansi.c_str());
+        ASSERT_EQ(expected.code, ORVO_OK) << c.ansi;
+        ASSERT_GE(expected.list.size(), ORVO_LIST_HEADER_SIZE);
+        std::uint32_t records = 0;
+        std::memcpy(&records, expected.list.data() + 12, 4);
+        EXPECT_EQ(records, 1u) << c.ansi;
+        const ImportOutcome got = importText(utf16(c.sheet, false).data());
+        EXPECT_EQ(got.code, expected.code) << c.ansi;
+        EXPECT_EQ(got.list, expected.list) << c.ansi;
+    }
+}
+
 TEST(Import, Utf16WithoutAMarkIsEightBitTextEndingAtTheFirstZeroByte) {
     std::vector<std::uint8_t> bytes = utf16(u"p { color: red }", false, false);
     ImportOutcome asWide = importText(bytes.data());

@@ -46,8 +46,8 @@ TEST(GlobalMemory, ReallocationKeepsContentsAndZeroesNewBytes) {
         ASSERT_EQ(bytes[i], 0) << "byte " << i;
 }
 
-// Windows-1252 conversions answer as WideCharToMultiByte/MultiByteToWideChar
-// do for CP_ACP without flags.
+// Windows-1252 conversions answer as WideCharToMultiByte does for CP_ACP
+// with WC_NO_BEST_FIT_CHARS, and MultiByteToWideChar without flags.
 struct WideCase {
     const char *label;
     std::u16string source; // converted with its terminator when sourceUnits is -1
@@ -80,8 +80,32 @@ INSTANTIATE_TEST_SUITE_P(
                     WideCase{"sizeQuery", u"abcd", -1, 0, 5, ""},
                     WideCase{"sizeQueryExplicit", u"abcd", 4, 0, 4, ""},
                     WideCase{"cp1252Specials", u"\u20AC\u2019\u0178\u00E9", 4, 64, 4, "\x80\x92\x9F\xE9"},
-                    WideCase{"unmappable", u"a\u4E00b", 3, 64, 3, "a?b"}),
+                    WideCase{"unmappable", u"a\u4E00b", 3, 64, 3, "a?b"},
+                    // Look-alikes of the characters that give CSS its structure
+                    // (fullwidth, fraction and division slashes, Greek question
+                    // mark) are no such characters.
+                    WideCase{"lookAlikes", u"\uFF5B\uFF1A\uFF1B\uFF5D\uFF0F\uFF03\uFF20\uFF3C\u2044\u2215\u037E", 11, 64,
+                             11, "???????????"},
+                    WideCase{"surrogatePair", u"\U0001F600", 2, 64, 2, "??"}),
     [](const testing::TestParamInfo<WideCase> &info) { return std::string(info.param.label); });
+
+// Every unit becomes the byte that converts back to it, or "?": the rule
+// that the DLL and the emulation share, unit by unit.
+TEST(WideToAnsi, EveryUnitRoundTripsOrBecomesAQuestionMark) {
+    int mapped = 0;
+    for (std::uint32_t u = 1; u <= 0xFFFF; ++u) {
+        const char16_t unit = static_cast<char16_t>(u);
+        char byte = 0;
+        ASSERT_EQ(platform::wideToAnsi(&unit, 1, &byte, 1), 1) << std::hex << u;
+        char16_t back = 0;
+        ASSERT_EQ(platform::ansiToWide(&byte, 1, &back, 1), 1) << std::hex << u;
+        if (back == unit)
+            ++mapped;
+        else
+            ASSERT_EQ(byte, '?') << std::hex << u;
+    }
+    EXPECT_EQ(mapped, 255); // every byte but 0, each from its one unit
+}
 
 TEST(AnsiToWide, TerminatedAndSized) {
     char16_t out[8] = {};
@@ -200,6 +224,21 @@ TEST(GlobalMemory, ACutBlockKeepsItsStartAndGrowsBackZeroed) {
 }
 
 #ifndef _WIN32
+// Without WC_NO_BEST_FIT_CHARS, Windows maps look-alikes to ASCII ("best
+// fit"), which the emulation does not copy: it refuses rather than answer
+// otherwise than the DLL would.
+TEST(WideToAnsi, TheEmulationConvertsOnlyWithoutLookAlikes) {
+    const auto *source = reinterpret_cast<LPCWCH>(u"a\uFF5B");
+    char out[4] = {};
+    for (DWORD flags : {DWORD{0}, DWORD{WC_NO_BEST_FIT_CHARS | 0x200}, DWORD{0x200}}) {
+        SetLastError(0);
+        EXPECT_EQ(WideCharToMultiByte(CP_ACP, flags, source, 2, out, 4, nullptr, nullptr), 0) << flags;
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_FLAGS}) << flags;
+    }
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, source, 2, out, 4, nullptr, nullptr), 2);
+    EXPECT_EQ(std::string(out, 2), "a?");
+}
+
 TEST(LargePages, AdviceLeavesMemoryAsItIs) {
     // Advice on memory already written, untouched, unaligned, short or
     // ending at the top of the address space: contents stay, nothing faults.

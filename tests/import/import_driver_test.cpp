@@ -140,6 +140,9 @@ TEST(ImportDriver, ANameTooLongForNameSizeGivesNoRecord)
     EXPECT_EQ(65534u, +result.list.styles[1].header.nameSize);
     EXPECT_EQ(fits.size(), result.list.styles[1].name.size());
     EXPECT_EQ(u"b", result.list.styles[2].name);
+    // What --explain asks to say which selectors made no record.
+    EXPECT_TRUE(nameFitsRecord(fits));
+    EXPECT_FALSE(nameFitsRecord(tooLong));
 
     // Only such a name: the sheet has a rule, so the import succeeds with an
     // empty list.

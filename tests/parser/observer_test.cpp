@@ -83,6 +83,25 @@ TEST(ParseObserver, HearsEveryDropWithItsPlace) {
     EXPECT_EQ(dumpRules(plain), dumpRules(sheet));
 }
 
+// Every rule added to the sheet is heard once, with where its selector
+// text starts (past blanks and comments before it).
+TEST(ParseObserver, HearsEveryRuleKeptWithWhereItsSelectorsStart) {
+    struct KeptRules : RecordingObserver {
+        using RecordingObserver::RecordingObserver;
+        void ruleKept(std::size_t offset, const Rule &rule) override {
+            kept.push_back(std::to_string(offset) + ":" + std::string(rule.selectors()[0]->text()) + "+" +
+                           std::to_string(rule.selectors().size() - 1));
+        }
+        std::vector<std::string> kept;
+    };
+    const std::string css = "h1 { color: red }\n /* x */ p.note,\nq { margin-left: 1pt }\n@media print { a { } }\nb { }";
+    KeptRules observer(css);
+    Stylesheet sheet;
+    ASSERT_EQ(0, parseStyleSheet(css, sheet, &observer));
+    EXPECT_EQ(observer.kept, (std::vector<std::string>{"0:h1+0", "27:p.note+1"}));
+    EXPECT_EQ(sheet.rules().size(), observer.kept.size());
+}
+
 TEST(ParseObserver, HearsNothingFromCleanText) {
     const std::string css = "h1 { color: red; margin: 1px 2px }\np.note, #main { font: bold 12pt Arial }";
     RecordingObserver observer(css);

@@ -5,6 +5,8 @@
 // call must return the documented code, leave no block, lock or heap block
 // behind and write nothing through styleDataOut or textOut; the first call
 // that sees no failure must succeed with the output of an undisturbed call.
+// Natively the sweep runs under ASan as well, heap failures included, so
+// the sanitizer checks the unwinding after every failed allocation.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -53,8 +55,10 @@ protected:
 #ifdef _WIN32
         GTEST_SKIP() << "fault injection exists only in the native build";
 #endif
-        if (!faultInjectionAvailable(GetParam().site))
-            GTEST_SKIP() << "heap faults need the emulation's operator new (not under ASan)";
+        // The sweep compiles the emulation's operator new into itself (see
+        // CMakeLists.txt), so heap faults work in every native build, under
+        // ASan too: a heap case that could not run is a failure, not a skip.
+        ASSERT_TRUE(faultInjectionAvailable(GetParam().site)) << "no fault injection at " << siteName(GetParam().site);
     }
 };
 

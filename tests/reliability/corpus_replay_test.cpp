@@ -1,7 +1,8 @@
 // Every file of the committed fuzz corpus (crash reproducers included), run
 // through the exported functions the way its fuzz target runs it. Only the
-// basics are checked here: a documented code, a well-formed result, the
-// host's block untouched, and natively nothing left behind.
+// basics are checked here: a documented code, a well-formed result (an
+// export's text within its bound), the host's block untouched, and natively
+// nothing left behind.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,6 +34,7 @@ void replayExport(const ExportInput &input, const std::string &what) {
     EXPECT_EQ(r.handleWritten, r.code == 0 && !input.fileOutput) << what;
     if (r.code == 0) {
         EXPECT_EQ(r.byteCount, r.text.size()) << what;
+        EXPECT_LE(r.text.size(), exportTextBound(input.block.size())) << what;
     }
     EXPECT_EQ(in.bytes(), input.block) << what << ": the host's block was written";
     EXPECT_EQ(r.leftOver, "") << what;

@@ -77,14 +77,26 @@ OrvoStyleRecordHeader readRecordHeader(const BlockView &block, std::uint64_t off
     return block.read<OrvoStyleRecordHeader>(offset);
 }
 
+std::uint64_t recordNameStart(const BlockView &block, std::uint64_t offset, const OrvoStyleRecordHeader &header) {
+    if (std::uint64_t{ORVO_RECORD_HEADER_SIZE} + header.nameSize > header.recordSize)
+        fail(FilterError::BadInput);
+    block.require(offset, header.recordSize);
+    return offset + ORVO_RECORD_HEADER_SIZE;
+}
+
+std::size_t recordNameLength(const BlockView &block, std::uint64_t offset, const OrvoStyleRecordHeader &header) {
+    const std::uint8_t *name = block.data() + recordNameStart(block, offset, header);
+    const std::size_t units = header.nameSize / 2;
+    for (std::size_t i = 0; i < units; ++i)
+        if ((name[2 * i] | name[2 * i + 1]) == 0)
+            return i;
+    fail(FilterError::BadInput); // no terminator within the name's own bytes
+}
+
 std::u16string readRecordName(const BlockView &block, std::uint64_t offset) {
-    // Find the terminator first, then copy the name in one piece.
-    const std::uint64_t first = offset + ORVO_RECORD_HEADER_SIZE;
-    std::uint64_t end = first;
-    while (block.u16(end) != 0)
-        end += 2;
-    std::u16string name(static_cast<std::size_t>((end - first) / 2), u'\0');
-    std::memcpy(name.data(), block.data() + first, end - first);
+    const OrvoStyleRecordHeader header = readRecordHeader(block, offset);
+    std::u16string name(recordNameLength(block, offset, header), u'\0');
+    std::memcpy(name.data(), block.data() + offset + ORVO_RECORD_HEADER_SIZE, 2 * name.size());
     return name;
 }
 

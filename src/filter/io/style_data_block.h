@@ -48,8 +48,18 @@ StyleTableLocation findStyleTable(const BlockView &block, const OrvoStyleDataHea
 // The fixed header of the record at offset (all 274 bytes must lie inside).
 OrvoStyleRecordHeader readRecordHeader(const BlockView &block, std::uint64_t offset);
 
-// The zero-terminated UTF-16 name at offset + 274, without its terminator;
-// the terminator must lie inside the block.
+// A record's name is the nameSize bytes after its fixed header, ending in a
+// zero unit: the units before the first zero unit within them. Names are
+// never read past them, whatever follows in the block.
+//
+// Where the name of the record at offset (with this header) starts, once its
+// nameSize bytes are found inside the record and the record inside the
+// block (FilterError 1 otherwise).
+std::uint64_t recordNameStart(const BlockView &block, std::uint64_t offset, const OrvoStyleRecordHeader &header);
+// The name's length in units, its terminator not counted; FilterError 1 when
+// its nameSize bytes hold no zero unit (or lie outside the record).
+std::size_t recordNameLength(const BlockView &block, std::uint64_t offset, const OrvoStyleRecordHeader &header);
+// The name of the record at offset, without its terminator.
 std::u16string readRecordName(const BlockView &block, std::uint64_t offset);
 
 // The offsets of the table's styleCount records in table order, each found

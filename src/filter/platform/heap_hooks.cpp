@@ -2,16 +2,17 @@
 // aligned_alloc for the over-aligned forms, which the filter's large blocks
 // use) and free, with the calling thread's heap fault plan and accounting
 // (see win32_emulation.h).
+//
+// Part of the emulation library, they replace the standard ones for the
+// whole process, unless the program itself defines operator new: a
+// sanitizer's runtime does (ASan's, weakly). A program that needs heap faults
+// under a sanitizer compiles this file into itself; its strong definitions
+// then take precedence over the sanitizer's, and every allocation still
+// reaches malloc and free, which the sanitizer watches.
 #include <cstddef>
 #include <new>
 
-#include "filter/platform/win32_api.h"
-
-namespace orvo::emulation::detail {
-void *heapAllocate(std::size_t size) noexcept;
-void *heapAllocateAligned(std::size_t size, std::size_t alignment) noexcept;
-void heapRelease(void *p) noexcept;
-} // namespace orvo::emulation::detail
+#include "filter/platform/heap_hooks.h"
 
 using orvo::emulation::detail::heapAllocate;
 using orvo::emulation::detail::heapAllocateAligned;

@@ -36,10 +36,14 @@ bool writeFile(FileHandle file, const void *bytes, std::uint32_t count, std::uin
 bool setEndOfFile(FileHandle file);
 inline FileHandle invalidFileHandle() { return reinterpret_cast<FileHandle>(static_cast<std::intptr_t>(-1)); }
 
-// Conversions with the ANSI code page, no flags, no default character; the
-// answers of WideCharToMultiByte / MultiByteToWideChar: units or bytes written
+// Conversions with the ANSI code page and no default character; the answers
+// of WideCharToMultiByte / MultiByteToWideChar: units or bytes written
 // (terminator included when the source length is -1), the size needed when
 // the output length is 0, and 0 on failure or when the output does not fit.
+// UTF-16 to ANSI maps a character only to the byte that stands for it in the
+// code page, never to a look-alike ("best fit": a fullwidth brace to "{", a
+// fraction slash to "/"), which would give CSS structure to text that had
+// none; any other character becomes "?". (WC_NO_BEST_FIT_CHARS.)
 int wideToAnsi(const char16_t *source, int sourceUnits, char *out, int outBytes);
 int ansiToWide(const char *source, int sourceBytes, char16_t *out, int outUnits);
 

@@ -36,7 +36,8 @@ bool writeFile(FileHandle file, const void *bytes, std::uint32_t count, std::uin
 bool setEndOfFile(FileHandle file) { return SetEndOfFile(file) != FALSE; }
 
 int wideToAnsi(const char16_t *source, int sourceUnits, char *out, int outBytes) {
-    return WideCharToMultiByte(CP_ACP, 0, asWide(source), sourceUnits, out, outBytes, nullptr, nullptr);
+    return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, asWide(source), sourceUnits, out, outBytes, nullptr,
+                               nullptr);
 }
 
 int ansiToWide(const char *source, int sourceBytes, char16_t *out, int outUnits) {

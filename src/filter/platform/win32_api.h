@@ -99,6 +99,7 @@ typedef struct _SECURITY_ATTRIBUTES SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
 // Text conversion
 #  define CP_ACP 0
 #  define CP_UTF8 65001
+#  define WC_NO_BEST_FIT_CHARS 0x400
 
 // Screen
 #  define LOGPIXELSX 88

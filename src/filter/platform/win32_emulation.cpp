@@ -8,6 +8,7 @@
 // GlobalReAlloc returns a new handle, and a locked block can be neither
 // reallocated nor freed.
 #include "filter/platform/win32_emulation.h"
+#include "filter/platform/heap_hooks.h"
 #include "filter/platform/memory_probes.h"
 
 #include <dlfcn.h>
@@ -174,7 +175,8 @@ constexpr char16_t cp1252High[32] = {
 
 char16_t ansiToUnit(unsigned char byte) { return byte >= 0x80 && byte < 0xA0 ? cp1252High[byte - 0x80] : byte; }
 
-// The byte for a unit, or '?' when the code page has none.
+// The byte for a unit, or '?' when the code page has none: the byte that
+// MultiByteToWideChar turns back into the unit, never a look-alike.
 unsigned char unitToAnsi(char16_t unit, bool *defaulted) {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
         return static_cast<unsigned char>(unit);
@@ -617,7 +619,11 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH source, int so
         lastError = ERROR_INVALID_PARAMETER;
         return 0;
     }
-    if (flags != 0) {
+    // Only the conversion without look-alikes is emulated: it gives exactly
+    // what Windows gives with the flag. Without it Windows maps hundreds of
+    // characters to look-alikes ("best fit"), which the emulation does not
+    // copy; a caller gets an error rather than an answer the DLL would not.
+    if (flags != WC_NO_BEST_FIT_CHARS) {
         lastError = ERROR_INVALID_FLAGS;
         return 0;
     }
@@ -821,13 +827,27 @@ namespace orvo::emulation {
 bool pointerProbesActive() { return probesAvailable(); }
 
 bool heapHooksActive() {
-    // The definition the dynamic linker binds operator new to for everyone.
-    // It is ours when it lies in the same loaded object as this function.
-    void *bound = dlsym(RTLD_DEFAULT, "_Znwm");
-    Dl_info boundInfo{}, ourInfo{};
-    if (!bound || !dladdr(bound, &boundInfo) || !dladdr(reinterpret_cast<void *>(&heapHooksActive), &ourInfo))
+    // Whether the operator new that the dynamic linker bound for the whole
+    // process ends in heapAllocate: the one in this library, or one that the
+    // program compiled in from heap_hooks.cpp. One allocation through it is
+    // counted on a plan of its own, the caller's plan and accounting put by.
+    using Allocate = void *(*)(std::size_t);
+    using Release = void (*)(void *);
+    auto allocate = reinterpret_cast<Allocate>(dlsym(RTLD_DEFAULT, "_Znwm"));
+    auto release = reinterpret_cast<Release>(dlsym(RTLD_DEFAULT, "_ZdlPv"));
+    if (!allocate || !release)
         return false;
-    return boundInfo.dli_fbase == ourInfo.dli_fbase;
+    FaultPlan &plan = plans[static_cast<int>(Operation::HeapAlloc)];
+    const FaultPlan saved = plan;
+    const bool tracking = heapTracking;
+    heapTracking = false;
+    plan = FaultPlan{true, FaultMode::OnlyKth, 0, 0};
+    void *p = allocate(1);
+    const bool ours = plan.count == 1;
+    plan = saved;
+    release(p);
+    heapTracking = tracking;
+    return ours;
 }
 
 } // namespace orvo::emulation

@@ -67,7 +67,8 @@ ORVO_EMU_API long heapBalance();
 ORVO_EMU_API bool pointerProbesActive();
 
 // False when another operator new (e.g. a sanitizer's) took precedence over
-// ours, so heap faults and heap accounting do not work in this process.
+// ours, so heap faults and heap accounting do not work in this process; a
+// program that compiles heap_hooks.cpp into itself has ours first.
 ORVO_EMU_API bool heapHooksActive();
 
 } // namespace orvo::emulation

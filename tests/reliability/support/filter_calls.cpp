@@ -154,7 +154,7 @@ std::vector<std::uint8_t> utf16Text(const std::u16string &text, bool swapped) {
 std::string ansiName(const std::u16string &name) {
     std::u16string z = name + u'\0';
     std::string out(2 * z.size() + 4, '\0');
-    int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWCH>(z.data()), -1, out.data(),
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, reinterpret_cast<LPCWCH>(z.data()), -1, out.data(),
                                 static_cast<int>(out.size()), nullptr, nullptr);
     out.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
     return out;

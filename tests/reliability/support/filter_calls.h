@@ -47,6 +47,12 @@ struct ExportResult : CallEffects {
     std::uint32_t byteCount = 0; // as reported; 0xFFFFFFFF when not written
 };
 
+// The most text an export may write for a block of blockBytes bytes. Every
+// style written is a record of at least the 274-byte header and its name; its
+// rule is the name (one byte per unit) and well under 1000 bytes of
+// declarations, so four bytes of text per byte of block are never reached.
+constexpr std::size_t exportTextBound(std::size_t blockBytes) { return 4 * blockBytes; }
+
 ExportResult exportMemory(HGLOBAL block, const FaultPlan *fault = nullptr);
 ExportResult exportMemory(const void *block, std::size_t size);
 // File output into a scratch file opened for this process; text is what the

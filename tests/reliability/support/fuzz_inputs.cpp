@@ -59,6 +59,9 @@ std::u16string fuzzName(ByteSource &in) {
     std::size_t n = in.inRange<std::size_t>(0, 12);
     for (std::size_t i = 0; i < n; ++i)
         name.push_back(nameAlphabet[in.inRange<std::size_t>(0, sizeof nameAlphabet / 2 - 2)]);
+    // The longest draw sometimes goes on for up to 40,000 units: past
+    // 32,766, nameSize (16 bits) no longer counts the name.
+    if (n == 12 && in.flag()) name.append(in.inRange<std::size_t>(0, 40000), name.back());
     return name;
 }
 
@@ -119,6 +122,10 @@ std::vector<std::uint8_t> structuredBlock(ByteSource &in, bool corrupt) {
     spec.area2 = in.bytes(in.inRange(0, 16));
     std::size_t count = in.inRange<std::size_t>(0, 24);
     for (std::size_t i = 0; i < count && in.remaining(); ++i) spec.records.push_back(fuzzRecord(in, count));
+    // With the most records drawn, the last may be repeated up to 4000 times:
+    // large tables from small inputs.
+    if (count == 24 && spec.records.size() == count && in.flag())
+        spec.records.insert(spec.records.end(), in.inRange<std::size_t>(0, 4000), spec.records.back());
     std::vector<std::uint8_t> bytes = buildBlock(spec).bytes;
     if (corrupt && !bytes.empty()) {
         for (int i = 0; i < 4 && in.remaining() >= 3; ++i) {
