@@ -7,7 +7,11 @@
 
 #include "bench_inputs.h"
 #include "export_bench.h"
+#ifdef ORVOCSS_BENCH_HAVE_EXPLAIN
+#include "explain_bench.h"
+#endif
 #include "import_bench.h"
+#include "lower_bench.h"
 #include "peer_litehtml.h"
 #include "summary_reporter.h"
 
@@ -47,6 +51,10 @@ int main(int argc, char **argv)
         registerSheet("ByteScan", input, orvo::bench::benchByteScan);
         registerSheet("Orvo_Import", input, orvo::bench::benchImport);
         registerSheet("Parse", input, orvo::bench::benchParse);
+        registerSheet("Lower", input, orvo::bench::benchLower);
+#ifdef ORVOCSS_BENCH_HAVE_EXPLAIN
+        registerSheet("Explain", input, orvo::bench::benchExplain);
+#endif
         if (orvo::bench::havePeerParser())
             registerSheet("litehtml", input, orvo::bench::benchPeerParse);
     }

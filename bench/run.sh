@@ -14,7 +14,7 @@ cpu=${1:-2}
 "$root/scripts/install-deps.sh" liblitehtml-dev libgumbo-dev || echo "the peer benchmarks are left out" >&2
 "$here/fetch-corpus.sh" >/dev/null
 cmake --preset bench -S "$root" >/dev/null
-cmake --build --preset bench --target orvocss_bench orvocss_import_memory
+cmake --build --preset bench --target orvocss_bench orvocss_import_memory orvocss_tool_memory
 bin="$root/build/bench/bin"
 taskset -c "$cpu" "$bin/orvocss_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 echo
@@ -27,3 +27,5 @@ GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072:glibc.malloc.trim_threshold=0 
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 echo
 "$bin/orvocss_import_memory"
+echo
+"$bin/orvocss_tool_memory"

@@ -133,6 +133,8 @@ void SummaryReporter::Finalize()
         }
     };
     series(imports, "generated/", "Import scaling (N distinct selectors; ok: time ratio within 1.1x the work ratio)", 0);
+    series(results_["Explain"], "generated/",
+           "Explain scaling (the tool's import --explain report on the same sheets; time ratio as above)", 0);
     series(results_["Orvo_Export"], "styles/",
            "Export scaling (N styles; MB/s of CSS written, ok: at least 200; time ratio as above)", 200);
     std::fflush(stdout);

@@ -1,6 +1,7 @@
 // parseLength and toTwips on arbitrary text, against a reference written
 // from the documented rules: the first digit or '.' starts the number (with
-// a '-' right before it), strtod reads it, the rest lower-cased is the unit.
+// a '-' right before it), strtod reads it, the rest lower-cased is the unit;
+// a bare zero is 0pt.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +19,18 @@ struct Reference {
     int unit = 0;
 };
 
+// The whole text a zero without a unit ("0", "-0", "0.0"), which is 0pt.
+bool bareZero(std::string_view text) {
+    if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+    return text.find('0') != std::string_view::npos && text.find_first_not_of("0.") == std::string_view::npos;
+}
+
 Reference referenceLength(std::string_view text) {
     Reference r;
+    if (bareZero(text)) {
+        r.unit = 1;
+        return r;
+    }
     std::size_t i = 0;
     while (i < text.size() && !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
     if (i == text.size()) return r;

@@ -4,13 +4,12 @@
 #include <exception>
 
 #include <CLI/CLI.hpp>
+#include <orvocss/version.h>
 
 #include "commands.h"
+#include "lower_command.h"
 #include "tool_error.h"
 
-#ifndef ORVOCSS_TOOL_VERSION
-#define ORVOCSS_TOOL_VERSION "unknown"
-#endif
 
 namespace orvotool {
 
@@ -20,11 +19,18 @@ const char *const encodingHelp =
     "Encoding of the style sheet: ansi, utf-8, utf-16 or auto (a byte-order mark decides, then UTF-8 if the "
     "text is valid UTF-8, else ANSI)";
 
+const char *const quietHelp =
+    "No progress line (drawn on standard error, when it is a terminal, for inputs of 4 MB or more) and no notes";
+
 } // namespace
 
 int runCommandLine(int argc, char **argv) {
     CLI::App app{"orvocss: moves word-processor styles to and from CSS through the orvocss filter.", "orvocss"};
-    app.set_version_flag("--version", std::string("orvocss ") + ORVOCSS_TOOL_VERSION);
+    // On Windows CLI11 also reads "/name" as an option, so that a path such as
+    // "/tmp/a.css" (which Wine and the MSYS shells pass) would be refused;
+    // options are written with "-" everywhere. Subcommands inherit this.
+    app.allow_windows_style_options(false);
+    app.set_version_flag("-V,--version", std::string("orvocss ") + ORVOCSS_VERSION_STRING);
     app.require_subcommand(1);
     app.fallthrough(false);
 
@@ -39,9 +45,12 @@ int runCommandLine(int argc, char **argv) {
     auto *repeat = import->add_option("--repeat", imp.repeat, "With --summary: call Orvo_Import N times and report the median time")
                        ->check(CLI::PositiveNumber);
     auto *explain = import->add_flag("--explain", imp.explain,
-                                     "List what the filter drops (at-rules, rules, declarations, with line numbers) and the "
-                                     "styles that become records without a kind");
+                                     "List what the filter drops (at-rules, rules, declarations, characters the ANSI code "
+                                     "page cannot hold): a summary by reason, then each at FILE:LINE:COL with what a "
+                                     "value test takes, and the styles that become records without a kind");
     import->add_option("-o,--output", imp.output, "Write to this file instead of standard output");
+    addLowerOptions(*import, imp.lower, true);
+    import->add_flag("-q,--quiet", imp.quiet, quietHelp);
     repeat->needs(summary);
     json->excludes(raw)->excludes(summary)->excludes(explain);
     raw->excludes(summary)->excludes(explain);
@@ -56,6 +65,7 @@ int runCommandLine(int argc, char **argv) {
         ->required();
     exportCmd->add_option("--from", exp.from, "What FILE holds: json, list, block or auto")->capture_default_str();
     exportCmd->add_option("-o,--output", exp.output, "Write the CSS to this file instead of standard output");
+    exportCmd->add_flag("-q,--quiet", exp.quiet, quietHelp);
     exportCmd->add_option("--save-block", exp.saveBlock, "Also write the StyleDataBlock handed to Orvo_Export to this file");
     exportCmd->add_option("--output-encoding", exp.outputEncoding,
                           "utf-8 (converted from the filter's ANSI text) or ansi (the filter's bytes unchanged)")
@@ -69,8 +79,19 @@ int runCommandLine(int argc, char **argv) {
     roundtrip->add_option("FILE", trip.file, "CSS file, or - for standard input")->required();
     roundtrip->add_option("--encoding", trip.encoding, encodingHelp)->capture_default_str();
     roundtrip->add_option("-o,--output", trip.output, "Write the CSS to this file instead of standard output");
+    roundtrip->add_flag("-q,--quiet", trip.quiet, quietHelp);
     roundtrip->add_option("--output-encoding", trip.outputEncoding, "utf-8 or ansi")->capture_default_str();
     roundtrip->add_option("--save-block", trip.saveBlock, "Also write the StyleDataBlock handed to Orvo_Export to this file");
+
+    addLowerOptions(*roundtrip, trip.lower, true);
+
+    LowerCommandOptions low;
+    auto *lower = app.add_subcommand(
+        "lower", "Rewrite today's CSS into the filter's dialect, keeping what a browser shows, and print it");
+    lower->add_option("FILE", low.file, "CSS file, or - for standard input")->required();
+    lower->add_option("-o,--output", low.output, "Write the lowered CSS to this file instead of standard output");
+    lower->add_flag("--report", low.report, "List what the lowering dropped, and why, on standard error");
+    addLowerOptions(*lower, low.choice, false);
 
     auto *info = app.add_subcommand("info", "Print what GetFilterInfo reports");
 
@@ -85,6 +106,7 @@ int runCommandLine(int argc, char **argv) {
         if (*import) return runImportCommand(imp);
         if (*exportCmd) return runExportCommand(exp);
         if (*roundtrip) return runRoundtripCommand(trip);
+        if (*lower) return runLowerCommand(low);
         if (*info) return runInfoCommand();
     } catch (const ToolError &e) {
         std::fprintf(stderr, "orvocss: %s\n", e.what());

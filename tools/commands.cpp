@@ -1,12 +1,16 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "error_messages.h"
 #include "explain.h"
 #include "filter_calls.h"
+#include "global_memory.h"
 #include "host_block.h"
+#include "progress.h"
 #include "record_json.h"
 #include "record_names.h"
 #include "record_text.h"
@@ -19,21 +23,36 @@ namespace orvotool {
 
 namespace {
 
-FilterText readStyleSheet(const std::string &file, const std::string &encoding) {
-    const std::string bytes = readInput(file);
-    return prepareFilterText(bytes, parseInputEncoding(encoding), displayName(file));
+ImportFacts importFacts(std::string_view fileBytes, const FilterText &text, bool explained) {
+    ImportFacts facts;
+    facts.empty = text.bytes.size() <= (text.wide ? 4u : 1u);
+    facts.onlyComments = holdsOnlyComments(fileBytes);
+    facts.explained = explained;
+    return facts;
 }
 
-bool textIsEmpty(const FilterText &text) { return text.bytes.size() <= (text.wide ? 4u : 1u); }
-
-std::vector<StyleEntry> importOrThrow(const FilterText &text, const std::string &file, ImportRun &run) {
-    if (run.code != 0) throw ToolError(importErrorMessage(run.code, displayName(file), textIsEmpty(text)), ExitFilterError);
-    return readStyleList(run.block.data(), run.block.size());
+void throwImportError(int code, const std::string &file, const ImportFacts &facts) {
+    throw ToolError(importErrorMessage(code, displayName(file), facts), ExitFilterError);
 }
 
-std::string exportOrThrow(const std::vector<std::uint8_t> &block, const std::string &file, const std::string &outputEncoding) {
+std::vector<StyleEntry> importOrThrow(std::string_view fileBytes, const FilterText &text, const std::string &file,
+                                      ImportRun &run) {
+    if (run.code != 0) throwImportError(run.code, file, importFacts(fileBytes, text, false));
+    const LockedBlock locked(run.block);
+    return readStyleList(locked.data(), locked.size());
+}
+
+std::string megabytes(std::size_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+    return text;
+}
+
+std::string exportOrThrow(const std::vector<std::uint8_t> &block, const std::string &file, const std::string &outputEncoding,
+                          Progress &progress) {
     if (outputEncoding != "utf-8" && outputEncoding != "utf8" && outputEncoding != "ansi")
         throw ToolError("unknown output encoding \"" + outputEncoding + "\" (use utf-8 or ansi)");
+    progress.step("Orvo_Export on " + megabytes(block.size()) + " of style data");
     ExportRun run = runExport(block);
     if (run.code != 0) throw ToolError(exportErrorMessage(run.code, displayName(file), block), ExitFilterError);
     std::string css(run.css.begin(), run.css.end());
@@ -82,16 +101,19 @@ std::string kindlessReason(const StyleEntry &style) {
 }
 
 std::string explainText(const std::string &file, const FilterText &text, const ImportRun &run) {
-    std::vector<std::string> drops = explainDrops(text);
+    const ExplainReport report = explainDrops(text, displayName(file));
     std::string out = displayName(file) + ": ";
-    if (drops.empty())
+    if (report.items.empty())
         out += "nothing was dropped\n";
     else
-        out += std::to_string(drops.size()) + (drops.size() == 1 ? " item" : " items") + " dropped\n";
-    for (const auto &line : drops) out += line + "\n";
+        out += std::to_string(report.items.size()) + (report.items.size() == 1 ? " item" : " items") + " dropped\n";
+    for (const auto &line : report.summary) out += line + "\n";
+    if (!report.items.empty()) out += "\n";
+    for (const auto &line : report.items) out += line + "\n";
     if (run.code != 0) return out;
 
-    std::vector<StyleEntry> styles = readStyleList(run.block.data(), run.block.size());
+    const LockedBlock locked(run.block);
+    std::vector<StyleEntry> styles = readStyleList(locked.data(), locked.size());
     std::string kindless;
     std::size_t count = 0;
     for (const auto &s : styles) {
@@ -117,7 +139,18 @@ void saveBlock(const std::string &path, const std::vector<std::uint8_t> &block) 
 
 enum class ExportInput { Json, List, Block };
 
-ExportInput detectExportInput(const std::string &bytes, const std::string &from) {
+// Text where a binary block was expected: a host's block has zero bytes in
+// its 14-byte header (the high bytes of its small counts), text has none.
+bool looksLikeText(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, 512);
+    return !head.empty() && std::none_of(head.begin(), head.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f';
+    });
+}
+
+ExportInput detectExportInput(const std::string &bytes, const std::string &from, const std::string &name,
+                              const std::string &file) {
     if (from == "json") return ExportInput::Json;
     if (from == "list") return ExportInput::List;
     if (from == "block") return ExportInput::Block;
@@ -130,35 +163,108 @@ ExportInput detectExportInput(const std::string &bytes, const std::string &from)
         if (h.usedSize == bytes.size() && h.headerSize == ORVO_LIST_HEADER_SIZE && h.listTag == ORVO_LIST_TAG)
             return ExportInput::List;
     }
+    if (looksLikeText(bytes))
+        throw ToolError(name + " holds text, not style records (export reads JSON, a StyleListBlock or a "
+                               "StyleDataBlock); to turn a style sheet into records, run `orvocss import " +
+                        file + "`");
     return ExportInput::Block;
 }
 
 } // namespace
 
+// A word on standard error when characters will not reach the filter.
+void noteUnheldCharacters(const FilterText &text, const std::string &file, bool quiet) {
+    if (quiet || text.unheld == 0) return;
+    std::fprintf(stderr,
+                 "orvocss: note: %s: %zu character%s that the ANSI code page (%s) cannot hold reach%s the filter as "
+                 "\"?\"; `orvocss import --explain %s` shows where\n",
+                 displayName(file).c_str(), text.unheld, text.unheld == 1 ? "" : "s", ansiCodePageName().c_str(),
+                 text.unheld == 1 ? "es" : "", file.c_str());
+}
+
+// The records as JSON, written one at a time as they are read from the
+// block: a large list never exists as a whole document in memory.
+void writeJson(const std::string &output, const LockedBlock &list, Progress &progress) {
+    OrvoStyleListHeader header{};
+    if (list.size() >= sizeof header) std::memcpy(&header, list.data(), sizeof header);
+    progress.step("checking the records");
+    OutputFile out(output);
+    out.write(jsonDocumentStart());
+    bool first = true;
+    std::size_t written = 0;
+    forEachStyle(list.data(), list.size(), [&](StyleEntry &&style) {
+        if (first) progress.step("writing JSON", header.recordCount);
+        out.write(jsonStyle(style, first));
+        first = false;
+        progress.advance(++written);
+    });
+    out.write(jsonDocumentEnd(first));
+    out.close();
+}
+
+// What the lowering did, before the filter's own report on the lowered text.
+static std::string loweringReport(const std::string &file, const LoweredInput &lowered) {
+    return displayName(file) + ": the lowering dropped " + std::to_string(lowered.drops) +
+           (lowered.drops == 1 ? " item" : " items") + "; " + std::to_string(lowered.declarationsKept) + " of the " +
+           std::to_string(lowered.declarationsRead) + " declarations of the rules it kept reach the lowered text\n" +
+           lowered.report + "\nthen the filter, on the lowered text (its lines):\n";
+}
+
 int runImportCommand(const ImportOptions &options) {
     if (options.raw && (options.output.empty() || options.output == "-"))
         throw ToolError("--raw writes a binary block: name the file with -o FILE");
     if (options.repeat < 1) throw ToolError("--repeat needs a count of 1 or more");
-    const std::string bytes = readInput(options.file);
-    const FilterText text = prepareFilterText(bytes, parseInputEncoding(options.encoding), displayName(options.file));
-    ImportRun run = runImport(text, options.summary ? options.repeat : 1);
+    ImportRun run;
+    std::size_t cssBytes = 0;
+    std::unique_ptr<Progress> progress;
+    LoweredInput lowered;
+    {
+        std::string bytes = readInput(options.file);
+        cssBytes = bytes.size();
+        if (options.lower.enabled) {
+            lowered = lowerInput(bytes, options.lower, displayName(options.file));
+            bytes = std::move(lowered.css);
+        }
+        const InputEncoding encoding = options.lower.enabled ? InputEncoding::Utf8 : parseInputEncoding(options.encoding);
+        const FilterText text = prepareFilterText(bytes, encoding, displayName(options.file));
+        const ImportFacts facts = importFacts(bytes, text, options.explain);
+        if (!options.explain) noteUnheldCharacters(text, options.file, options.quiet);
+        if (!options.explain) std::string().swap(bytes); // the filter's text is a copy
+        progress = std::make_unique<Progress>(wantProgress(cssBytes, options.quiet));
+        progress->step("Orvo_Import on " + megabytes(cssBytes) + " of CSS");
+        run = runImport(text, options.summary ? options.repeat : 1);
+        if (options.explain) {
+            progress->step("explaining what was dropped");
+            std::string report = explainText(options.file, text, run);
+            if (options.lower.enabled) report = loweringReport(options.file, lowered) + report;
+            progress.reset();
+            writeOutput(options.output, report);
+            if (run.code != 0) throwImportError(run.code, options.file, facts);
+            return ExitOk;
+        }
+        if (run.code != 0) throwImportError(run.code, options.file, facts);
+    } // the text is gone before the records are written out
 
-    if (options.explain) {
-        writeOutput(options.output, explainText(options.file, text, run));
-        if (run.code != 0) throw ToolError(importErrorMessage(run.code, displayName(options.file), textIsEmpty(text)), ExitFilterError);
-        return ExitOk;
-    }
-    std::vector<StyleEntry> styles = importOrThrow(text, options.file, run);
+    const LockedBlock list(run.block);
     if (options.raw) {
         OrvoStyleListHeader h;
-        std::memcpy(&h, run.block.data(), sizeof h);
-        writeOutput(options.output, std::string_view(reinterpret_cast<const char *>(run.block.data()), h.usedSize));
+        std::memcpy(&h, list.data(), sizeof h);
+        const std::size_t used = std::min<std::size_t>(h.usedSize, list.size());
+        writeOutput(options.output, std::string_view(reinterpret_cast<const char *>(list.data()), used));
     } else if (options.json) {
-        writeOutput(options.output, stylesToJson(styles));
-    } else if (options.summary) {
-        writeOutput(options.output, formatSummary(options.file, bytes.size(), styles, run));
+        writeJson(options.output, list, *progress);
     } else {
-        writeOutput(options.output, describeStyles(styles));
+        progress->step("describing the records");
+        const std::vector<StyleEntry> styles = readStyleList(list.data(), list.size());
+        std::string text = options.summary ? formatSummary(options.file, cssBytes, styles, run) : describeStyles(styles);
+        if (options.summary && options.lower.enabled) {
+            char timing[96];
+            std::snprintf(timing, sizeof timing, "; lowering %.3f ms (%.1f MB/s)", lowered.seconds * 1e3,
+                          lowered.seconds > 0 ? cssBytes / lowered.seconds / 1e6 : 0.0);
+            text.insert(text.size() - 1, timing);
+        }
+        progress.reset();
+        writeOutput(options.output, text);
     }
     return ExitOk;
 }
@@ -167,7 +273,7 @@ int runExportCommand(const ExportOptions &options) {
     const std::string bytes = readInput(options.file);
     const std::string name = displayName(options.file);
     std::vector<std::uint8_t> block;
-    switch (detectExportInput(bytes, options.from)) {
+    switch (detectExportInput(bytes, options.from, name, options.file)) {
     case ExportInput::Json: block = buildHostBlock(stylesFromJson(bytes, name)); break;
     case ExportInput::List: {
         auto styles = readStyleList(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size(),
@@ -178,22 +284,32 @@ int runExportCommand(const ExportOptions &options) {
     case ExportInput::Block: block.assign(bytes.begin(), bytes.end()); break;
     }
     saveBlock(options.saveBlock, block);
-    writeOutput(options.output, exportOrThrow(block, options.file, options.outputEncoding));
+    std::string css;
+    {
+        Progress progress(wantProgress(bytes.size(), options.quiet));
+        css = exportOrThrow(block, options.file, options.outputEncoding, progress);
+    } // the progress line is cleared before the CSS is printed
+    writeOutput(options.output, css);
     return ExitOk;
 }
 
 int runRoundtripCommand(const RoundtripOptions &options) {
-    const FilterText text = readStyleSheet(options.file, options.encoding);
-    ImportRun run = runImport(text);
-    std::vector<StyleEntry> styles = importOrThrow(text, options.file, run);
-    // A host keeps "no list" as listType 1; the import leaves the field 0
-    // when the style sheet says nothing about lists, which the export would
-    // otherwise write as a bullet list.
-    for (auto &s : styles)
-        if (s.header.listType == 0 && !(s.header.paraValidFlags & ORVO_PV_LIST_TYPE)) s.header.listType = ORVO_LIST_NONE;
-    const std::vector<std::uint8_t> block = buildHostBlock(styles);
-    saveBlock(options.saveBlock, block);
-    writeOutput(options.output, exportOrThrow(block, options.file, options.outputEncoding));
+    std::string bytes = readInput(options.file);
+    if (options.lower.enabled) bytes = lowerInput(bytes, options.lower, displayName(options.file)).css;
+    const InputEncoding encoding = options.lower.enabled ? InputEncoding::Utf8 : parseInputEncoding(options.encoding);
+    const FilterText text = prepareFilterText(bytes, encoding, displayName(options.file));
+    noteUnheldCharacters(text, options.file, options.quiet);
+    std::string css;
+    {
+        Progress progress(wantProgress(bytes.size(), options.quiet));
+        progress.step("Orvo_Import on " + megabytes(bytes.size()) + " of CSS");
+        ImportRun run = runImport(text);
+        std::vector<StyleEntry> styles = importOrThrow(bytes, text, options.file, run);
+        const std::vector<std::uint8_t> block = buildHostBlock(styles);
+        saveBlock(options.saveBlock, block);
+        css = exportOrThrow(block, options.file, options.outputEncoding, progress);
+    }
+    writeOutput(options.output, css);
     return ExitOk;
 }
 

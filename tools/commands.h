@@ -3,6 +3,8 @@
 // throwing ToolError.
 #include <string>
 
+#include "lower_command.h"
+
 namespace orvotool {
 
 struct ImportOptions {
@@ -13,7 +15,9 @@ struct ImportOptions {
     bool raw = false;
     bool summary = false;
     bool explain = false;
+    bool quiet = false;     // no progress line
     int repeat = 1;
+    LowerChoice lower;
 };
 
 struct ExportOptions {
@@ -22,6 +26,7 @@ struct ExportOptions {
     std::string output;
     std::string saveBlock;              // where to keep the StyleDataBlock handed to Orvo_Export
     std::string outputEncoding = "utf-8";
+    bool quiet = false;
 };
 
 struct RoundtripOptions {
@@ -30,6 +35,8 @@ struct RoundtripOptions {
     std::string output;
     std::string outputEncoding = "utf-8";
     std::string saveBlock;
+    LowerChoice lower;
+    bool quiet = false;
 };
 
 int runImportCommand(const ImportOptions &options);

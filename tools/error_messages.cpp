@@ -46,18 +46,42 @@ BadName findBadStyleName(const std::vector<StyleEntry> &styles) {
             defaultFound = true;
             continue;
         }
-        auto at = s.name.find_first_of(forbiddenNameCharacters);
-        if (at != std::u16string::npos) return {i + 1, s.name[at]};
+        for (std::size_t at = 0; at < s.name.size(); ++at) {
+            if (s.name[at] == u'\\' && at + 1 < s.name.size() && s.name[at + 1] != u'{' && s.name[at + 1] != u'}')
+                ++at; // escapes the character after it; braces fail even escaped
+            else if (forbiddenNameCharacters.find(s.name[at]) != std::u16string_view::npos)
+                return {i + 1, s.name[at]};
+        }
     }
     return {};
 }
 
-std::string importErrorMessage(int code, std::string_view fileName, bool textWasEmpty) {
+bool holdsOnlyComments(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.substr(i, 2) == "/*") {
+            const std::size_t end = text.find("*/", i + 2);
+            if (end == std::string_view::npos) return true; // the comment runs to the end
+            i = end + 2;
+        } else if (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n' || text[i] == '\f') {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string importErrorMessage(int code, std::string_view fileName, ImportFacts facts) {
     switch (code) {
     case ORVO_ERR_BAD_INPUT:
-        if (textWasEmpty) return withCode(prefixed(fileName) + "the style sheet is empty", code);
+        if (facts.empty) return withCode(prefixed(fileName) + "the style sheet is empty", code);
         return withCode(prefixed(fileName) + "the filter could not read the text (it could not be converted to the ANSI code page)", code);
     case ORVO_ERR_FAILURE:
+        if (facts.onlyComments)
+            return withCode(prefixed(fileName) + "the style sheet holds nothing but comments and blanks, so no rule", code);
+        if (facts.explained)
+            return withCode(prefixed(fileName) + "no style rule that the filter can use (what was dropped is listed above)", code);
         return withCode(prefixed(fileName) + "no style rule that the filter can use (run `orvocss import --explain " +
                             std::string(fileName) + "` to see what was dropped)",
                         code);
@@ -90,11 +114,11 @@ std::string exportErrorMessage(int code, std::string_view fileName, const std::v
         }
         BadName bad = findBadStyleName(styles);
         if (bad.position == 0)
-            return withCode(prefixed(fileName) + "a style name holds one of the characters # { } / @ \\, which cannot stand in a CSS selector", code);
+            return withCode(prefixed(fileName) + "a style name holds one of the characters # { } / @ without a \\ before it, which cannot stand in a CSS selector", code);
         return withCode(prefixed(fileName) + "style \"" + utf16ToUtf8(styles[bad.position - 1].name) + "\" (style " +
                             std::to_string(bad.position) + " of the table) holds the character \"" +
                             utf16ToUtf8(std::u16string(1, bad.character)) +
-                            "\", which cannot stand in a CSS selector; rename the style (none of # { } / @ \\ may appear)",
+                            "\", which cannot stand in a CSS selector; rename the style (none of # / @ may appear unless a \\ escapes it, nor { })",
                         code);
     }
     case ORVO_ERR_FAILURE:

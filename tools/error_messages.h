@@ -11,16 +11,24 @@
 
 namespace orvotool {
 
-// textWasEmpty: the text handed to the filter had no character at all.
-std::string importErrorMessage(int code, std::string_view fileName, bool textWasEmpty);
+// What the tool knows about the text whose import failed.
+struct ImportFacts {
+    bool empty = false;        // the text handed to the filter had no character at all
+    bool onlyComments = false; // nothing but comments and blanks
+    bool explained = false;    // the --explain report was printed just before
+};
+std::string importErrorMessage(int code, std::string_view fileName, ImportFacts facts);
+
+// Whether text holds nothing but comments and blanks.
+bool holdsOnlyComments(std::string_view text);
 
 // block: the StyleDataBlock given to Orvo_Export (for its version and, for
 // code 11, its style names).
 std::string exportErrorMessage(int code, std::string_view fileName, const std::vector<std::uint8_t> &block);
 
-// The six characters a style name must not hold, since the export writes the
-// name as a selector.
-constexpr std::u16string_view forbiddenNameCharacters = u"#{}/@\\";
+// The five characters a style name must not hold, since the export writes the
+// name as a selector, unless a backslash before one escapes it.
+constexpr std::u16string_view forbiddenNameCharacters = u"#{}/@";
 
 // The first style that the export would write and whose name holds a
 // forbidden character, as its position in styles (from 1) and the character;

@@ -21,7 +21,7 @@ ImportRun runImport(const FilterText &text, int repeat) {
             return run;
         }
         run.seconds.push_back(std::chrono::duration<double>(stop - start).count());
-        if (i + 1 == std::max(repeat, 1)) run.block = block.bytes();
+        if (i + 1 == std::max(repeat, 1)) run.block = std::move(block);
     }
     return run;
 }

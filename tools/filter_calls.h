@@ -5,13 +5,14 @@
 
 #include <orvocss/filter.h>
 
+#include "global_memory.h"
 #include "text_encoding.h"
 
 namespace orvotool {
 
 struct ImportRun {
     int code = 0;                      // FilterError of the first failing call, else 0
-    std::vector<std::uint8_t> block;   // the StyleListBlock of the last call
+    GlobalBlock block;                 // the StyleListBlock of the last call (read it with LockedBlock)
     std::vector<double> seconds;       // time inside each successful Orvo_Import
 };
 

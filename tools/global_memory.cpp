@@ -30,6 +30,14 @@ std::vector<std::uint8_t> GlobalBlock::bytes(std::size_t size) const {
     return out;
 }
 
+LockedBlock::LockedBlock(const GlobalBlock &block) : handle_(block.get()) {
+    size_ = GlobalSize(handle_);
+    data_ = static_cast<const std::uint8_t *>(GlobalLock(handle_));
+    if (!data_) throw ToolError("cannot lock the filter's result block");
+}
+
+LockedBlock::~LockedBlock() { GlobalUnlock(handle_); }
+
 void GlobalBlock::reset() {
     if (handle_) GlobalFree(handle_);
     handle_ = nullptr;

@@ -41,4 +41,22 @@ private:
     HGLOBAL handle_ = nullptr;
 };
 
+// A block locked for reading in place, unlocked again when this goes.
+class LockedBlock {
+public:
+    // Throws ToolError when the block cannot be locked.
+    explicit LockedBlock(const GlobalBlock &block);
+    ~LockedBlock();
+    LockedBlock(const LockedBlock &) = delete;
+    LockedBlock &operator=(const LockedBlock &) = delete;
+
+    const std::uint8_t *data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    HGLOBAL handle_;
+    const std::uint8_t *data_;
+    std::size_t size_;
+};
+
 } // namespace orvotool

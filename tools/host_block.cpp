@@ -11,7 +11,15 @@ std::vector<std::uint8_t> buildHostBlock(const std::vector<StyleEntry> &styles) 
     if (styles.size() > UINT16_MAX) throw ToolError("more styles than a style table can hold (65535)");
     orvo::host::StyleBlockBuilder builder;
     builder.version(hostFormatVersion);
-    for (const auto &s : styles) builder.add(s.header, s.name, attributeBytes(s));
+    for (const auto &s : styles) {
+        // A host keeps "no list" as listType 1. The import leaves the field
+        // 0 when the style sheet says nothing about lists (the listType bit
+        // of paraValidFlags clear), which the export would write as a bullet
+        // list; records handed back are stored as a host stores them.
+        OrvoStyleRecordHeader header = s.header;
+        if (header.listType == 0 && !(header.paraValidFlags & ORVO_PV_LIST_TYPE)) header.listType = ORVO_LIST_NONE;
+        builder.add(header, s.name, attributeBytes(s));
+    }
     return builder.build();
 }
 

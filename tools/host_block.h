@@ -2,6 +2,9 @@
 // A StyleDataBlock built the way a host builds one for Orvo_Export: format
 // version 1510, one section of type 2, then a style table that holds the
 // records in the given order (parentIndex counts positions in it, from 1).
+// A record whose listType is 0 without the listType bit of paraValidFlags
+// (what the import writes for a style without a list) is stored with
+// listType 1, "no list", as a host stores it.
 #include <cstdint>
 #include <string>
 #include <vector>

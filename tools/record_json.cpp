@@ -1,6 +1,9 @@
 #include "record_json.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -73,6 +76,45 @@ bool fits(const Field &f, std::int64_t value) {
     return value >= 0 && value < (std::int64_t{1} << bits);
 }
 
+// Edit distance between two names without regard to ASCII case.
+std::size_t distance(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::vector<std::string> fieldNames(const Field *begin, const Field *end, std::initializer_list<const char *> more) {
+    std::vector<std::string> names(more.begin(), more.end());
+    for (const Field *f = begin; f != end; ++f) names.emplace_back(f->name);
+    return names;
+}
+
+const std::vector<std::string> &styleMembers() {
+    static const std::vector<std::string> names = fieldNames(std::begin(headerFields), std::end(headerFields),
+                                                             {"name", "fontName", "fontNameWide", "attributes", "basedOn"});
+    return names;
+}
+
+const std::vector<std::string> &attributeMembers() {
+    static const std::vector<std::string> names = {"attrKind", "attrCode", "attrAmount", "attrParam", "attrReserved", "cell"};
+    return names;
+}
+
+const std::vector<std::string> &cellMembers() {
+    static const std::vector<std::string> names = fieldNames(std::begin(cellFields), std::end(cellFields), {});
+    return names;
+}
+
 class Reader {
 public:
     explicit Reader(std::string_view fileName) : fileName_(fileName) {}
@@ -82,6 +124,19 @@ public:
     }
 
     // A number, or a string holding a decimal or 0x-prefixed number.
+    // A member the reader does not know would be dropped without a word
+    // (a misspelt "stylekind" leaves the field at its default): refuse it,
+    // naming the nearest known member.
+    void onlyKnown(const ordered_json &object, const std::vector<std::string> &known, const std::string &where) const {
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (std::find(known.begin(), known.end(), it.key()) != known.end()) continue;
+            const auto nearest = std::min_element(known.begin(), known.end(), [&](const auto &a, const auto &b) {
+                return distance(it.key(), a) < distance(it.key(), b);
+            });
+            fail(where, "unknown member \"" + it.key() + "\"; the nearest known one is \"" + *nearest + "\"");
+        }
+    }
+
     std::int64_t integer(const ordered_json &value, const std::string &where) const {
         if (value.is_number_integer()) return value.get<std::int64_t>();
         if (value.is_string()) {
@@ -133,6 +188,7 @@ public:
 
     AttributeEntry attribute(const ordered_json &object, const std::string &where) const {
         if (!object.is_object()) fail(where, "expected an object");
+        onlyKnown(object, attributeMembers(), where);
         AttributeEntry a;
         auto kind = object.find("attrKind");
         if (kind == object.end()) fail(where, "attrKind is missing");
@@ -148,6 +204,7 @@ public:
         }
         if (auto cell = object.find("cell"); cell != object.end()) {
             if (!cell->is_object()) fail(where + ".cell", "expected an object");
+            onlyKnown(*cell, cellMembers(), where + ".cell");
             if (a.hasAmount) fail(where, "a record has either attrAmount or cell, not both");
             a.hasCell = true;
             a.cell.cellPaddingLeft = 30;
@@ -164,6 +221,7 @@ public:
 
     StyleEntry style(const ordered_json &object, const std::string &where) const {
         if (!object.is_object()) fail(where, "expected an object");
+        onlyKnown(object, styleMembers(), where);
         StyleEntry s;
         s.header = emptyRecordHeader();
         if (auto name = object.find("name"); name != object.end()) s.name = utf16(*name, where + ".name");
@@ -211,42 +269,58 @@ ordered_json nameOrNumber(const std::string &name, std::uint32_t value) {
 
 } // namespace
 
-std::string stylesToJson(const std::vector<StyleEntry> &styles) {
-    ordered_json list = ordered_json::array();
-    for (const auto &s : styles) {
-        const OrvoStyleRecordHeader &h = s.header;
-        ordered_json object;
-        object["name"] = utf16ToUtf8(s.name);
-        ordered_json fields = fieldsToJson(&h, std::begin(headerFields), std::end(headerFields));
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            object[it.key()] = it.value();
-            if (it.key() == "strikeout") { // keep layout order: the face names follow strikeout
-                object["fontName"] = ansiToUtf8(std::string(h.fontName, strnlen(h.fontName, sizeof h.fontName)));
-                std::u16string wide;
-                for (char16_t u : h.fontNameWide) {
-                    if (u == 0) break;
-                    wide.push_back(u);
-                }
-                object["fontNameWide"] = utf16ToUtf8(wide);
+std::string jsonStyle(const StyleEntry &s, bool first) {
+    const OrvoStyleRecordHeader &h = s.header;
+    ordered_json object;
+    object["name"] = utf16ToUtf8(s.name);
+    ordered_json fields = fieldsToJson(&h, std::begin(headerFields), std::end(headerFields));
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        object[it.key()] = it.value();
+        if (it.key() == "strikeout") { // keep layout order: the face names follow strikeout
+            object["fontName"] = ansiToUtf8(std::string(h.fontName, strnlen(h.fontName, sizeof h.fontName)));
+            std::u16string wide;
+            for (char16_t u : h.fontNameWide) {
+                if (u == 0) break;
+                wide.push_back(u);
             }
+            object["fontNameWide"] = utf16ToUtf8(wide);
         }
-        ordered_json attributes = ordered_json::array();
-        for (const auto &a : s.attributes) {
-            ordered_json entry;
-            entry["attrKind"] = nameOrNumber(attributeKindName(a.head.attrKind), a.head.attrKind);
-            entry["attrCode"] = nameOrNumber(attributeCodeName(a.head.attrCode), a.head.attrCode);
-            if (a.hasAmount) entry["attrAmount"] = a.amount;
-            if (a.head.attrParam != (a.hasAmount ? ORVO_MEASURE_PARAM : 0u)) entry["attrParam"] = a.head.attrParam;
-            if (a.head.attrReserved != 0) entry["attrReserved"] = a.head.attrReserved;
-            if (a.hasCell) entry["cell"] = fieldsToJson(&a.cell, std::begin(cellFields), std::end(cellFields));
-            attributes.push_back(std::move(entry));
-        }
-        object["attributes"] = std::move(attributes);
-        list.push_back(std::move(object));
     }
-    ordered_json doc;
-    doc["styles"] = std::move(list);
-    return doc.dump(2) + "\n";
+    ordered_json attributes = ordered_json::array();
+    for (const auto &a : s.attributes) {
+        ordered_json entry;
+        entry["attrKind"] = nameOrNumber(attributeKindName(a.head.attrKind), a.head.attrKind);
+        entry["attrCode"] = nameOrNumber(attributeCodeName(a.head.attrCode), a.head.attrCode);
+        if (a.hasAmount) entry["attrAmount"] = a.amount;
+        if (a.head.attrParam != (a.hasAmount ? ORVO_MEASURE_PARAM : 0u)) entry["attrParam"] = a.head.attrParam;
+        if (a.head.attrReserved != 0) entry["attrReserved"] = a.head.attrReserved;
+        if (a.hasCell) entry["cell"] = fieldsToJson(&a.cell, std::begin(cellFields), std::end(cellFields));
+        attributes.push_back(std::move(entry));
+    }
+    object["attributes"] = std::move(attributes);
+
+    // The object as the whole document prints it: two levels in, each line
+    // indented by four more spaces.
+    const std::string dumped = object.dump(2);
+    std::string out = first ? "\n" : ",\n";
+    out.reserve(dumped.size() + dumped.size() / 8);
+    std::size_t start = 0;
+    while (start < dumped.size()) {
+        std::size_t end = dumped.find('\n', start);
+        if (end == std::string::npos) end = dumped.size();
+        out.append("    ").append(dumped, start, end - start);
+        if (end < dumped.size()) out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string jsonDocumentEnd(bool empty) { return empty ? "]\n}\n" : "\n  ]\n}\n"; }
+
+std::string stylesToJson(const std::vector<StyleEntry> &styles) {
+    std::string out = jsonDocumentStart();
+    for (std::size_t i = 0; i < styles.size(); ++i) out += jsonStyle(styles[i], i == 0);
+    return out + jsonDocumentEnd(styles.empty());
 }
 
 std::vector<StyleEntry> stylesFromJson(std::string_view text, std::string_view fileName) {
@@ -261,6 +335,7 @@ std::vector<StyleEntry> stylesFromJson(std::string_view text, std::string_view f
     if (doc.is_object()) {
         auto it = doc.find("styles");
         if (it == doc.end()) reader.fail("top level", "expected an object with \"styles\" or an array of styles");
+        reader.onlyKnown(doc, {"styles"}, "top level");
         list = &*it;
     }
     if (!list->is_array()) reader.fail("styles", "expected an array");

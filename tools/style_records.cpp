@@ -31,16 +31,9 @@ OrvoStyleRecordHeader emptyRecordHeader() {
     return h;
 }
 
-std::vector<StyleEntry> readStyleList(const std::uint8_t *block, std::size_t size, const std::string &origin) {
-    orvo::host::StyleList list;
-    try {
-        list = orvo::host::StyleListReader::parse(block, size);
-    } catch (const std::runtime_error &e) {
-        throw ToolError(origin + ": " + e.what());
-    }
-    std::vector<StyleEntry> styles;
-    styles.reserve(list.styles.size());
-    for (const auto &listed : list.styles) {
+void forEachStyle(const std::uint8_t *block, std::size_t size, const std::function<void(StyleEntry &&)> &visit,
+                  const std::string &origin) {
+    const auto toEntry = [&visit](const orvo::host::ListedStyle &listed) {
         StyleEntry style;
         style.header = listed.header;
         style.name = listed.name;
@@ -57,8 +50,20 @@ std::vector<StyleEntry> readStyleList(const std::uint8_t *block, std::size_t siz
             }
             style.attributes.push_back(a);
         }
-        styles.push_back(std::move(style));
+        visit(std::move(style));
+    };
+    try {
+        orvo::host::StyleListReader::visit(block, size, toEntry);
+    } catch (const ToolError &) {
+        throw;
+    } catch (const std::runtime_error &e) {
+        throw ToolError(origin + ": " + e.what());
     }
+}
+
+std::vector<StyleEntry> readStyleList(const std::uint8_t *block, std::size_t size, const std::string &origin) {
+    std::vector<StyleEntry> styles;
+    forEachStyle(block, size, [&styles](StyleEntry &&style) { styles.push_back(std::move(style)); }, origin);
     return styles;
 }
 

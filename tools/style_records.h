@@ -4,6 +4,7 @@
 // read with the host-side StyleListReader, which checks every size) and
 // written back as record bytes (what a host puts into its style table).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ struct StyleEntry {
 // message starting with origin, when the block is malformed.
 std::vector<StyleEntry> readStyleList(const std::uint8_t *block, std::size_t size,
                                       const std::string &origin = "the filter returned a malformed block");
+
+// The same, one record at a time: each is handed to visit and then dropped,
+// so that a long list needs memory for one record only. Every record is
+// checked before the first is handed on.
+void forEachStyle(const std::uint8_t *block, std::size_t size, const std::function<void(StyleEntry &&)> &visit,
+                  const std::string &origin = "the filter returned a malformed block");
 
 // A StyleListBlock holding the records (header fields recomputed).
 std::vector<std::uint8_t> writeStyleList(const std::vector<StyleEntry> &styles);

@@ -44,7 +44,20 @@ FilterText fromUnits(std::u16string_view units, const char *source, std::string_
         std::transform(units.begin(), units.end(), out.bytes.begin(), [](char16_t u) { return static_cast<char>(u); });
         return out;
     }
+    // Text that the ANSI code page holds whole goes as 8-bit text: the same
+    // bytes the filter's own conversion would make, without its cost.
+    std::string ansi = utf16ToAnsi(units);
+    if (ansiToUtf16(ansi) == units) {
+        out.bytes.assign(ansi.begin(), ansi.end());
+        out.bytes.push_back('\0');
+        return out;
+    }
     out.wide = true;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const bool pair = units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size();
+        if (units[i] >= 0x80 && !fitsAnsiCodePage(units.substr(i, pair ? 2 : 1))) ++out.unheld;
+        if (pair) ++i;
+    }
     out.bytes.reserve(2 * units.size() + 4);
     auto put = [&out](char16_t u) {
         out.bytes.push_back(static_cast<char>(u & 0xFF));
@@ -201,6 +214,17 @@ std::string utf16ToAnsi(std::u16string_view text) {
     out.reserve(text.size());
     for (char16_t u : text) out.push_back(unitToAnsiChar(u));
     return out;
+#endif
+}
+
+bool fitsAnsiCodePage(std::u16string_view text) { return ansiToUtf16(utf16ToAnsi(text)) == text; }
+
+std::string ansiCodePageName() {
+#ifdef _WIN32
+    const UINT codePage = GetACP();
+    return codePage == 1252 ? std::string("Windows-1252") : "code page " + std::to_string(codePage);
+#else
+    return "Windows-1252";
 #endif
 }
 

@@ -2,9 +2,10 @@
 // Text conversions of the tool. Style sheets arrive as UTF-8 (with or without
 // a byte-order mark), UTF-16 with a byte-order mark, or 8-bit text in the ANSI
 // code page. The filter reads either 8-bit ANSI text or UTF-16 that begins
-// with a byte-order mark, so anything that is not plain ASCII is handed to it
-// as UTF-16: the filter's own conversion then keeps every character the ANSI
-// code page can hold.
+// with a byte-order mark. Text that the ANSI code page holds whole (most
+// style sheets are ASCII) is handed to it as 8-bit text; anything else as
+// UTF-16, so that the filter's own conversion keeps every character the code
+// page can hold.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,8 +21,9 @@ InputEncoding parseInputEncoding(std::string_view name);
 // The bytes to pass as Orvo_Import's cssText, terminator included.
 struct FilterText {
     std::vector<char> bytes;
-    bool wide = false;        // UTF-16 with a byte-order mark (else 8-bit text)
+    bool wide = false;        // UTF-16 with a byte-order mark (else 8-bit ANSI text)
     const char *source = "";  // the encoding the input was read as
+    std::size_t unheld = 0;   // characters the ANSI code page cannot hold (the filter reads "?")
 };
 
 // fileName appears in error messages. Throws ToolError for text that does not
@@ -42,6 +44,10 @@ std::u16string ansiToUtf16(std::string_view text);
 // Characters the code page cannot hold become '?' (look-alikes too, as in the
 // filter).
 std::string utf16ToAnsi(std::u16string_view text);
+// Whether the text comes back unchanged from the ANSI code page.
+bool fitsAnsiCodePage(std::u16string_view text);
+// "Windows-1252" natively; on Windows, the process's code page ("code page 932").
+std::string ansiCodePageName();
 
 bool isPlainAscii(std::string_view text);
 

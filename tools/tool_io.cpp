@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <iterator>
-#include <sstream>
+#include <fstream>
 
 #include "tool_error.h"
 
@@ -40,26 +40,61 @@ std::string readInput(const std::string &path) {
         if (std::ferror(stdin)) throw ToolError("cannot read standard input");
         return text;
     }
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        throw ToolError(path + " is a directory: name a file (or - for standard input)");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ToolError("cannot open " + path + ": " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Read in one piece where the size is known, so that a large file is
+    // held once, not also in a growing buffer.
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    char buffer[65536]; // a file that grew, or one whose size is not known
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) throw ToolError("cannot read " + path);
-    return std::move(text).str();
+    return text;
+}
+
+OutputFile::OutputFile(const std::string &path) {
+    if (path.empty() || path == "-") {
+        binaryMode(stdout);
+        file_ = stdout;
+        name_ = "standard output";
+        return;
+    }
+    name_ = path;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) throw ToolError("cannot create " + path + ": " + std::strerror(errno));
+    ownsFile_ = true;
+}
+
+OutputFile::~OutputFile() {
+    if (ownsFile_ && file_) std::fclose(file_);
+}
+
+void OutputFile::write(std::string_view bytes) {
+    if (!file_ || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        throw ToolError("cannot write to " + name_);
+}
+
+void OutputFile::close() {
+    if (!file_) return;
+    const bool failed = ownsFile_ ? std::fclose(file_) != 0 : std::fflush(file_) != 0;
+    file_ = nullptr;
+    if (failed) throw ToolError("cannot write to " + name_);
 }
 
 void writeOutput(const std::string &path, std::string_view bytes) {
-    if (path.empty() || path == "-") {
-        binaryMode(stdout);
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-            throw ToolError("cannot write to standard output");
-        return;
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw ToolError("cannot create " + path + ": " + std::strerror(errno));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    OutputFile out(path);
+    out.write(bytes);
     out.close();
-    if (!out) throw ToolError("cannot write " + path);
 }
 
 } // namespace orvotool

@@ -17,10 +17,12 @@ void RuleWriter::writeDeclaration(PropertyId property, std::string_view value) {
     constexpr std::string_view lineStart = "\r\n\t";
     const char *const known = propertyNameOf(property);
     const std::string_view name = known ? known : "";
-    // A font family stands between apostrophes.
+    // A font family stands between apostrophes, or between quotation marks
+    // when it holds an apostrophe, so that it reads back whole.
     const bool quoted = property == PropertyId::FontFamily;
-    const std::string_view separator = quoted ? ": '" : ": ";
-    const std::string_view end = quoted ? "';" : ";";
+    const bool apostrophe = quoted && value.find('\'') != std::string_view::npos;
+    const std::string_view separator = !quoted ? ": " : apostrophe ? ": \"" : ": '";
+    const std::string_view end = !quoted ? ";" : apostrophe ? "\";" : "';";
     if (out_.appendTogether(lineStart, name, separator, value, end))
         return;
     out_.append(lineStart);

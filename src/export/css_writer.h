@@ -1,7 +1,8 @@
 #pragma once
 // Writes rules as CSS text into the export's TextBuffer, piece by piece: the
 // selector and " {", then for each declaration a line introduced by CR LF and
-// a tab ("name: value;", a font family between apostrophes), then CR LF, "}"
+// a tab ("name: value;", a font family between apostrophes, or quotation
+// marks when it holds an apostrophe), then CR LF, "}"
 // and CR LF. After each rule the buffer is flushed when enough text waits.
 #include <string_view>
 

@@ -15,10 +15,14 @@ namespace orvo {
 namespace {
 
 // Characters that cannot stand in a selector: a style name holding one of
-// them fails the whole export.
+// them fails the whole export, unless a backslash before it escapes it.
 constexpr bool isForbiddenInSelector(char c) {
-    return c == '#' || c == '{' || c == '}' || c == '/' || c == '@' || c == '\\';
+    return c == '#' || c == '{' || c == '}' || c == '/' || c == '@';
 }
+
+// Braces fail even when escaped: the import knows no escapes and would cut
+// the written selector at them, so the rule could not come back whole.
+constexpr bool isForbiddenEvenEscaped(char c) { return c == '{' || c == '}'; }
 
 char16_t asciiUpper(char16_t unit) { return unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit; }
 char16_t asciiLower(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit; }
@@ -130,10 +134,12 @@ void reduceRecord(StyleTableCopy &table, OrvoStyleRecordHeader &record) {
 }
 
 // A style that is written: its position in the table, where its selector
-// text ends in the run of all selector texts, and whether it is "body".
+// text ends in the run of all selector texts, whether it is "body", and its
+// first-line indent before the reduction (which decides the list position).
 struct PlannedStyle {
     std::uint16_t position;
     bool isBodyStyle;
+    std::int16_t ownFirstLineIndent;
     std::size_t selectorEnd;
 };
 
@@ -147,7 +153,9 @@ void readNameInto(const BlockView &block, std::uint64_t offset, const OrvoStyleR
 
 // The style name as selector text in the ANSI code page, appended to
 // selectors: FilterError 11 when it holds a character that cannot stand in a
-// selector, spaces turned into underscores.
+// selector, spaces turned into underscores. A backslash escapes the byte
+// after it from the check, as in CSS: a name that came from a style sheet's
+// escaped class name (".sm\\:flex", ".w-1\\/2") is written back as it was read.
 void appendSelector(std::u16string_view name, std::string &selectors) {
     const std::size_t start = selectors.size();
     if (!name.empty()) {
@@ -162,9 +170,11 @@ void appendSelector(std::u16string_view name, std::string &selectors) {
             fail(FilterError::BadInput);
         selectors.resize(start + static_cast<std::size_t>(bytes));
     }
+    bool escaped = false; // a backslash that escapes nothing itself stands before the byte
     for (auto at = selectors.begin() + static_cast<std::ptrdiff_t>(start); at != selectors.end(); ++at) {
-        if (isForbiddenInSelector(*at))
+        if ((!escaped && isForbiddenInSelector(*at)) || isForbiddenEvenEscaped(*at))
             fail(FilterError::BadStyleName);
+        escaped = !escaped && *at == '\\';
         if (*at == ' ')
             *at = '_';
     }
@@ -190,8 +200,9 @@ void reduceAgainstBase(OrvoStyleRecordHeader &r, const OrvoStyleRecordHeader &ba
     ORVO_REDUCE(italic, 0, ORVO_CHAR_ITALIC)
     ORVO_REDUCE(underline, 0, ORVO_CHAR_UNDERLINE)
     ORVO_REDUCE(strikeout, 0, ORVO_CHAR_STRIKEOUT)
-    // 0, not the not-set marker: a paragraph style then states black.
-    ORVO_REDUCE(textColor, 0, ORVO_CHAR_TEXT_COLOR)
+    // The not-set marker, so that no colour is written: the style takes its
+    // base's colour, whatever it is (a 0 would be written as black).
+    ORVO_REDUCE(textColor, ORVO_TEXT_COLOR_UNSET, ORVO_CHAR_TEXT_COLOR)
     ORVO_REDUCE(backColor, ORVO_BACK_COLOR_UNSET_REDUCED, ORVO_CHAR_BACK_COLOR)
 
     // Paragraph and list fields have no valid bits to clear.
@@ -250,11 +261,12 @@ void writeStyleSheet(const BlockView &block, const OrvoStyleDataHeader &header, 
             defaultStyleFound = true;
             continue;
         }
+        const std::int16_t ownFirstLineIndent = record.firstLineIndent;
         reduceRecord(table, record);
         appendSelector(name, selectors);
         const bool isBodyStyle = record.nameSize == 10 && name.size() >= 4 &&
                                  equalsIgnoringAsciiCase(std::u16string_view(name).substr(0, 4), u"body");
-        styles.push_back({pos, isBodyStyle, selectors.size()});
+        styles.push_back({pos, isBodyStyle, ownFirstLineIndent, selectors.size()});
     }
 
     // Then each style is written as its rule, straight from its reduced header.
@@ -266,7 +278,8 @@ void writeStyleSheet(const BlockView &block, const OrvoStyleDataHeader &header, 
         const std::string_view selector(selectors.data() + selectorStart, style.selectorEnd - selectorStart);
         selectorStart = style.selectorEnd;
         RuleWriter writer(out, selector);
-        mapStyleDeclarations(table.visited(style.position), style.isBodyStyle, screenDpi, writer);
+        mapStyleDeclarations(table.visited(style.position), style.ownFirstLineIndent, style.isBodyStyle, screenDpi,
+                             writer);
         out.setProgress(done + 1, total);
         writer.close();
     }

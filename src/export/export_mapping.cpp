@@ -59,7 +59,8 @@ ValueText sideValues(unsigned sides, std::string_view full, std::string_view uni
     return text;
 }
 
-void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int screenDpi, DeclarationSink &out) {
+void mapParagraphGroup(const OrvoStyleRecordHeader &r, std::int16_t ownFirstLineIndent, bool isBodyStyle,
+                       int screenDpi, DeclarationSink &out) {
     static constexpr std::string_view alignments[] = {"left", "right", "center", "justify"};
     const unsigned flags = r.paragraphFlags;
     out.declare(PropertyId::TextAlign, alignments[(flags & ORVO_PARA_ALIGN_MASK) >> ORVO_PARA_ALIGN_SHIFT]);
@@ -132,7 +133,7 @@ void mapParagraphGroup(const OrvoStyleRecordHeader &r, bool isBodyStyle, int scr
                                                         : "disc";
         }
         out.declare(PropertyId::ListStyleType, type);
-        out.declare(PropertyId::ListStylePosition, r.firstLineIndent < 0 ? "outside" : "inside");
+        out.declare(PropertyId::ListStylePosition, ownFirstLineIndent < 0 ? "outside" : "inside");
     }
 }
 
@@ -206,17 +207,17 @@ void ValueText::tooLong() {
     fail(FilterError::Failure); // no value the mapping makes comes near the room
 }
 
-void mapStyleDeclarations(const OrvoStyleRecordHeader &record, bool isBodyStyle, int screenDpi,
-                          DeclarationSink &out) {
+void mapStyleDeclarations(const OrvoStyleRecordHeader &record, std::int16_t ownFirstLineIndent, bool isBodyStyle,
+                          int screenDpi, DeclarationSink &out) {
     if (record.styleKind == ORVO_KIND_PARAGRAPH)
-        mapParagraphGroup(record, isBodyStyle, screenDpi, out);
+        mapParagraphGroup(record, ownFirstLineIndent, isBodyStyle, screenDpi, out);
     mapCharacterGroup(record, out);
 }
 
 void mapStyleDeclarations(const OrvoStyleRecordHeader &record, bool isBodyStyle, int screenDpi,
                           DeclarationList &out, std::pmr::memory_resource *arena) {
     DeclarationListSink sink(out, arena);
-    mapStyleDeclarations(record, isBodyStyle, screenDpi, sink);
+    mapStyleDeclarations(record, record.firstLineIndent, isBodyStyle, screenDpi, sink);
 }
 
 void appendTwipsAsPoints(ValueText &out, std::int32_t twips) {

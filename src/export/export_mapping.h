@@ -26,13 +26,16 @@ protected:
     ~DeclarationSink() = default;
 };
 
-// Sends the declarations for record to out, in writing order. isBodyStyle
-// drops "margin" and "text-indent"; screenDpi converts border widths to pixels.
-// Allocates nothing.
-void mapStyleDeclarations(const OrvoStyleRecordHeader &record, bool isBodyStyle, int screenDpi,
-                          DeclarationSink &out);
-// The same declarations made as model objects (makeDeclaration) and appended
-// to out, in arena (the style sheet's) or on the heap when it is null.
+// Sends the declarations for record (as reduced against its base) to out, in
+// writing order. ownFirstLineIndent is the record's firstLineIndent before
+// the reduction: the list position follows the style's own indent, which the
+// reduction clears when the base has the same. isBodyStyle drops "margin" and
+// "text-indent"; screenDpi converts border widths to pixels. Allocates nothing.
+void mapStyleDeclarations(const OrvoStyleRecordHeader &record, std::int16_t ownFirstLineIndent, bool isBodyStyle,
+                          int screenDpi, DeclarationSink &out);
+// The declarations of a record that was not reduced, made as model objects
+// (makeDeclaration) and appended to out, in arena (the style sheet's) or on
+// the heap when it is null.
 void mapStyleDeclarations(const OrvoStyleRecordHeader &record, bool isBodyStyle, int screenDpi,
                           DeclarationList &out, std::pmr::memory_resource *arena = nullptr);
 

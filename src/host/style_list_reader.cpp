@@ -67,26 +67,37 @@ ListedStyle readRecord(const std::uint8_t *bytes, std::size_t end, std::size_t a
 
 } // namespace
 
+OrvoStyleListHeader StyleListReader::visit(const std::uint8_t *bytes, std::size_t size,
+                                           const std::function<void(const ListedStyle &)> &visitor) {
+    const auto header = readAt<OrvoStyleListHeader>(bytes, size, 0, "list header");
+    if (header.headerSize != ORVO_LIST_HEADER_SIZE)
+        malformed("headerSize is " + std::to_string(header.headerSize), 4);
+    if (header.listTag != ORVO_LIST_TAG)
+        malformed("listTag is " + std::to_string(header.listTag), 8);
+    if (header.usedSize < ORVO_LIST_HEADER_SIZE || header.usedSize > size)
+        malformed("usedSize " + std::to_string(header.usedSize) + " outside the block", 0);
+    // The records are counted before any is handed on, so that a visitor
+    // never sees part of a list whose count is wrong.
+    const std::size_t end = header.usedSize;
+    std::size_t records = 0;
+    for (std::size_t at = ORVO_LIST_HEADER_SIZE; at < end; ++records)
+        at += readRecord(bytes, end, at).header.recordSize;
+    if (records != header.recordCount)
+        malformed("recordCount " + std::to_string(header.recordCount) + " but " + std::to_string(records) + " records",
+                  12);
+    for (std::size_t at = ORVO_LIST_HEADER_SIZE; at < end;) {
+        const ListedStyle style = readRecord(bytes, end, at);
+        visitor(style);
+        at += style.header.recordSize;
+    }
+    return header;
+}
+
 StyleList StyleListReader::parse(const std::uint8_t *bytes, std::size_t size) {
     StyleList list;
     list.blockSize = size;
-    list.header = readAt<OrvoStyleListHeader>(bytes, size, 0, "list header");
-    if (list.header.headerSize != ORVO_LIST_HEADER_SIZE)
-        malformed("headerSize is " + std::to_string(list.header.headerSize), 4);
-    if (list.header.listTag != ORVO_LIST_TAG)
-        malformed("listTag is " + std::to_string(list.header.listTag), 8);
-    if (list.header.usedSize < ORVO_LIST_HEADER_SIZE || list.header.usedSize > size)
-        malformed("usedSize " + std::to_string(list.header.usedSize) + " outside the block", 0);
-    const std::size_t end = list.header.usedSize;
-    for (std::size_t at = ORVO_LIST_HEADER_SIZE; at < end;) {
-        list.styles.push_back(readRecord(bytes, end, at));
-        at += list.styles.back().header.recordSize;
-    }
-    if (list.styles.size() != list.header.recordCount)
-        malformed("recordCount " + std::to_string(list.header.recordCount) + " but " +
-                      std::to_string(list.styles.size()) + " records",
-                  12);
-    for (std::size_t i = end; i < size; ++i)
+    list.header = visit(bytes, size, [&list](const ListedStyle &style) { list.styles.push_back(style); });
+    for (std::size_t i = list.header.usedSize; i < size; ++i)
         if (bytes[i] != 0)
             list.zeroPastUsedSize = false;
     return list;

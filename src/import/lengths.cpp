@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "model/ascii_case.h"
+#include "parser/value_tests.h"
 
 namespace orvo {
 namespace {
@@ -135,11 +136,16 @@ LengthValue parseLength(std::string_view text)
     } else {
         number = readDecimal(text.substr(start, end - start));
     }
+    // A zero without a unit passed the length test as 0pt.
+    if (end == text.size() && isBareZero(text))
+        return {number, LengthUnit::Pt};
     return {number, unitOf(text.substr(end))};
 }
 
 LengthUnit unitAtEnd(std::string_view text)
 {
+    if (isBareZero(text))
+        return LengthUnit::Pt;
     if (!text.empty() && text.back() == '%')
         return LengthUnit::Percent;
     return text.size() >= 2 ? unitOf(text.substr(text.size() - 2)) : LengthUnit::None;

@@ -41,12 +41,13 @@ inline bool isAbsolute(LengthUnit unit)
 }
 
 // The first run of digits and '.' in the text (with a '-' right before it)
-// is the number; the rest of the text, lowered, must be exactly a unit.
-// Never fails: what cannot be read gives number 0 or unit None.
+// is the number; the rest of the text, lowered, must be exactly a unit. A
+// bare zero ("0", "-0", "0.0": isBareZero) is 0pt, as the length test takes
+// it. Never fails: what cannot be read gives number 0 or unit None.
 LengthValue parseLength(std::string_view text);
 
 // The unit that the last bytes of the text spell ('%', or two letters in
-// any case), None when they spell none. parseLength takes the whole rest of
+// any case; Pt for a bare zero), None when they spell none. parseLength takes the whole rest of
 // the text after the number as the unit, so the unit it finds is either
 // None or this one: a caller may ask this alone to learn which units a
 // value cannot have.

@@ -3,6 +3,7 @@
 // algorithms, so every input gives a result (browser error recovery).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,7 @@ struct Token {
     bool isInteger = false; // the number's type flag
     std::string unit;       // Dimension
     bool hashIsId = false;  // Hash
+    bool plusSign = false;  // Number, Percentage, Dimension written with a "+"
     std::size_t offset = 0; // byte offset in the source, for reports
 };
 
@@ -70,5 +72,66 @@ ComponentValues parseComponentValues(std::string_view css);
 // Writes component values back as CSS text that tokenizes to the same values
 // (comments are gone; white space is kept as one blank).
 std::string serialize(const ComponentValues &values);
+
+// Nesting deeper than this many blocks and functions is flattened: the
+// deeper brackets are dropped and their contents kept in the enclosing
+// block, so that no input can exhaust the stack of the recursive passes.
+inline constexpr std::size_t kMaxNesting = 256;
+
+// A declaration: "name: value [!important]". The value has neither the
+// white space after the colon nor the "!important" and the white space
+// before it.
+struct Declaration {
+    std::string name;
+    ComponentValues value;
+    bool important = false;
+    std::size_t offset = 0; // of the name
+};
+
+// A qualified rule (a style rule: prelude, then its {} block) or an
+// at-rule (name, prelude, and a block or none). The block's contents stay
+// component values until the caller knows how to read them.
+struct Rule {
+    bool isAtRule = false;
+    std::string name; // at-rule: the name without "@"
+    ComponentValues prelude;
+    bool hasBlock = false;
+    ComponentValues block; // the contents of the {} block
+    std::size_t offset = 0;
+};
+
+// One item of a rule list or of a block's contents, in source order; Invalid
+// marks what the parser's error recovery skipped.
+struct BlockItem {
+    enum class Kind { Declaration, Rule, Invalid };
+    Kind kind = Kind::Invalid;
+    Declaration declaration; // Declaration
+    Rule rule;               // Rule
+    std::size_t offset = 0;
+};
+
+// "Parse a stylesheet": the top-level rules (HTML comment markers skipped).
+std::vector<BlockItem> parseStyleSheet(std::string_view css);
+// The same, handing each top-level item over as soon as it is complete, so
+// that a caller need not hold the whole sheet's values at once.
+void parseStyleSheet(std::string_view css, const std::function<void(BlockItem &&)> &each);
+
+// "Parse a list of rules" from component values; topLevel skips <!-- and -->.
+std::vector<BlockItem> parseRuleList(ComponentValues values, bool topLevel);
+
+// "Parse a block's contents" as CSS Nesting has it: declarations, at-rules
+// and nested style rules, in order.
+std::vector<BlockItem> parseBlockContents(ComponentValues values);
+
+// "Parse a declaration": the whole input is one declaration, or nothing.
+bool parseDeclaration(ComponentValues values, Declaration &out);
+
+// The 1-based line of a byte offset (CR LF, CR, LF and FF end lines).
+std::size_t lineAt(std::string_view css, std::size_t offset);
+
+// Serializes one identifier (or a unit, name or at-keyword name) with the
+// escapes that make it read back as the same identifier.
+void serializeIdentifier(std::string &out, std::string_view name);
+void serialize(std::string &out, const ComponentValue &value);
 
 } // namespace orvocss::lower

@@ -19,12 +19,9 @@ namespace orvo {
 constexpr bool keptInName(char c) { return isAsciiAlnum(c) || c == '-' || c == '*'; }
 
 // Bytes a value keeps as they are (blanks become one space each); all
-// others ("!", "+", "*", "_", ":", "@", braces ...) are dropped. Bytes above
-// 127 are letters of the ANSI code page and stay, so that a face name such as
-// "Cr\xe8me" keeps its accented letters as a style name does.
+// others ("!", "+", "*", "_", ":", "@", braces, bytes above 127 ...) are
+// dropped.
 constexpr bool keptInValue(char c) {
-    if (static_cast<unsigned char>(c) > 127)
-        return true;
     switch (c) {
     case '#': case '.': case '-': case '(': case ')': case ',':
     case '"': case '\'': case '%': case '/':
@@ -34,11 +31,18 @@ constexpr bool keptInValue(char c) {
     }
 }
 
+// The bytes a face name keeps (the value of "font-family" and of "font"):
+// those of any value, and the bytes above 127, which are letters of the
+// ANSI code page ("Cr\xe8me", and the double-byte names of Asian code pages).
+constexpr bool keptInFaceValue(char c) { return keptInValue(c) || static_cast<unsigned char>(c) > 127; }
+
 // The first position from `from` on whose byte is not keptInName (or
 // text.size()).
 inline std::size_t nameRunEnd(std::string_view text, std::size_t from);
 // The same for bytes that are keptInValue or the space.
 inline std::size_t valueRunEnd(std::string_view text, std::size_t from);
+// The same for bytes that are keptInFaceValue or the space.
+inline std::size_t faceValueRunEnd(std::string_view text, std::size_t from);
 // The same for blanks (isBlankByte): the scanner passes the line breaks and
 // indents between rules with it.
 std::size_t blankRunEnd(std::string_view text, std::size_t from);
@@ -69,16 +73,18 @@ namespace byte_runs {
     return _mm_or_si128(_mm_or_si128(isLetter(v), inRange(v, '0', '9')), signs);
 }
 
-[[gnu::always_inline]] inline __m128i keptInValueMask(__m128i v) {
-    // Above 127, letters, ", - . / and digits (0x2C to 0x39), the space, quotation mark and "#"
-    // (0x20 to 0x23 but "!"), "%", and apostrophe and both parentheses (0x27 to 0x29).
-    const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
+template <bool face> [[gnu::always_inline]] inline __m128i keptInValueMask(__m128i v) {
+    // Letters, ", - . / and digits (0x2C to 0x39), the space, quotation mark and "#"
+    // (0x20 to 0x23 but "!"), "%", and apostrophe and both parentheses (0x27 to 0x29);
+    // in a face name also the bytes above 127.
     const __m128i punctuation = _mm_or_si128(inRange(v, ',', '9'), inRange(v, '\'', ')'));
     const __m128i spaceQuoteHash =
         _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('!')), inRange(v, ' ', '#'));
     const __m128i percent = _mm_cmpeq_epi8(v, _mm_set1_epi8('%'));
-    return _mm_or_si128(_mm_or_si128(high, isLetter(v)),
-                        _mm_or_si128(punctuation, _mm_or_si128(spaceQuoteHash, percent)));
+    __m128i kept = _mm_or_si128(isLetter(v), _mm_or_si128(punctuation, _mm_or_si128(spaceQuoteHash, percent)));
+    if constexpr (face)
+        kept = _mm_or_si128(kept, _mm_cmplt_epi8(v, _mm_setzero_si128()));
+    return kept;
 }
 
 // The space, and tab to carriage return.
@@ -87,12 +93,13 @@ namespace byte_runs {
 }
 #endif
 
-enum class Run { Name, Value, Blank };
+enum class Run { Name, Value, FaceValue, Blank };
 
 template <Run kind> bool inRun(char c) {
     switch (kind) {
     case Run::Name: return keptInName(c);
     case Run::Value: return keptInValue(c) || c == ' ';
+    case Run::FaceValue: return keptInFaceValue(c) || c == ' ';
     case Run::Blank: return isBlankByte(c);
     }
     return false;
@@ -102,7 +109,8 @@ template <Run kind> bool inRun(char c) {
 template <Run kind> [[gnu::always_inline]] inline __m128i inRunMask(__m128i v) {
     switch (kind) {
     case Run::Name: return keptInNameMask(v);
-    case Run::Value: return keptInValueMask(v);
+    case Run::Value: return keptInValueMask<false>(v);
+    case Run::FaceValue: return keptInValueMask<true>(v);
     case Run::Blank: return blankMask(v);
     }
     return _mm_setzero_si128();
@@ -152,6 +160,9 @@ template <Run kind> [[gnu::always_inline]] inline std::size_t runEnd(std::string
 }
 [[gnu::always_inline]] inline std::size_t valueRunEnd(std::string_view text, std::size_t from) {
     return byte_runs::runEnd<byte_runs::Run::Value>(text, from);
+}
+[[gnu::always_inline]] inline std::size_t faceValueRunEnd(std::string_view text, std::size_t from) {
+    return byte_runs::runEnd<byte_runs::Run::FaceValue>(text, from);
 }
 
 [[gnu::always_inline]] inline std::size_t nextByteAt(std::string_view text, std::size_t from, char byte) {

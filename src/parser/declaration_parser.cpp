@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "model/ascii_case.h"
 #include "model/keyword_index.h"
 #include "model/model_factory.h"
 #include "parser/byte_runs.h"
@@ -22,13 +23,17 @@ namespace {
 // have dropped them (a block taken where it lies in the source still holds
 // them). The space is then the only blank left. StartsNoProperty: the name
 // bytes that no property name starts with (every one starts with a letter).
-enum : unsigned char { InName = 1, InValue = 2, Space = 4, StartsValue = 8, EndsPair = 16, StartsNoProperty = 32 };
+// InFaceValue: the bytes above 127, which only a face name keeps.
+enum : unsigned char {
+    InName = 1, InValue = 2, Space = 4, StartsValue = 8, EndsPair = 16, StartsNoProperty = 32, InFaceValue = 64
+};
 constexpr auto byteRoles = [] {
     std::array<unsigned char, 256> table{};
     for (int c = 0; c < 256; ++c) {
         const char b = static_cast<char>(c);
         if (!isControlByte(b))
-            table[c] = static_cast<unsigned char>((keptInName(b) ? InName : 0) | (keptInValue(b) ? InValue : 0));
+            table[c] = static_cast<unsigned char>((keptInName(b) ? InName : 0) | (keptInValue(b) ? InValue : 0) |
+                                                  (keptInFaceValue(b) && !keptInValue(b) ? InFaceValue : 0));
         if (b == '-' || b == '*' || isDigitByte(b))
             table[c] |= StartsNoProperty;
     }
@@ -107,12 +112,32 @@ private:
     // The end of the run of kept bytes from i on; no byte that ends a part
     // is kept in it.
     [[gnu::always_inline]] std::size_t runEnd(std::size_t i, unsigned char kept) const {
-        return kept == InName ? nameRunEnd({text_, size_}, i) : valueRunEnd({text_, size_}, i);
+        if (kept == InName)
+            return nameRunEnd({text_, size_}, i);
+        return (kept & InFaceValue) ? faceValueRunEnd({text_, size_}, i) : valueRunEnd({text_, size_}, i);
     }
 
     const char *text_;
     std::size_t size_;
 };
+
+// Where the "!" of a trailing "!important" stands in text[from, end): the
+// "!", blanks, then "important" in any case, and only blanks after it (the
+// bytes that vanish from a value count as blanks here). text.size() when
+// the text does not end so. Most values end in no "t" and are told at once.
+std::size_t importantStart(std::string_view text, std::size_t from, std::size_t end) {
+    constexpr std::string_view word = "important";
+    const auto passOver = [&](std::size_t at) {
+        while (at > from && (text[at - 1] == ' ' || isControlByte(text[at - 1])))
+            --at;
+        return at;
+    };
+    end = passOver(end);
+    if (end - from <= word.size() || !equalsLowerAscii(text.substr(end - word.size(), word.size()), word))
+        return text.size();
+    end = passOver(end - word.size());
+    return end > from && text[end - 1] == '!' ? end - 1 : text.size();
+}
 
 // The tail of addDeclaration and addTestedDeclaration: inline in each, as
 // every stored declaration passes here.
@@ -213,9 +238,26 @@ void cutPairs(std::string_view blockText, DeclarationContext &context, char *nam
         std::size_t valueStart = i;
         if (i < size && (cutter.roleAt(i) & StartsValue)) {
             ++i; // the ":" itself is in no part; a further ":" is dropped from the value
-            cutter.skipUntil(i, InValue | EndsPair);
-            valueStart = i;
-            value = cutter.cut(i, InValue | Space, EndsPair, valueBuffer);
+            const std::size_t afterColon = i;
+            // Bytes above 127 stay in face names only.
+            if (id == PropertyId::FontFamily || id == PropertyId::Font) {
+                cutter.skipUntil(i, InValue | InFaceValue | EndsPair);
+                valueStart = i;
+                value = cutter.cut(i, InValue | InFaceValue | Space, EndsPair, valueBuffer);
+            } else {
+                cutter.skipUntil(i, InValue | EndsPair);
+                valueStart = i;
+                value = cutter.cut(i, InValue | Space, EndsPair, valueBuffer);
+            }
+            // A trailing "!important" gives the declaration no other meaning:
+            // the value is what stands before its "!".
+            if (const std::size_t bang = importantStart(blockText, afterColon, i); bang < size) {
+                std::size_t from = valueStart;
+                const unsigned char kept =
+                    id == PropertyId::FontFamily || id == PropertyId::Font ? InValue | InFaceValue : InValue;
+                const PartCutter beforeBang(blockText.substr(0, bang));
+                value = from < bang ? beforeBang.cut(from, kept | Space, EndsPair, valueBuffer) : std::string_view{};
+            }
         }
 
         // The pair starts at its first name byte, or without a name at its first value byte.

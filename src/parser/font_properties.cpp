@@ -1,5 +1,6 @@
 #include "parser/font_properties.h"
 
+#include <algorithm>
 
 #include "model/ascii_case.h"
 #include "model/keywords.h"
@@ -7,6 +8,20 @@
 #include "parser/text_classes.h"
 
 namespace orvo {
+
+namespace {
+
+// "inherit", "initial", "unset", "revert" and "revert-layer", in any case:
+// words that give every property its value from elsewhere, never the name of
+// a face.
+bool isCssWideKeyword(std::string_view name) {
+    for (std::string_view keyword : {"inherit", "initial", "unset", "revert", "revert-layer"})
+        if (equalsLowerAscii(name, keyword))
+            return true;
+    return false;
+}
+
+} // namespace
 
 void addFontFamily(DeclarationContext &context, std::string_view value) {
     const std::size_t firstNonSpace = value.find_first_not_of(' ');
@@ -32,7 +47,8 @@ void addFontFamily(DeclarationContext &context, std::string_view value) {
     while (!name.empty() && isBlankByte(name.back()))
         name.remove_suffix(1);
 
-    if (name.empty())
+    // A quoted name is a name whatever it says; an unquoted keyword is none.
+    if (name.empty() || (stop == ',' && isCssWideKeyword(name)))
         context.dropped(DropReason::InvalidValue, "font-family", value);
     else
         addDeclaration(context, PropertyId::FontFamily, name);
@@ -64,6 +80,16 @@ void expandFont(DeclarationContext &context, std::string_view value) {
     bool familyWritten = false;
 
     for (Word &word : words) {
+        const std::size_t at = words.offsetOf(word);
+        const std::size_t writtenLength = word.length;
+        // Bytes above 127 belong to the family only: every other word is
+        // judged, and stored, without them ("12pt" and a no-break space is a
+        // size). A word made of them alone can only be a family.
+        word.length = static_cast<std::size_t>(
+            std::remove_if(word.text, word.text + word.length,
+                           [](char c) { return static_cast<unsigned char>(c) > 127; }) -
+            word.text);
+        const bool onlyHighBytes = word.length == 0 && writtenLength != 0;
         lowerAsciiInto(word.view(), word.text);
         const std::string_view text = word.view();
         switch (valueIdOf(text)) {
@@ -82,7 +108,7 @@ void expandFont(DeclarationContext &context, std::string_view value) {
             break;
         }
 
-        if (isDigitString(text) || isLengthValue(text)) {
+        if (!onlyHighBytes && (isDigitString(text) || isLengthValue(text))) {
             if (const std::size_t slash = text.find('/'); slash != std::string_view::npos) {
                 addDeclaration(context, PropertyId::FontSize, text.substr(0, slash));
                 addDeclaration(context, PropertyId::LineHeight, text.substr(slash + 1));
@@ -90,7 +116,7 @@ void expandFont(DeclarationContext &context, std::string_view value) {
                 addDeclaration(context, PropertyId::FontSize, text);
             }
         } else if (!familyWritten) {
-            addFontFamily(context, familyText(value, words.offsetOf(word), word.length));
+            addFontFamily(context, familyText(value, at, writtenLength));
             familyWritten = true; // also when that wrote nothing
         } else {
             context.dropped(DropReason::ShorthandWord, "font", text);

@@ -22,7 +22,7 @@
 namespace orvo {
 
 enum class ScanStops {
-    SelectorText,         // "{", ";" and "@"
+    SelectorText,         // "{", ";", "@" and "}" (which closes nothing between rules)
     BlockText,            // "}"
     SelectorTextControls, // the same, and control bytes (0 to 31 and 127)
     BlockTextControls,
@@ -34,7 +34,7 @@ template <bool Block, bool Controls> struct Stops {
     static bool isStop(char c) {
         if (Controls && isControlByte(c))
             return true;
-        return Block ? c == '}' : (c == '{' || c == ';' || c == '@');
+        return Block ? c == '}' : (c == '{' || c == ';' || c == '@' || c == '}');
     }
     // A stop, or "/", "<" or ">": a byte worth a closer look.
     static bool mayStop(char c) { return isStop(c) || c == '/' || c == '<' || c == '>'; }
@@ -54,9 +54,8 @@ template <bool Block, bool Controls>
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
         // "<" and ">" differ in one bit only, and so do ";" and "{".
         __m128i hit = _mm_or_si128(is(v, '/'), is(_mm_or_si128(v, _mm_set1_epi8(2)), '>'));
-        if constexpr (Block)
-            hit = _mm_or_si128(hit, is(v, '}'));
-        else
+        hit = _mm_or_si128(hit, is(v, '}'));
+        if constexpr (!Block)
             hit = _mm_or_si128(hit, _mm_or_si128(is(_mm_or_si128(v, _mm_set1_epi8(0x40)), '{'), is(v, '@')));
         if constexpr (Controls) {
             const __m128i controlTop = _mm_set1_epi8(31);

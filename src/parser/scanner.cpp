@@ -3,8 +3,10 @@
 // joins each selector group with its declaration block into a Rule.
 //
 // The scanner works on bytes and knows no quoting. Control bytes never reach
-// the collected texts. Everything lives in one Parse object owned by the
-// call, so parses may run on many threads at once.
+// the collected texts. An at-rule's block is passed over whole, up to the
+// "}" that matches its "{", and a "}" between rules closes nothing: no "}"
+// ever becomes part of a selector text. Everything lives in one Parse object
+// owned by the call, so parses may run on many threads at once.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -56,7 +58,7 @@ enum class ScanState {
     BetweenRules = 1,  // outside any block: collecting selector text
     InRuleBlock = 2,   // just past the "{" of a rule; the scan text is its selector text
     BlockComplete = 4, // at the "}" (or the end inside a block); the scan text is the block text
-    InAtRule = 6,      // skipping an at-rule: "@" seen, its block follows or its ";" ended it
+    InAtRule = 6,      // collecting an at-rule's text: "@" seen; its ";" ends it, or its block is passed over
 };
 
 class Parse {
@@ -77,6 +79,7 @@ private:
     void skipCommentsHere();
     void collectSelectorText();
     void collectBlockText();
+    void skipAtRuleBlock();
     std::size_t plainRunEnd(bool inBlock) const;
     bool takeInPlace(bool block);
     void collectRun(std::size_t end);
@@ -90,6 +93,9 @@ private:
         const char c = current();
         return c == '/' || c == '<' || c == '-';
     }
+    // The bytes that end a selector text: a rule's "{", a ";" outside any
+    // block, and a "}" that closes nothing.
+    static bool endsSelectorText(char c) { return c == '{' || c == ';' || c == '}'; }
 
     void clearScanText() {
         scanText_.clear();
@@ -205,7 +211,7 @@ int Parse::runParser(Stylesheet &sheet) {
                     if (observer_)
                         observer_->ruleKept(openRuleSelectorsOffset_, *sheet.rules().back());
                 }
-            } // else the block of an at-rule, reported when its "{" was reached
+            } // (an at-rule's block never gets here: it is skipped whole where its "{" is reached)
             selectorScratch_.pending.clear();
             haveSelectors = false;
             ruleOpen = false;
@@ -286,16 +292,25 @@ void Parse::scanStep() {
             if (current() == '{') {
                 ruleTextOffset_ = scanTextOffset();
                 // The state is InAtRule exactly when the text holds an "@".
-                if (state_ == ScanState::InAtRule)
+                if (state_ == ScanState::InAtRule) {
                     reportRule(scanTextOffset(), DropReason::AtRule, scanText());
-                else
-                    state_ = ScanState::InRuleBlock;
+                    skipAtRuleBlock();
+                    state_ = ScanState::BetweenRules;
+                    return;
+                }
+                state_ = ScanState::InRuleBlock;
                 ++cursor_;
                 return;
             }
-            // A ";" outside any block and at-rule: what came before it is dropped.
+            // A ";" outside any block and at-rule, or a "}" that closes
+            // nothing: what came before it is dropped, and so is the "}"
+            // (an at-rule's text that it ends as well).
             if (!scanText().empty())
-                reportRule(scanTextOffset(), DropReason::StrayText, scanText());
+                reportRule(scanTextOffset(), state_ == ScanState::InAtRule ? DropReason::AtRule : DropReason::StrayText,
+                           scanText());
+            if (current() == '}')
+                reportRule(cursor_, DropReason::StrayText, "}");
+            state_ = ScanState::BetweenRules;
             ++cursor_;
         } else {
             // InRuleBlock or InAtRule: the block text up to the "}".
@@ -330,7 +345,7 @@ bool Parse::takeInPlace(bool block) {
     const std::size_t stop = findScanStop(source_, cursor_, block ? ScanStops::BlockText : ScanStops::SelectorText);
     if (stop < source_.size()) {
         const char c = source_[stop];
-        if (block ? c != '}' : (c != '{' && c != ';'))
+        if (block ? c != '}' : !endsSelectorText(c))
             return false;
     }
     const std::string_view text = source_.substr(cursor_, stop - cursor_);
@@ -355,7 +370,7 @@ void Parse::collectRun(std::size_t end) {
 void Parse::collectSelectorText() {
     if (takeInPlace(false))
         return;
-    while (!atEnd() && current() != '{' && current() != ';') {
+    while (!atEnd() && !endsSelectorText(current())) {
         if (const std::size_t end = plainRunEnd(false); end > cursor_) {
             collectRun(end);
             continue;
@@ -363,7 +378,7 @@ void Parse::collectSelectorText() {
         const std::size_t before = cursor_;
         if (mayStartComment())
             skipComments();
-        if (!atEnd() && current() != '{' && current() != ';') {
+        if (!atEnd() && !endsSelectorText(current())) {
             const char c = current();
             if (c == '@')
                 state_ = ScanState::InAtRule;
@@ -402,6 +417,36 @@ void Parse::collectBlockText() {
     }
     scanView_ = scanText_;
     scanReadable_ = scanText_.size();
+}
+
+// From the "{" of an at-rule's block at the cursor to just past the "}" that
+// matches it, nested blocks counted; comments and markers are passed over as
+// everywhere else, so a brace inside a comment counts for nothing. An at-rule
+// left open runs to the end of the input. Nothing of the block is used.
+void Parse::skipAtRuleBlock() {
+    ++cursor_;
+    std::size_t depth = 1;
+    while (!atEnd()) {
+        const std::size_t before = cursor_;
+        // Up to the next "}" or comment or marker; the blocks opened on the
+        // way only count.
+        const std::size_t stop = findScanStop(source_, cursor_, ScanStops::BlockText);
+        depth += static_cast<std::size_t>(std::count(source_.begin() + static_cast<std::ptrdiff_t>(cursor_),
+                                                     source_.begin() + static_cast<std::ptrdiff_t>(stop), '{'));
+        cursor_ = stop;
+        if (atEnd())
+            return;
+        if (current() == '}') {
+            ++cursor_;
+            if (--depth == 0)
+                return;
+        } else {
+            skipComments();
+            if (cursor_ == stop) // a marker too near the end to be one: an ordinary byte
+                ++cursor_;
+        }
+        checkProgress(cursor_ > before);
+    }
 }
 
 void Parse::skipCommentsHere() {

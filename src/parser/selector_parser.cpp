@@ -44,8 +44,41 @@ template <class Arena> Owned<Selector> selectorOf(std::string_view piece, Arena 
 
 constexpr bool isCombinator(char c) { return c == '>' || c == '+'; }
 
+// Whether a byte may make a later comma part of a selector rather than the
+// end of one: it opens a parenthesis, a bracket or a quoted string, or
+// escapes the byte after it.
+constexpr bool mayNestComma(char c) { return c == '(' || c == '[' || c == '"' || c == '\'' || c == '\\'; }
+
+// The position of the first comma from i on that stands at the top level of
+// the text: outside parentheses, brackets and quotes ("a:not(.x,.y)" is one
+// selector), and not escaped; or text.size(). An unclosed parenthesis,
+// bracket or quote runs to the end of the text.
+std::size_t topLevelCommaFrom(std::string_view text, std::size_t i) {
+    std::size_t depth = 0; // open parentheses and brackets
+    char quote = 0;        // the quote of the string the byte is in, or 0
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\') {
+            ++i; // the escaped byte is part of the name, whatever it is
+        } else if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(' || c == '[') {
+            ++depth;
+        } else if ((c == ')' || c == ']') && depth > 0) {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
 // What the pass over a piece looks out for; all other bytes are plain.
-enum : unsigned char { EndsPiece = 1, Control = 2, Blank = 4, Combinator = 8 };
+// MayNest: a byte after which a comma may be part of the piece (mayNestComma).
+enum : unsigned char { EndsPiece = 1, Control = 2, Blank = 4, Combinator = 8, MayNest = 16 };
 constexpr auto pieceRoles = [] {
     std::array<unsigned char, 256> table{};
     for (int c = 0; c < 256; ++c) {
@@ -60,6 +93,9 @@ constexpr auto pieceRoles = [] {
     table[','] = EndsPiece;
     table['>'] = Combinator;
     table['+'] = Combinator;
+    for (int c = 0; c < 256; ++c)
+        if (mayNestComma(static_cast<char>(c)))
+            table[c] = MayNest;
     return table;
 }();
 
@@ -74,7 +110,9 @@ constexpr auto pieceRoles = [] {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
         const __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop), is(v, 127));
         const __m128i marks = _mm_or_si128(_mm_or_si128(is(v, ','), is(v, ' ')), _mm_or_si128(is(v, '>'), is(v, '+')));
-        if (const int mask = _mm_movemask_epi8(_mm_or_si128(control, marks)); mask != 0)
+        const __m128i nesting = _mm_or_si128(_mm_or_si128(is(v, '('), is(v, '[')),
+                                             _mm_or_si128(_mm_or_si128(is(v, '"'), is(v, '\'')), is(v, '\\')));
+        if (const int mask = _mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(marks, nesting))); mask != 0)
             return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
         i += 16;
     }
@@ -190,6 +228,7 @@ struct GroupBits {
     std::uint64_t combinators = 0;
     std::uint64_t commas = 0;
     std::uint64_t dots = 0;
+    std::uint64_t nesting = 0; // bytes that may nest a comma (mayNestComma)
 };
 
 // The bits of the positions below n.
@@ -228,6 +267,9 @@ constexpr std::uint64_t bitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64
         bits.combinators |= bitsOf(_mm_or_si128(is(v, '>'), is(v, '+'))) << from;
         bits.commas |= bitsOf(is(v, ',')) << from;
         bits.dots |= bitsOf(is(v, '.')) << from;
+        bits.nesting |= bitsOf(_mm_or_si128(_mm_or_si128(is(v, '('), is(v, '[')),
+                                            _mm_or_si128(_mm_or_si128(is(v, '"'), is(v, '\'')), is(v, '\\'))))
+                        << from;
     }
     const std::uint64_t inText = bitsBelow(size);
     bits.controls &= inText;
@@ -235,6 +277,7 @@ constexpr std::uint64_t bitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64
     bits.combinators &= inText;
     bits.commas &= inText;
     bits.dots &= inText;
+    bits.nesting &= inText;
 #else
     (void)readable;
     for (std::size_t i = 0; i < size; ++i) {
@@ -250,6 +293,8 @@ constexpr std::uint64_t bitsBelow(std::size_t n) { return n >= 64 ? ~std::uint64
             bits.commas |= bit;
         else if (c == '.')
             bits.dots |= bit;
+        else if (mayNestComma(c))
+            bits.nesting |= bit;
     }
 #endif
     return bits;
@@ -366,7 +411,15 @@ template <class Arena>
 void cutShortGroup(std::string_view selectorText, std::size_t readable, char *out,
                    SelectorList &pending, Arena *arena) {
     const char *const text = selectorText.data();
-    const GroupBits bits = groupBits(text, selectorText.size(), readable);
+    GroupBits bits = groupBits(text, selectorText.size(), readable);
+    // Only the commas at the top level cut the group.
+    if ((bits.nesting & spanOf(bits.commas | 1)) != 0) {
+        std::uint64_t topLevel = 0;
+        for (std::size_t at = topLevelCommaFrom(selectorText, 0); at < selectorText.size();
+             at = topLevelCommaFrom(selectorText, at + 1))
+            topLevel |= std::uint64_t{1} << at;
+        bits.commas = topLevel;
+    }
     const std::uint64_t blanksAndCombinators = bits.blanks | bits.combinators;
     // The bytes of the text not yet cut into pieces: each turn takes those
     // up to the next comma, and the comma.
@@ -429,6 +482,9 @@ void cutLongGroup(std::string_view selectorText, std::size_t readable, char *out
             ++i;
         const std::size_t start = i;
         std::size_t firstControl = size;
+        // Where the piece ends once a byte that may nest a comma was met (size: not yet known).
+        std::size_t nestedEnd = size;
+        bool nesting = false;
         bool blanks = false;
         bool rewrite = false; // two blanks in a row, or a blank and a combinator side by side
         unsigned char before = 0; // the role of the byte before
@@ -441,8 +497,19 @@ void cutLongGroup(std::string_view selectorText, std::size_t readable, char *out
             if (i == size)
                 break;
             const unsigned char role = roleAt(i);
-            if (role == EndsPiece)
-                break;
+            if (role == EndsPiece) {
+                if (nesting && nestedEnd == size)
+                    nestedEnd = topLevelCommaFrom(selectorText, start);
+                if (!nesting || i >= nestedEnd)
+                    break;
+                before = 0; // a comma inside the piece is a plain byte
+                continue;
+            }
+            if (role == MayNest) {
+                nesting = true;
+                before = 0;
+                continue;
+            }
             if (role == Control) {
                 firstControl = std::min(firstControl, i);
                 continue;

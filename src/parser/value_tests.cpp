@@ -52,7 +52,7 @@ bool lengthTest(std::string_view text, bool anyCase) {
     while (i < text.size() && numberBytes[static_cast<unsigned char>(text[i])])
         ++i;
     if (i == text.size())
-        return false; // a bare number
+        return isBareZero(text); // a bare number: only zero needs no unit
     if (text[i] == '%')
         return true;
     if (i + 1 >= text.size())

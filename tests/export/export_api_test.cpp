@@ -204,7 +204,7 @@ TEST(ExportApi, SelectorTextKeepsTheNameButForSpaces) {
 
 TEST(ExportApi, ForbiddenCharacterFailsTheExportAndWritesNothing) {
     const OrvoStyleRecordHeader plain = paragraphStyle();
-    for (char16_t bad : std::u16string(u"#{}/@\\")) {
+    for (char16_t bad : std::u16string(u"#{}/@")) {
         // Good styles before and after the bad one: none of them is written.
         std::vector<TestStyle> styles = {style(heading1(), u"Heading 1"), style(plain, u"x" + std::u16string(1, bad) + u"y"),
                                          style(heading1(), u"Heading 2")};
@@ -216,6 +216,21 @@ TEST(ExportApi, ForbiddenCharacterFailsTheExportAndWritesNothing) {
         EXPECT_EQ(file.code, ORVO_ERR_BAD_STYLE_NAME) << char(bad);
         EXPECT_EQ(file.text, "") << "the file is cut at its position and nothing follows";
     }
+}
+
+TEST(ExportApi, ABackslashEscapesTheCharacterAfterIt) {
+    // As in the CSS an imported name came from: escaped class names are
+    // written back as they were read (spaces still become underscores).
+    OrvoStyleRecordHeader bold = characterStyle();
+    bold.charValidFlags = ORVO_CHAR_FONT_WEIGHT;
+    bold.fontWeight = 700;
+    const std::string rule = " {\r\n\tfont-weight: bold;\r\n}\r\n";
+    EXPECT_EQ(css({style(bold, u".sm\\:flex"), style(bold, u".w-1\\/2"), style(bold, u"a\\ b c"), style(bold, u"x\\")}),
+              ".sm\\:flex" + rule + ".w-1\\/2" + rule + "a\\_b_c" + rule + "x\\" + rule);
+    // An escaped backslash escapes nothing more, and a brace fails even
+    // escaped: the import would cut the written selector at it.
+    for (const char16_t *name : {u"a\\\\/b", u"x\\{", u"x\\}y"})
+        EXPECT_EQ(exportToMemory({style(bold, name)}).code, ORVO_ERR_BAD_STYLE_NAME);
 }
 
 TEST(ExportApi, ABadStyleNameAfterManyFlushesOfRulesStillWritesNothing) {
@@ -257,11 +272,14 @@ TEST(ExportApi, BodyStyleHasNoMarginOrIndentAndIsNoBaseToReduceAgainst) {
     EXPECT_NE(css({style(body, u"bo dy")}).find("margin"), std::string::npos);
 }
 
-TEST(ExportApi, FontNameIsWrittenAsStoredBetweenApostrophes) {
+TEST(ExportApi, FontNameIsWrittenAsStoredBetweenQuotes) {
     OrvoStyleRecordHeader r = characterStyle();
     r.charValidFlags = ORVO_CHAR_FONT_NAME;
+    test::setFontName(r, "Gill Sans");
+    EXPECT_EQ(css({style(r, u"f")}), "f {\r\n\tfont-family: 'Gill Sans';\r\n}\r\n");
+    // One with an apostrophe between quotation marks, so that it reads back whole.
     test::setFontName(r, "O'Neil Grotesk");
-    EXPECT_EQ(css({style(r, u"f")}), "f {\r\n\tfont-family: 'O'Neil Grotesk';\r\n}\r\n");
+    EXPECT_EQ(css({style(r, u"f")}), "f {\r\n\tfont-family: \"O'Neil Grotesk\";\r\n}\r\n");
 }
 
 TEST(ExportApi, LongNamesAreWrittenWhole) {
@@ -425,12 +443,58 @@ TEST(ExportApi, ParagraphStyleEqualToItsBaseStillMakesARule) {
     r.borderFlags = 0x2F;
     r.listType = ORVO_LIST_BULLET;
     r.lineSpacing = 150;
-    // Everything equal: centred becomes left, the text colour becomes black.
+    // Everything equal: centred becomes left, the text colour is not written.
     const std::string text = css({style(paragraphStyle(), u"p"), style(r, u"Base"), style(r, u"Same", 2)});
     ASSERT_NE(text.find("Same {"), std::string::npos);
     EXPECT_EQ(text.substr(text.find("Same {")), "Same {\r\n\ttext-align: left;\r\n\tmargin: 0pt 0pt 0pt 0pt;\r\n"
-                                                "\ttext-indent: 0pt;\r\n\tfont-style: normal;\r\n"
-                                                "\tcolor: #000000;\r\n}\r\n");
+                                                "\ttext-indent: 0pt;\r\n\tfont-style: normal;\r\n}\r\n");
+}
+
+TEST(ExportApi, TextColourEqualToItsBasesIsNotWritten) {
+    // A reduced colour is the not-set marker, not black.
+    const struct {
+        std::uint32_t base, own;
+        const char *written; // the style's colour line, "" for none
+    } cases[] = {
+        {ORVO_TEXT_COLOR_UNSET, ORVO_TEXT_COLOR_UNSET, ""},
+        {0x00800000, 0x00800000, ""}, // navy on navy
+        {0x00000000, 0x00000000, ""}, // black on black
+        {0x00800000, 0x000000FF, "\tcolor: #FF0000;\r\n"},
+        {ORVO_TEXT_COLOR_UNSET, 0x00800000, "\tcolor: #000080;\r\n"},
+        {0x00800000, 0x00000000, "\tcolor: #000000;\r\n"},
+    };
+    for (const auto &c : cases) {
+        OrvoStyleRecordHeader base = paragraphStyle();
+        base.textColor = c.base;
+        OrvoStyleRecordHeader own = paragraphStyle();
+        own.textColor = c.own;
+        const std::string text = css({style(paragraphStyle(), u"p"), style(base, u"Base"), style(own, u"Own", 2)});
+        EXPECT_EQ(text.substr(text.find("Own {")), std::string("Own {\r\n\ttext-align: left;\r\n\tmargin: 0pt 0pt 0pt 0pt;\r\n"
+                                                               "\ttext-indent: 0pt;\r\n\tfont-style: normal;\r\n") +
+                                                       c.written + "}\r\n")
+            << std::hex << c.base << " " << c.own;
+    }
+}
+
+TEST(ExportApi, ListPositionFollowsTheStylesOwnIndent) {
+    // "List Number" on "List Bullet", both hanging by 360 twips: the shared
+    // indent is reduced away (text-indent 0pt), the position stays outside.
+    OrvoStyleRecordHeader bullet = paragraphStyle();
+    bullet.listType = ORVO_LIST_BULLET;
+    bullet.firstLineIndent = -360;
+    OrvoStyleRecordHeader number = bullet;
+    number.listType = ORVO_LIST_DECIMAL;
+    std::string text = css({style(paragraphStyle(), u"p"), style(bullet, u"List Bullet"),
+                            style(number, u"List Number", 2)});
+    std::string own = text.substr(text.find("List_Number {"));
+    EXPECT_NE(own.find("\ttext-indent: 0pt;"), std::string::npos) << own;
+    EXPECT_NE(own.find("\tlist-style-type: decimal;\r\n\tlist-style-position: outside;"), std::string::npos) << own;
+
+    // And a style without a hanging indent is inside, whatever its base has.
+    number.firstLineIndent = 0;
+    text = css({style(paragraphStyle(), u"p"), style(bullet, u"List Bullet"), style(number, u"List Number", 2)});
+    own = text.substr(text.find("List_Number {"));
+    EXPECT_NE(own.find("\tlist-style-position: inside;"), std::string::npos) << own;
 }
 
 TEST(ExportApi, SingleLineSpacingIsDroppedOnlyByAReduction) {
@@ -469,20 +533,19 @@ TEST(ExportApi, BaseStylesAreComparedAsTheReductionLeftThem) {
     text = css({style(paragraphStyle(), u"p"), style(child, u"C", 4), style(grand, u"G"), style(parent, u"P", 3)});
     c = text.substr(text.find("C {"), text.find("G {") - text.find("C {"));
     EXPECT_EQ(c, "C {\r\n\ttext-align: left;\r\n\tmargin: 0pt 0pt 0pt 0pt;\r\n\ttext-indent: 0pt;\r\n"
-                 "\tfont-style: normal;\r\n\tcolor: #000000;\r\n}\r\n");
+                 "\tfont-style: normal;\r\n}\r\n");
 
     // A skipped base (the default style) is compared as the host wrote it.
     text = css({style(paragraphStyle(), u"p"), style(grand, u"[Normal]", 3), style(grand, u"Child", 2)});
     EXPECT_EQ(text.substr(text.find("Child {")),
               "Child {\r\n\ttext-align: left;\r\n\tmargin: 0pt 0pt 0pt 0pt;\r\n\ttext-indent: 0pt;\r\n"
-              "\tfont-style: normal;\r\n\tcolor: #000000;\r\n}\r\n");
+              "\tfont-style: normal;\r\n}\r\n");
 }
 
 TEST(ExportApi, StyleBasedOnItselfLosesEverything) {
     const std::string text = css({style(paragraphStyle(), u"p"), style(heading1(), u"Self", 2)});
     EXPECT_EQ(text.substr(text.find("Self {")), "Self {\r\n\ttext-align: left;\r\n\tmargin: 0pt 0pt 0pt 0pt;\r\n"
-                                                "\ttext-indent: 0pt;\r\n\tfont-style: normal;\r\n"
-                                                "\tcolor: #000000;\r\n}\r\n");
+                                                "\ttext-indent: 0pt;\r\n\tfont-style: normal;\r\n}\r\n");
 }
 
 TEST(ExportApi, BasePastTheTableLeavesTheStyleUnreduced) {

@@ -37,7 +37,7 @@ const FieldCase fieldCases[] = {
     ORVO_FIELD(italic, 0, ORVO_CHAR_ITALIC),
     ORVO_FIELD(underline, 0, ORVO_CHAR_UNDERLINE),
     ORVO_FIELD(strikeout, 0, ORVO_CHAR_STRIKEOUT),
-    ORVO_FIELD(textColor, 0, ORVO_CHAR_TEXT_COLOR),
+    ORVO_FIELD(textColor, static_cast<long>(ORVO_TEXT_COLOR_UNSET), ORVO_CHAR_TEXT_COLOR),
     ORVO_FIELD(backColor, static_cast<long>(ORVO_BACK_COLOR_UNSET_REDUCED), ORVO_CHAR_BACK_COLOR),
     ORVO_FIELD(paragraphFlags, 0, 0),
     ORVO_FIELD(leftIndent, 0, 0),
@@ -194,6 +194,20 @@ std::string writtenFontFamily(std::string_view value) {
     platform::globalUnlock(block);
     platform::globalFree(block);
     return text;
+}
+
+TEST(ExportWriter, WritesAFontFamilyWithAnApostropheBetweenQuotationMarks) {
+    const struct {
+        const char *name;
+        const char *written;
+    } cases[] = {
+        {"O'Brien", "\tfont-family: \"O'Brien\";"},
+        {"Sans'", "\tfont-family: \"Sans'\";"},
+        {"Say \"Hi\"", "\tfont-family: 'Say \"Hi\"';"}, // quotation marks alone: apostrophes, as before
+        {"Arial", "\tfont-family: 'Arial';"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(writtenFontFamily(c.name), std::string("p {\r\n") + c.written + "\r\n}\r\n") << c.name;
 }
 
 TEST(ExportWriter, WritesAValueAsADeclarationMadeFromItKeepsIt) {

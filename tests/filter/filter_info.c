@@ -1,7 +1,11 @@
 /* Prints what GetFilterInfo reports; with --check, exits non-zero unless the
- * record is the expected one. Written in C against the public headers. */
+ * record is the expected one and an import reads back through the Win32
+ * names. Written in C against the public headers, all of which C includes. */
+#include <orvocss/error_text.h>
 #include <orvocss/filter.h>
 #include <orvocss/records.h>
+#include <orvocss/version.h>
+#include <orvocss/win32_api.h>
 
 #include <stdio.h>
 #include <string.h>
@@ -26,6 +30,22 @@ int main(int argc, char **argv) {
         ok = ok && Orvo_Import(0, 0, "p { color: red }", NULL, 0, 0) == ORVO_ERR_FAILURE;
         ok = ok && Orvo_Export(NULL, ORVO_MEMORY_OUTPUT, NULL, NULL, NULL) == ORVO_ERR_BAD_INPUT;
         ok = ok && sizeof(OrvoStyleRecordHeader) == ORVO_RECORD_HEADER_SIZE;
+        ok = ok && strcmp(orvoErrorText(ORVO_OK), "success") == 0 && ORVOCSS_VERSION >= ORVOCSS_MAKE_VERSION(0, 1, 0);
+        {
+            HGLOBAL list = NULL;
+            ok = ok && Orvo_Import(0, 0, "p { color: red }", &list, 0, 0) == ORVO_OK;
+            if (list) {
+                OrvoStyleListHeader header;
+                const void *bytes = GlobalLock(list);
+                ok = ok && bytes != NULL;
+                if (bytes) {
+                    memcpy(&header, bytes, sizeof header);
+                    ok = ok && header.recordCount == 1;
+                    GlobalUnlock(list);
+                }
+                GlobalFree(list);
+            }
+        }
         if (!ok) {
             fprintf(stderr, "unexpected answers from the filter\n");
             return 1;

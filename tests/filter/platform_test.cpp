@@ -81,6 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                     WideCase{"sizeQueryExplicit", u"abcd", 4, 0, 4, ""},
                     WideCase{"cp1252Specials", u"\u20AC\u2019\u0178\u00E9", 4, 64, 4, "\x80\x92\x9F\xE9"},
                     WideCase{"unmappable", u"a\u4E00b", 3, 64, 3, "a?b"},
+                    // Past eight units, ASCII is narrowed in blocks: blocks with
+                    // other units, and a tail, still go through the code page.
+                    WideCase{"blocksAndTail", u"abcdefgh\u00E9ijklmno\u4E00pqrstuvw\u20ACxy", 28, 64, 28,
+                             "abcdefgh\xE9ijklmno?pqrstuvw\x80xy"},
+                    WideCase{"longOneShort", u"abcdefghijklmnopq", -1, 17, 0, ""},
                     // Look-alikes of the characters that give CSS its structure
                     // (fullwidth, fraction and division slashes, Greek question
                     // mark) are no such characters.

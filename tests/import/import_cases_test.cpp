@@ -25,5 +25,41 @@ TEST(ImportCases, EachCaseGivesItsRecords)
     }
 }
 
+// Texts that real style sheets write in a form the filter's dialect spells
+// otherwise give the records of the plain spelling, byte for byte.
+TEST(ImportCases, OtherSpellingsGiveTheRecordsOfThePlainOne)
+{
+    const struct {
+        const char *css;
+        const char *plain;
+    } cases[] = {
+        // A bare zero is a length.
+        {"p { margin: 0 }", "p { margin: 0pt }"},
+        {"p { margin-top: 0.0; padding-left: -0; text-indent: 0 }",
+         "p { margin-top: 0pt; padding-left: 0pt; text-indent: 0pt }"},
+        {"p { margin: 0 auto 1em }", "p { margin: 0pt auto 1em }"},
+        {"p { border: 0 solid red }", "p { border: 0pt solid red }"},
+        {"p { display: table-cell; padding: 0; border-left: 0 }",
+         "p { display: table-cell; padding: 0pt; border-left: 0pt }"},
+        {"p { line-height: 0 }", "p { line-height: 0pt }"},
+        // A trailing !important says nothing the filter uses.
+        {"p { color: red !important }", "p { color: red }"},
+        {"p { margin: 1pt 2pt !important }", "p { margin: 1pt 2pt }"},
+        {"p { color: red ! IMPORTANT; font-weight: bold!important }", "p { color: red; font-weight: bold }"},
+        {"p { font-family: Arial !important; font: italic 12pt Georgia !important }",
+         "p { font-family: Arial; font: italic 12pt Georgia }"},
+        {"p { margin: 0 !important }", "p { margin: 0pt }"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.css);
+        const ImportResult result = importCss(c.css);
+        const ImportResult plain = importCss(c.plain);
+        ASSERT_EQ(0, result.code);
+        ASSERT_EQ(0, plain.code);
+        EXPECT_EQ(plain.dump, result.dump);
+        EXPECT_TRUE(plain.bytes == result.bytes);
+    }
+}
+
 } // namespace
 } // namespace orvo::test

@@ -17,6 +17,7 @@ ImportResult importCss(const std::string &css)
         return result;
     }
     result.list = host::StyleListReader::parse(block.get());
+    result.bytes = block.bytes();
     result.dump = host::dumpStyles(result.list);
     return result;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Runs an import through Orvo_Import and renders what it returned.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/style_list_reader.h"
 
@@ -10,6 +12,7 @@ struct ImportResult {
     int code = -1;
     host::StyleList list; // when code is 0
     std::string dump;     // the records, or "result N" for a failed call
+    std::vector<std::uint8_t> bytes; // the whole block, when code is 0
 };
 
 // The text as 8-bit input (its bytes up to the first zero).

@@ -26,6 +26,12 @@ TEST(ParseLength, ReadsNumberAndUnit)
         {"12 pt", 12, LengthUnit::None, 0},   // a blank between number and unit
         {"12pt ", 12, LengthUnit::None, 0},   // a blank after the unit
         {"12", 12, LengthUnit::None, 0},
+        {"0", 0, LengthUnit::Pt, 0},            // a bare zero is 0pt
+        {"-0", 0, LengthUnit::Pt, 0},
+        {"0.0", 0, LengthUnit::Pt, 0},
+        {".0", 0, LengthUnit::Pt, 0},
+        {"0 ", 0, LengthUnit::None, 0},
+        {"01", 1, LengthUnit::None, 0},
         {"1in", 1, LengthUnit::In, 1440},
         {"2.54cm", 2.54, LengthUnit::Cm, 1440},
         {"25.4mm", 25.4, LengthUnit::Mm, 1440},
@@ -65,7 +71,7 @@ TEST(ParseLength, ReadsNumberAndUnit)
 TEST(UnitAtEnd, IsTheOnlyUnitParseLengthCanFind)
 {
     for (const char *text : {"12pt", "1PX", "2Em", "3cm", "4mm", "5pc", "6in", "50%", "%", "1rem", "1e", "m", "",
-                             "pt", "1pt ", "calc(1px + 2em)", "1ex", "-1.5IN", "auto"}) {
+                             "pt", "1pt ", "calc(1px + 2em)", "1ex", "-1.5IN", "auto", "0", "-0", "0.0", "00"}) {
         const LengthUnit found = parseLength(text).unit;
         EXPECT_TRUE(found == LengthUnit::None || found == unitAtEnd(text)) << text;
     }

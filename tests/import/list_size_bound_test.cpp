@@ -112,7 +112,7 @@ TEST(ListSizeBound, CountsWhatValuesCanGive)
     // Values that give no record add nothing to the name's header.
     for (const char *css : {"p { display: block }", "p { display: flex; font-size: 12pt }",
                             "p { margin-left: 2em; font-size: 1rem } q { font-size: 10px }",
-                            "p { display: none; margin-top: 0 }"})
+                            "p { display: none; margin-top: 5 }"})
         EXPECT_EQ(boundOf(css), listSizeOf(css)) << css;
 }
 

@@ -17,6 +17,7 @@ TEST(ByteRuns, EveryByteEndsARunWhereTheDefinitionsSay) {
         const char c = static_cast<char>(byte);
         const bool inName = keptInName(c);
         const bool inValue = keptInValue(c) || c == ' ';
+        const bool inFaceValue = keptInFaceValue(c) || c == ' ';
         const bool blank = isBlankByte(c);
         for (std::size_t length = 1; length <= 40; ++length) {
             for (std::size_t at = 0; at < length; ++at) {
@@ -30,6 +31,7 @@ TEST(ByteRuns, EveryByteEndsARunWhereTheDefinitionsSay) {
                     const bool before = from > at;
                     EXPECT_EQ(inName || before ? length : at, nameRunEnd(text, from));
                     EXPECT_EQ(inValue || before ? length : at, valueRunEnd(text, from));
+                    EXPECT_EQ(inFaceValue || before ? length : at, faceValueRunEnd(text, from));
                     std::string blanks(length, '\n');
                     blanks[at] = c;
                     EXPECT_EQ(blank || before ? length : at, blankRunEnd(blanks, from));
@@ -69,10 +71,13 @@ TEST(ByteRuns, TheClassesOfTheCharacterFilter) {
         EXPECT_TRUE(keptInName(c)) << c;
     for (const char c : std::string(" _:;.!#\t\x80"))
         EXPECT_FALSE(keptInName(c)) << c;
-    for (const char c : std::string("azAZ09#.-(),\"'%/\x80\xff"))
-        EXPECT_TRUE(keptInValue(c)) << c;
+    for (const char c : std::string("azAZ09#.-(),\"'%/"))
+        EXPECT_TRUE(keptInValue(c) && keptInFaceValue(c)) << c;
     for (const char c : std::string("!+*_:@{}$&;<=>?[]^`|~\x7f\t "))
-        EXPECT_FALSE(keptInValue(c)) << c;
+        EXPECT_FALSE(keptInValue(c) || keptInFaceValue(c)) << c;
+    // Bytes above 127 only in face names.
+    for (const char c : std::string("\x80\xa0\xe9\xff"))
+        EXPECT_TRUE(!keptInValue(c) && keptInFaceValue(c)) << c;
 }
 
 } // namespace

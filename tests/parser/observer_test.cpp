@@ -50,7 +50,7 @@ TEST(ParseObserver, HearsEveryDropWithItsPlace) {
                             "p {}\n"
                             "h2 { margin: 1px 2px 3px 4px 5px; font: bold Arial Black; list-style: none }\n"
                             "h4 { padding: 1px auto }\n"
-                            "@media print { h3 { color: red } }\n"
+                            "@media print { h3 { color: red } } }\n"
                             "div {";
     RecordingObserver observer(css);
     Stylesheet sheet;
@@ -72,8 +72,10 @@ TEST(ParseObserver, HearsEveryDropWithItsPlace) {
         "8:6 invalid value: padding-right=auto",
         "8:6 invalid value: padding-left=auto",
         "9:1 at-rule skipped: @media print ",
-        // The "}" left over after the at-rule's nested block joins the next selector text.
-        "9:34 rule not terminated: }div ",
+        // The at-rule's block ends at the "}" that matches its "{"; the one
+        // after it closes nothing.
+        "9:36 text outside any rule: }",
+        "10:1 rule not terminated: div ",
     };
     EXPECT_EQ(expected, observer.events);
 

@@ -22,7 +22,7 @@ bool isStopByte(char c, ScanStops stops) {
     const bool controls = stops == ScanStops::SelectorTextControls || stops == ScanStops::BlockTextControls;
     if (controls && isControlByte(c))
         return true;
-    return block ? c == '}' : (c == '{' || c == ';' || c == '@');
+    return c == '}' || (!block && (c == '{' || c == ';' || c == '@'));
 }
 
 // The first position from `from` on with a stop byte, "/*", "<!" or "-->".

@@ -116,10 +116,12 @@ TEST(SelectorTidying, PlainGroupsWithOrWithoutTheirLastSpace) {
 // A group of up to 64 bytes is judged by sets of bits made sixteen bytes at
 // a time, reading on past the text's end where the caller allows; a longer
 // one piece by piece. Groups of every mix of roles, short and long, must give
-// the selectors of the plain rules: control bytes dropped, cut at commas,
-// each piece tidied and made on its own, whatever the bytes past the end.
+// the selectors of the plain rules: control bytes dropped, cut at the commas
+// outside parentheses, brackets and quotes (and not escaped), each piece
+// tidied and made on its own, whatever the bytes past the end.
 TEST(SelectorTidying, GroupsAsPieceByPiece) {
-    static const char alphabet[] = {'a', 'b', '.', '.', '#', '*', ' ', ' ', ' ', '>', '+', ',', '\n', '\x01', '\xe9'};
+    static const std::string plainBytes = {'a', 'b', '.', '.', '#', '*', ' ', ' ', ' ', '>', '+', ',', '\n', '\x01', '\xe9'};
+    static const std::string nestingBytes = plainBytes + "(([])]\"'\\,,";
     std::uint32_t seed = 12345;
     const auto nextRandom = [&] {
         seed = seed * 1103515245u + 12345u;
@@ -128,8 +130,27 @@ TEST(SelectorTidying, GroupsAsPieceByPiece) {
     const auto expectedOf = [](const std::string &group) {
         std::vector<Owned<Selector>> selectors;
         std::string piece;
+        int depth = 0;
+        char quote = 0;
+        bool escaped = false;
         for (std::size_t i = 0; i <= group.size(); ++i) {
-            if (i < group.size() && group[i] != ',') {
+            const bool endsPiece = i == group.size() || (group[i] == ',' && depth == 0 && quote == 0 && !escaped);
+            if (i < group.size()) {
+                const char c = group[i];
+                if (escaped)
+                    escaped = false;
+                else if (c == '\\')
+                    escaped = true;
+                else if (quote != 0)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '(' || c == '[')
+                    ++depth;
+                else if ((c == ')' || c == ']') && depth > 0)
+                    --depth;
+            }
+            if (!endsPiece) {
                 if (!isControlByte(group[i]))
                     piece.push_back(group[i]);
                 continue;
@@ -151,7 +172,8 @@ TEST(SelectorTidying, GroupsAsPieceByPiece) {
                 // Now and then a long piece.
                 if (nextRandom() % 64 == 0)
                     group += std::string(60 + nextRandom() % 20, 'p');
-                group.push_back(alphabet[nextRandom() % sizeof alphabet]);
+                const std::string &alphabet = round % 2 != 0 ? nestingBytes : plainBytes;
+                group.push_back(alphabet[nextRandom() % alphabet.size()]);
             }
             SCOPED_TRACE("\"" + group + "\"");
             const std::vector<Owned<Selector>> expected = expectedOf(group);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "corpus_data.h"
+#include "lowering.h"
 #include "support/filter_calls.h"
 #include "support/fuzz_inputs.h"
 #include "support/style_list_check.h"
@@ -57,6 +58,12 @@ TEST(CorpusReplay, EveryFileThroughTheEntryPoints) {
             replayImport(valueAsCss("margin-left", e->bytes, e->size), what);
             replayImport(valueAsCss("font-size", e->bytes, e->size), what);
             replayImport(valueAsCss("line-height", e->bytes, e->size), what);
+        } else if (target == "lower") {
+            // Lowered, then imported; lowering again changes nothing.
+            const std::string_view css(reinterpret_cast<const char *>(e->bytes), e->size);
+            const auto once = orvocss::lower::lowerStyleSheet(css, {});
+            EXPECT_EQ(orvocss::lower::lowerStyleSheet(once.css, {}).css, once.css) << what;
+            replayImport(terminated(once.css), what);
         } else {
             ADD_FAILURE() << "corpus file of no known target: " << what;
         }

@@ -1,5 +1,6 @@
-// What the tool hands to Orvo_Import for each input encoding: plain ASCII as
-// 8-bit text, anything else as UTF-16 with a byte-order mark.
+// What the tool hands to Orvo_Import for each input encoding: text that the
+// ANSI code page (1252 here and under Wine) holds whole as 8-bit text,
+// anything else as UTF-16 with a byte-order mark.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,13 +42,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EncodingCase{"ascii_utf8", "p { color: red }", InputEncoding::Auto, false, "p { color: red }\0"s},
         EncodingCase{"utf8_mark_dropped", "\xEF\xBB\xBFp{}", InputEncoding::Auto, false, "p{}\0"s},
-        EncodingCase{"utf8_accent", "\xC3\xA9", InputEncoding::Auto, true, "\xFF\xFE\xE9\x00\x00\x00"s},
-        EncodingCase{"utf8_euro", "\xE2\x82\xAC", InputEncoding::Utf8, true, "\xFF\xFE\xAC\x20\x00\x00"s},
+        EncodingCase{"utf8_accent", "\xC3\xA9", InputEncoding::Auto, false, "\xE9\0"s},
+        EncodingCase{"utf8_euro", "\xE2\x82\xAC", InputEncoding::Utf8, false, "\x80\0"s},
+        EncodingCase{"utf8_katakana", "\xC3\xA9\xE3\x83\x92", InputEncoding::Auto, true, "\xFF\xFE\xE9\x00\xD2\x30\x00\x00"s},
         EncodingCase{"utf8_astral_pair", "\xF0\x9F\x98\x80", InputEncoding::Auto, true,
                      "\xFF\xFE\x3D\xD8\x00\xDE\x00\x00"s},
         EncodingCase{"utf16le_ascii", "\xFF\xFEp\x00{\x00}\x00"s, InputEncoding::Auto, false, "p{}\0"s},
-        EncodingCase{"utf16be_accent", "\xFE\xFF\x00\xE9"s, InputEncoding::Auto, true, "\xFF\xFE\xE9\x00\x00\x00"s},
-        EncodingCase{"utf16_without_mark", "\xE9\x00"s, InputEncoding::Utf16, true, "\xFF\xFE\xE9\x00\x00\x00"s},
+        EncodingCase{"utf16be_accent", "\xFE\xFF\x00\xE9"s, InputEncoding::Auto, false, "\xE9\0"s},
+        EncodingCase{"utf16be_katakana", "\xFE\xFF\x30\xD2"s, InputEncoding::Auto, true, "\xFF\xFE\xD2\x30\x00\x00"s},
+        EncodingCase{"utf16_without_mark", "\xE9\x00"s, InputEncoding::Utf16, false, "\xE9\0"s},
         EncodingCase{"ansi_unchanged", "\xE9", InputEncoding::Ansi, false, "\xE9\0"s},
         EncodingCase{"auto_falls_back_to_ansi", "p.\xE9t\xE9 {}", InputEncoding::Auto, false, "p.\xE9t\xE9 {}\0"s},
         EncodingCase{"empty_text", "", InputEncoding::Auto, false, "\0"s}),

@@ -25,24 +25,36 @@ StyleEntry style(std::u16string name, std::uint16_t kind = ORVO_KIND_PARAGRAPH) 
 
 struct MessageCase {
     int code;
-    bool emptyText;
+    ImportFacts facts;
     const char *expected;
 };
 
 TEST(ImportErrorMessages, OneLinePerCode) {
+    const ImportFacts empty{.empty = true}, onlyComments{.onlyComments = true}, explained{.explained = true};
     const MessageCase cases[] = {
-        {ORVO_ERR_BAD_INPUT, true, "a.css: the style sheet is empty (FilterError 1)"},
-        {ORVO_ERR_BAD_INPUT, false,
+        {ORVO_ERR_BAD_INPUT, empty, "a.css: the style sheet is empty (FilterError 1)"},
+        {ORVO_ERR_BAD_INPUT, {},
          "a.css: the filter could not read the text (it could not be converted to the ANSI code page) (FilterError 1)"},
-        {ORVO_ERR_OUT_OF_MEMORY, false,
+        {ORVO_ERR_OUT_OF_MEMORY, {},
          "a.css: out of memory: the filter could not allocate, grow or lock a global memory block (FilterError 3)"},
-        {ORVO_ERR_WRITE, false, "a.css: the filter could not write the CSS text (FilterError 5)"},
-        {ORVO_ERR_FAILURE, false,
+        {ORVO_ERR_WRITE, {}, "a.css: the filter could not write the CSS text (FilterError 5)"},
+        {ORVO_ERR_FAILURE, {},
          "a.css: no style rule that the filter can use (run `orvocss import --explain a.css` to see what was dropped) "
          "(FilterError 9)"},
-        {42, false, "a.css: the filter failed with an unknown code (FilterError 42)"},
+        // --explain has just listed the drops: no advice to run it.
+        {ORVO_ERR_FAILURE, explained, "a.css: no style rule that the filter can use (what was dropped is listed above) (FilterError 9)"},
+        // Nothing to explain either way.
+        {ORVO_ERR_FAILURE, onlyComments, "a.css: the style sheet holds nothing but comments and blanks, so no rule (FilterError 9)"},
+        {42, {}, "a.css: the filter failed with an unknown code (FilterError 42)"},
     };
-    for (const auto &c : cases) EXPECT_EQ(importErrorMessage(c.code, "a.css", c.emptyText), c.expected);
+    for (const auto &c : cases) EXPECT_EQ(importErrorMessage(c.code, "a.css", c.facts), c.expected);
+}
+
+TEST(ImportErrorMessages, OnlyCommentsMeansCommentsAndBlanksAlone) {
+    EXPECT_TRUE(holdsOnlyComments(" /* a */\n\t/* b */ "));
+    EXPECT_TRUE(holdsOnlyComments("/* runs to the end"));
+    EXPECT_FALSE(holdsOnlyComments("/* a */ @import url(x.css);"));
+    EXPECT_FALSE(holdsOnlyComments("/* a */ }"));
 }
 
 TEST(ExportErrorMessages, OneLinePerCode) {
@@ -66,9 +78,10 @@ TEST(ExportErrorMessages, OneLinePerCode) {
               "s.json: the style data has format version 1600, newer than the newest this filter reads (1510) (FilterError 10)");
     EXPECT_EQ(exportErrorMessage(ORVO_ERR_BAD_STYLE_NAME, "s.json", block),
               "s.json: style \"x/y\" (style 3 of the table) holds the character \"/\", which cannot stand in a CSS selector; "
-              "rename the style (none of # { } / @ \\ may appear) (FilterError 11)");
+              "rename the style (none of # / @ may appear unless a \\ escapes it, nor { }) (FilterError 11)");
     EXPECT_EQ(exportErrorMessage(ORVO_ERR_BAD_STYLE_NAME, "s.json", {}),
-              "s.json: a style name holds one of the characters # { } / @ \\, which cannot stand in a CSS selector (FilterError 11)");
+              "s.json: a style name holds one of the characters # { } / @ without a \\ before it, which cannot stand in a CSS selector "
+              "(FilterError 11)");
 }
 
 TEST(BadStyleName, IsLookedForAmongTheStylesTheExportWrites) {
@@ -78,7 +91,11 @@ TEST(BadStyleName, IsLookedForAmongTheStylesTheExportWrites) {
     auto found = findBadStyleName({style(u"[NORMAL]"), style(u"[normal]"), style(u"c{d"), style(u"e}f")});
     EXPECT_EQ(found.position, 3u);
     EXPECT_EQ(found.character, u'{');
-    EXPECT_EQ(findBadStyleName({style(u"q\\r", ORVO_KIND_CHARACTER)}).character, u'\\');
+    // A backslash escapes the character after it, also a forbidden one.
+    EXPECT_EQ(findBadStyleName({style(u".sm\\:flex"), style(u".w-1\\/2"), style(u"a\\\\"), style(u"x\\")}).position, 0u);
+    found = findBadStyleName({style(u"a\\\\/b", ORVO_KIND_CHARACTER)});
+    EXPECT_EQ(found.position, 1u);
+    EXPECT_EQ(found.character, u'/');
 }
 
 TEST(BadStyleName, MatchesTheFilter) {

@@ -2,6 +2,7 @@
 // fontName, JSON keeps every byte of a record, and what import --json prints
 // is what export takes.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstring>
 #include <string>
@@ -31,8 +32,9 @@ const char *const sampleSheet =
 std::vector<StyleEntry> importSheet(std::string_view css, std::vector<std::uint8_t> *block = nullptr) {
     ImportRun run = runImport(prepareFilterText(css, InputEncoding::Auto, "test.css"));
     EXPECT_EQ(run.code, 0);
-    if (block) *block = run.block;
-    return readStyleList(run.block.data(), run.block.size());
+    if (block) *block = run.block.bytes();
+    const LockedBlock list(run.block);
+    return readStyleList(list.data(), list.size());
 }
 
 std::string exportStyles(const std::vector<StyleEntry> &styles) {
@@ -116,6 +118,26 @@ TEST(ToolJson, RejectsWhatARecordCannotHold) {
               "in.json: styles[0].attributes[0].attrKind: unknown attribute kind \"Colour\"");
     EXPECT_EQ(error(R"({"styles": [{"name": "a", "basedOn": "b"}]})"), "in.json: styles[0].basedOn: no style is named \"b\"");
     EXPECT_EQ(error("{\"styles\": [").rfind("in.json: not valid JSON", 0), 0u);
+    // A member the reader does not know, at every level, with the nearest known one.
+    EXPECT_EQ(error(R"({"styles": [{"stylekind": 1}]})"),
+              "in.json: styles[0]: unknown member \"stylekind\"; the nearest known one is \"styleKind\"");
+    EXPECT_EQ(error(R"({"styles": [{"attributes": [{"attrKind": "Float", "atrCode": "Left"}]}]})"),
+              "in.json: styles[0].attributes[0]: unknown member \"atrCode\"; the nearest known one is \"attrCode\"");
+    EXPECT_EQ(error(R"({"styles": [{"attributes": [{"attrKind": "Display", "cell": {"cellPaddingTopp": 1}}]}]})"),
+              "in.json: styles[0].attributes[0].cell: unknown member \"cellPaddingTopp\"; the nearest known one is "
+              "\"cellPaddingTop\"");
+    EXPECT_EQ(error(R"({"styles": [], "style": []})"),
+              "in.json: top level: unknown member \"style\"; the nearest known one is \"styles\"");
+}
+
+TEST(ToolJson, WrittenInPiecesAsOneDocument) {
+    // import --json writes the document a style at a time; the pieces make
+    // the same text as one dump of the whole, for no style as for several.
+    EXPECT_EQ(stylesToJson({}), "{\n  \"styles\": []\n}\n");
+    auto styles = importSheet(sampleSheet);
+    nlohmann::ordered_json whole = nlohmann::ordered_json::parse(stylesToJson(styles));
+    EXPECT_EQ(whole.dump(2) + "\n", stylesToJson(styles));
+    EXPECT_EQ(whole["styles"].size(), styles.size());
 }
 
 TEST(ToolHostBlock, HoldsTheRecordsInOrderAndNothingForAnEmptyTable) {

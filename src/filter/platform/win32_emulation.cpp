@@ -639,8 +639,31 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH source, int so
         }
         return static_cast<int>(units);
     }
-    int result = convertUnits(source, units, out, outBytes,
-                              [&defaulted](char16_t unit) { return static_cast<char>(unitToAnsi(unit, &defaulted)); });
+    // Plain ASCII, most of any style sheet, is narrowed eight units at a time
+    // (a loop the compiler turns into vector code); a block that holds any
+    // other unit goes through the code page unit by unit.
+    const auto toAnsi = [&defaulted](char16_t unit) { return static_cast<char>(unitToAnsi(unit, &defaulted)); };
+    const std::size_t fits = units < static_cast<std::size_t>(outBytes) ? units : static_cast<std::size_t>(outBytes);
+    std::size_t done = 0;
+    for (; done + 8 <= fits; done += 8) {
+        char16_t any = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            any |= source[done + k];
+        if (any < 0x80) {
+            for (std::size_t k = 0; k < 8; ++k)
+                out[done + k] = static_cast<char>(source[done + k]);
+        } else {
+            for (std::size_t k = 0; k < 8; ++k)
+                out[done + k] = toAnsi(source[done + k]);
+        }
+    }
+    for (; done < fits; ++done)
+        out[done] = toAnsi(source[done]);
+    int result = static_cast<int>(units);
+    if (fits < units) { // what fitted is written, as Windows does
+        lastError = ERROR_INSUFFICIENT_BUFFER;
+        result = 0;
+    }
     if (usedDefaultChar)
         *usedDefaultChar = defaulted;
     return result;

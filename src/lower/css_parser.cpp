@@ -1,0 +1,375 @@
+// The parser of CSS Syntax Level 3: component values from tokens, then
+// rules and declarations from component values (with the block contents of
+// CSS Nesting). Every input gives a result; what error recovery skips is
+// kept as an Invalid item so that the caller can report it.
+#include "css_syntax.h"
+#include "css_tokenizer.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace orvocss::lower {
+
+namespace {
+
+TokenType closerOf(TokenType open)
+{
+    switch (open) {
+    case TokenType::LeftCurly: return TokenType::RightCurly;
+    case TokenType::LeftSquare: return TokenType::RightSquare;
+    default: return TokenType::RightParen; // ( and functions
+    }
+}
+
+bool isOpener(TokenType type)
+{
+    return type == TokenType::LeftCurly || type == TokenType::LeftSquare || type == TokenType::LeftParen ||
+           type == TokenType::Function;
+}
+
+bool isToken(const ComponentValue &value, TokenType type)
+{
+    return value.kind == ComponentValue::Kind::Token && value.token.type == type;
+}
+
+bool isWhitespace(const ComponentValue &value) { return isToken(value, TokenType::Whitespace); }
+
+bool isCurlyBlock(const ComponentValue &value)
+{
+    return value.kind == ComponentValue::Kind::Block && value.token.type == TokenType::LeftCurly;
+}
+
+bool equalsAsciiNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+template <class It> ComponentValues moveRange(It first, It last)
+{
+    return ComponentValues(std::make_move_iterator(first), std::make_move_iterator(last));
+}
+
+void trimWhitespace(ComponentValues &values)
+{
+    while (!values.empty() && isWhitespace(values.back())) values.pop_back();
+    auto first = std::find_if_not(values.begin(), values.end(), isWhitespace);
+    values.erase(values.begin(), first);
+}
+
+BlockItem invalidAt(std::size_t offset)
+{
+    BlockItem item;
+    item.kind = BlockItem::Kind::Invalid;
+    item.offset = offset;
+    return item;
+}
+
+BlockItem ruleItem(Rule rule)
+{
+    BlockItem item;
+    item.kind = BlockItem::Kind::Rule;
+    item.offset = rule.offset;
+    item.rule = std::move(rule);
+    return item;
+}
+
+// At values[i], an at-keyword: the at-rule up to its ";" (consumed) or its
+// {} block, or the end. i moves past it.
+Rule consumeAtRule(ComponentValues &values, std::size_t &i)
+{
+    Rule rule;
+    rule.isAtRule = true;
+    rule.name = std::move(values[i].token.value);
+    rule.offset = values[i].token.offset;
+    const std::size_t start = ++i;
+    while (i < values.size()) {
+        if (isToken(values[i], TokenType::Semicolon)) {
+            rule.prelude = moveRange(values.begin() + start, values.begin() + i);
+            ++i;
+            return rule;
+        }
+        if (isCurlyBlock(values[i])) {
+            rule.prelude = moveRange(values.begin() + start, values.begin() + i);
+            rule.hasBlock = true;
+            rule.block = std::move(values[i].children);
+            ++i;
+            return rule;
+        }
+        ++i;
+    }
+    rule.prelude = moveRange(values.begin() + start, values.end());
+    return rule;
+}
+
+// Whether [first, last) begins "--name:" (a custom property where a rule
+// would be expected).
+bool startsCustomPropertyDeclaration(const ComponentValues &values, std::size_t first, std::size_t last)
+{
+    while (first < last && isWhitespace(values[first])) ++first;
+    if (first >= last || !isToken(values[first], TokenType::Ident) || values[first].token.value.rfind("--", 0) != 0)
+        return false;
+    ++first;
+    while (first < last && isWhitespace(values[first])) ++first;
+    return first < last && isToken(values[first], TokenType::Colon);
+}
+
+// The declaration in [first, last), or false (and nothing moved) when the
+// range is no declaration. Nested, inside a block's contents, a value with a
+// {} block and anything else besides is a nested rule ("a:hover { ... }").
+bool consumeDeclaration(ComponentValues &values, std::size_t first, std::size_t last, Declaration &out,
+                        bool nested)
+{
+    if (first >= last || !isToken(values[first], TokenType::Ident)) return false;
+    std::size_t colon = first + 1;
+    while (colon < last && isWhitespace(values[colon])) ++colon;
+    if (colon >= last || !isToken(values[colon], TokenType::Colon)) return false;
+    bool block = false, other = false;
+    for (std::size_t k = colon + 1; k < last; ++k) {
+        if (isCurlyBlock(values[k])) block = true;
+        else if (!isWhitespace(values[k])) other = true;
+    }
+    if (nested && block && other) return false;
+    out.name = std::move(values[first].token.value);
+    out.offset = values[first].token.offset;
+    out.value = moveRange(values.begin() + colon + 1, values.begin() + last);
+    trimWhitespace(out.value);
+    out.important = false;
+    // "!important" at the end, white space allowed around the "!".
+    auto &v = out.value;
+    if (!v.empty() && isToken(v.back(), TokenType::Ident) && equalsAsciiNoCase(v.back().token.value, "important")) {
+        std::size_t bang = v.size() - 1;
+        while (bang > 0 && isWhitespace(v[bang - 1])) --bang;
+        if (bang > 0 && isToken(v[bang - 1], TokenType::Delim) && v[bang - 1].token.value == "!") {
+            v.erase(v.begin() + static_cast<std::ptrdiff_t>(bang - 1), v.end());
+            trimWhitespace(v);
+            out.important = true;
+        }
+    }
+    return true;
+}
+
+class TreeBuilder {
+public:
+    explicit TreeBuilder(std::string_view css) : tokenizer_(css) {}
+
+    // The next top-level component value, built whole; false at the end.
+    bool next(ComponentValue &out)
+    {
+        for (;;) {
+            Token token = tokenizer_.next();
+            if (token.type == TokenType::EndOfFile) {
+                // Blocks the input ends inside are closed there.
+                while (!open_.empty())
+                    if (close(out)) return true;
+                return false;
+            }
+            if (!droppedClosers_.empty() && token.type == droppedClosers_.back()) {
+                droppedClosers_.pop_back();
+                continue;
+            }
+            if (!open_.empty() && droppedClosers_.empty() && token.type == closerOf(open_.back().token.type)) {
+                if (close(out)) return true;
+                continue;
+            }
+            if (isOpener(token.type)) {
+                if (open_.size() >= kMaxNesting) {
+                    droppedClosers_.push_back(closerOf(token.type));
+                    continue;
+                }
+                ComponentValue value;
+                value.kind = token.type == TokenType::Function ? ComponentValue::Kind::Function
+                                                                : ComponentValue::Kind::Block;
+                value.token = std::move(token);
+                open_.push_back(std::move(value));
+                continue;
+            }
+            ComponentValue value;
+            value.token = std::move(token);
+            if (open_.empty()) {
+                out = std::move(value);
+                return true;
+            }
+            open_.back().children.push_back(std::move(value));
+        }
+    }
+
+    ComponentValues build()
+    {
+        ComponentValues top;
+        ComponentValue value;
+        while (next(value)) top.push_back(std::move(value));
+        return top;
+    }
+
+private:
+    // Closes the innermost open block; true when that completes a top-level
+    // value (then in out).
+    bool close(ComponentValue &out)
+    {
+        ComponentValue done = std::move(open_.back());
+        open_.pop_back();
+        if (open_.empty()) {
+            out = std::move(done);
+            return true;
+        }
+        open_.back().children.push_back(std::move(done));
+        return false;
+    }
+
+    Tokenizer tokenizer_;
+    std::vector<ComponentValue> open_;          // innermost last
+    std::vector<TokenType> droppedClosers_;     // of brackets dropped past kMaxNesting
+};
+
+} // namespace
+
+ComponentValues parseComponentValues(std::string_view css) { return TreeBuilder(css).build(); }
+
+std::vector<BlockItem> parseRuleList(ComponentValues values, bool topLevel)
+{
+    std::vector<BlockItem> items;
+    std::size_t i = 0;
+    while (i < values.size()) {
+        const ComponentValue &value = values[i];
+        if (isWhitespace(value) || (topLevel && (isToken(value, TokenType::Cdo) || isToken(value, TokenType::Cdc)))) {
+            ++i;
+            continue;
+        }
+        if (isToken(value, TokenType::AtKeyword)) {
+            items.push_back(ruleItem(consumeAtRule(values, i)));
+            continue;
+        }
+        // A qualified rule: everything up to its {} block (";" and stray
+        // "}" included: the prelude is then no selector and the rule is
+        // dropped later, as a browser drops it).
+        const std::size_t start = i;
+        const std::size_t offset = value.token.offset;
+        while (i < values.size() && !isCurlyBlock(values[i])) ++i;
+        if (i == values.size()) {
+            items.push_back(invalidAt(offset));
+            break;
+        }
+        if (startsCustomPropertyDeclaration(values, start, i)) {
+            items.push_back(invalidAt(offset));
+            ++i;
+            continue;
+        }
+        Rule rule;
+        rule.offset = offset;
+        rule.prelude = moveRange(values.begin() + start, values.begin() + i);
+        rule.hasBlock = true;
+        rule.block = std::move(values[i].children);
+        ++i;
+        items.push_back(ruleItem(std::move(rule)));
+    }
+    return items;
+}
+
+void parseStyleSheet(std::string_view css, const std::function<void(BlockItem &&)> &each)
+{
+    // One top-level rule at a time: a qualified rule ends with its {} block,
+    // an at-rule with its block or its ";". The rule list algorithm gives the
+    // same items for each piece as for the whole.
+    TreeBuilder builder(css);
+    ComponentValues pending;
+    auto flush = [&]() {
+        for (BlockItem &item : parseRuleList(std::move(pending), true)) each(std::move(item));
+        pending.clear();
+    };
+    ComponentValue value;
+    while (builder.next(value)) {
+        if (pending.empty() && (isWhitespace(value) || isToken(value, TokenType::Cdo) || isToken(value, TokenType::Cdc)))
+            continue;
+        pending.push_back(std::move(value));
+        const ComponentValue &last = pending.back();
+        if (isCurlyBlock(last) || (isToken(last, TokenType::Semicolon) && isToken(pending.front(), TokenType::AtKeyword)))
+            flush();
+    }
+    if (!pending.empty()) flush();
+}
+
+std::vector<BlockItem> parseStyleSheet(std::string_view css)
+{
+    std::vector<BlockItem> items;
+    parseStyleSheet(css, [&](BlockItem &&item) { items.push_back(std::move(item)); });
+    return items;
+}
+
+std::vector<BlockItem> parseBlockContents(ComponentValues values)
+{
+    std::vector<BlockItem> items;
+    std::size_t i = 0, nextSemicolon = 0;
+    bool semicolonKnown = false;
+    while (i < values.size()) {
+        const ComponentValue &value = values[i];
+        if (isWhitespace(value) || isToken(value, TokenType::Semicolon)) {
+            ++i;
+            continue;
+        }
+        if (isToken(value, TokenType::AtKeyword)) {
+            items.push_back(ruleItem(consumeAtRule(values, i)));
+            continue;
+        }
+        // The next ";" is found once and kept until it is passed, so that a
+        // long run of nested rules is not searched again for each of them.
+        if (!semicolonKnown || nextSemicolon < i) {
+            semicolonKnown = true;
+            nextSemicolon = i;
+            while (nextSemicolon < values.size() && !isToken(values[nextSemicolon], TokenType::Semicolon))
+                ++nextSemicolon;
+        }
+        const std::size_t end = nextSemicolon;
+        BlockItem item;
+        if (consumeDeclaration(values, i, end, item.declaration, true)) {
+            item.kind = BlockItem::Kind::Declaration;
+            item.offset = item.declaration.offset;
+            items.push_back(std::move(item));
+            i = end;
+            continue;
+        }
+        // A nested style rule, which a ";" before its block ends as invalid.
+        const std::size_t start = i;
+        const std::size_t offset = value.token.offset;
+        while (i < values.size() && !isCurlyBlock(values[i]) && !isToken(values[i], TokenType::Semicolon)) ++i;
+        if (i == values.size() || isToken(values[i], TokenType::Semicolon)) {
+            items.push_back(invalidAt(offset));
+            continue;
+        }
+        if (startsCustomPropertyDeclaration(values, start, i)) {
+            items.push_back(invalidAt(offset));
+            ++i;
+            continue;
+        }
+        Rule rule;
+        rule.offset = offset;
+        rule.prelude = moveRange(values.begin() + start, values.begin() + i);
+        rule.hasBlock = true;
+        rule.block = std::move(values[i].children);
+        ++i;
+        items.push_back(ruleItem(std::move(rule)));
+    }
+    return items;
+}
+
+bool parseDeclaration(ComponentValues values, Declaration &out)
+{
+    std::size_t first = 0;
+    while (first < values.size() && isWhitespace(values[first])) ++first;
+    return consumeDeclaration(values, first, values.size(), out, false);
+}
+
+std::size_t lineAt(std::string_view css, std::size_t offset)
+{
+    std::size_t line = 1;
+    const std::size_t end = std::min(offset, css.size());
+    for (std::size_t i = 0; i < end; ++i) {
+        const char c = css[i];
+        if (c == '\n' || c == '\f' || (c == '\r' && (i + 1 >= css.size() || css[i + 1] != '\n'))) ++line;
+    }
+    return line;
+}
+
+} // namespace orvocss::lower

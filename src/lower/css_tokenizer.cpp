@@ -1,0 +1,525 @@
+// The tokenizer of CSS Syntax Level 3 ("consume a token" and its helpers),
+// working on the UTF-8 bytes without a preprocessed copy: CR LF, CR and FF
+// count as one newline where the algorithms look for one, and NUL bytes and
+// malformed UTF-8 become U+FFFD as they are copied into a token's value.
+// Every byte at or above 0x80 is a name code point, so multi-byte
+// characters never need decoding here.
+#include "css_tokenizer.h"
+
+#include <charconv>
+#include <cfloat>
+#include <cmath>
+
+namespace orvocss::lower {
+
+namespace {
+
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isNameStart(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80 || c == 0;
+}
+bool isNameChar(int c) { return isNameStart(c) || isDigit(c) || c == '-'; }
+bool isNewline(int c) { return c == '\n' || c == '\r' || c == '\f'; }
+bool isWhitespace(int c) { return c == ' ' || c == '\t' || isNewline(c); }
+bool isNonPrintable(int c) { return (c >= 1 && c <= 8) || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F; }
+
+int hexValue(int c)
+{
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c - 'A' + 10;
+}
+
+} // namespace
+
+void appendCodePoint(std::string &out, std::uint32_t cp)
+{
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::size_t utf8SequenceLength(std::string_view s, std::size_t pos)
+{
+    const auto b0 = static_cast<unsigned char>(s[pos]);
+    if (b0 < 0x80) return b0 == 0 ? 0 : 1;
+    std::size_t need;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) need = 1;
+    else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 2;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F; // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 3;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;
+    } else
+        return 0;
+    if (pos + need >= s.size()) return 0;
+    for (std::size_t i = 1; i <= need; ++i) {
+        const auto b = static_cast<unsigned char>(s[pos + i]);
+        if (b < lo || b > hi) return 0;
+        lo = 0x80;
+        hi = 0xBF;
+    }
+    return need + 1;
+}
+
+std::size_t malformedLength(std::string_view s, std::size_t pos)
+{
+    // The maximal subpart of a malformed sequence is replaced by one U+FFFD
+    // (the WHATWG decoder's rule); a lone bad byte is one.
+    const auto b0 = static_cast<unsigned char>(s[pos]);
+    unsigned char lo = 0x80, hi = 0xBF;
+    std::size_t need = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) need = 1;
+    else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 2;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 3;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;
+    }
+    std::size_t n = 1;
+    while (n <= need && pos + n < s.size()) {
+        const auto b = static_cast<unsigned char>(s[pos + n]);
+        if (b < lo || b > hi) break;
+        lo = 0x80;
+        hi = 0xBF;
+        ++n;
+    }
+    return n;
+}
+
+void appendSanitized(std::string &out, std::string_view bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t run = i;
+        while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80 && bytes[run] != 0) ++run;
+        out.append(bytes.data() + i, run - i);
+        i = run;
+        if (i >= bytes.size()) break;
+        if (const std::size_t len = utf8SequenceLength(bytes, i)) {
+            out.append(bytes.data() + i, len);
+            i += len;
+        } else {
+            appendCodePoint(out, 0xFFFD);
+            i += bytes[i] == 0 ? 1 : malformedLength(bytes, i);
+        }
+    }
+}
+
+Tokenizer::Tokenizer(std::string_view css) : text_(css)
+{
+    // A byte-order mark is dropped when the sheet is decoded.
+    if (text_.size() >= 3 && text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+}
+
+int Tokenizer::peek(std::size_t ahead) const
+{
+    const std::size_t at = pos_ + ahead;
+    return at < text_.size() ? static_cast<unsigned char>(text_[at]) : -1;
+}
+
+void Tokenizer::skipNewline()
+{
+    if (peek() == '\r' && peek(1) == '\n') pos_ += 2;
+    else ++pos_;
+}
+
+bool Tokenizer::validEscape(std::size_t ahead) const
+{
+    return peek(ahead) == '\\' && !isNewline(peek(ahead + 1));
+}
+
+bool Tokenizer::startsIdent(std::size_t ahead) const
+{
+    const int c = peek(ahead);
+    if (c == '-') {
+        const int c2 = peek(ahead + 1);
+        return (c2 >= 0 && isNameStart(c2)) || c2 == '-' || validEscape(ahead + 1);
+    }
+    if (c >= 0 && isNameStart(c)) return true;
+    return c == '\\' && validEscape(ahead);
+}
+
+bool Tokenizer::startsNumber(std::size_t ahead) const
+{
+    const int c = peek(ahead);
+    if (c == '+' || c == '-') {
+        const int c2 = peek(ahead + 1);
+        return isDigit(c2) || (c2 == '.' && isDigit(peek(ahead + 2)));
+    }
+    if (c == '.') return isDigit(peek(ahead + 1));
+    return isDigit(c);
+}
+
+void Tokenizer::consumeEscape(std::string &out)
+{
+    // The backslash has been consumed.
+    const int c = peek();
+    if (c < 0) {
+        appendCodePoint(out, 0xFFFD);
+        return;
+    }
+    if (isHexDigit(c)) {
+        std::uint32_t cp = 0;
+        for (int n = 0; n < 6 && isHexDigit(peek()); ++n) {
+            cp = cp * 16 + static_cast<std::uint32_t>(hexValue(peek()));
+            ++pos_;
+        }
+        if (isWhitespace(peek())) skipNewline();
+        appendCodePoint(out, cp);
+        return;
+    }
+    // Any other code point stands for itself: copy its whole UTF-8 sequence.
+    std::size_t len = utf8SequenceLength(text_, pos_);
+    if (len == 0) {
+        appendCodePoint(out, 0xFFFD);
+        pos_ += c == 0 ? 1 : malformedLength(text_, pos_);
+        return;
+    }
+    out.append(text_.data() + pos_, len);
+    pos_ += len;
+}
+
+std::string Tokenizer::consumeName()
+{
+    std::string name;
+    for (;;) {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size()) {
+            const auto c = static_cast<unsigned char>(text_[pos_]);
+            if (c >= 0x80 || c == 0 || !isNameChar(c)) break;
+            ++pos_;
+        }
+        name.append(text_.data() + start, pos_ - start);
+        const int c = peek();
+        if (c >= 0x80 || c == 0) {
+            const std::size_t len = c == 0 ? 0 : utf8SequenceLength(text_, pos_);
+            if (len) {
+                name.append(text_.data() + pos_, len);
+                pos_ += len;
+            } else {
+                appendCodePoint(name, 0xFFFD);
+                pos_ += c == 0 ? 1 : malformedLength(text_, pos_);
+            }
+        } else if (validEscape(0)) {
+            ++pos_;
+            consumeEscape(name);
+        } else {
+            return name;
+        }
+    }
+}
+
+void Tokenizer::consumeNumber(Token &token)
+{
+    const std::size_t start = pos_;
+    bool integer = true;
+    if (peek() == '+' || peek() == '-') ++pos_;
+    while (isDigit(peek())) ++pos_;
+    if (peek() == '.' && isDigit(peek(1))) {
+        integer = false;
+        pos_ += 2;
+        while (isDigit(peek())) ++pos_;
+    }
+    bool negativeExponent = false;
+    if ((peek() == 'e' || peek() == 'E') &&
+        (isDigit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && isDigit(peek(2))))) {
+        integer = false;
+        negativeExponent = peek(1) == '-';
+        pos_ += isDigit(peek(1)) ? 2 : 3;
+        while (isDigit(peek())) ++pos_;
+    }
+    std::string_view repr = text_.substr(start, pos_ - start);
+    const bool negative = repr.front() == '-';
+    token.plusSign = repr.front() == '+';
+    if (repr.front() == '+' || repr.front() == '-') repr.remove_prefix(1);
+    double value = 0;
+    const auto result = std::from_chars(repr.data(), repr.data() + repr.size(), value);
+    if (result.ec == std::errc::result_out_of_range) value = negativeExponent ? 0.0 : DBL_MAX;
+    token.number = negative ? -value : value;
+    token.isInteger = integer;
+}
+
+void Tokenizer::consumeNumeric(Token &token)
+{
+    consumeNumber(token);
+    if (startsIdent(0)) {
+        token.type = TokenType::Dimension;
+        token.unit = consumeName();
+    } else if (peek() == '%') {
+        ++pos_;
+        token.type = TokenType::Percentage;
+    } else {
+        token.type = TokenType::Number;
+    }
+}
+
+void Tokenizer::consumeBadUrlRemnants()
+{
+    for (;;) {
+        const int c = peek();
+        if (c < 0) return;
+        if (c == ')') {
+            ++pos_;
+            return;
+        }
+        if (validEscape(0)) {
+            ++pos_;
+            std::string ignored;
+            consumeEscape(ignored);
+        } else {
+            ++pos_;
+        }
+    }
+}
+
+void Tokenizer::consumeUrl(Token &token)
+{
+    token.type = TokenType::Url;
+    while (isWhitespace(peek())) ++pos_;
+    for (;;) {
+        const int c = peek();
+        if (c < 0) return;
+        if (c == ')') {
+            ++pos_;
+            return;
+        }
+        if (isWhitespace(c)) {
+            while (isWhitespace(peek())) ++pos_;
+            if (peek() == ')') {
+                ++pos_;
+                return;
+            }
+            if (peek() < 0) return;
+            consumeBadUrlRemnants();
+            token.type = TokenType::BadUrl;
+            token.value.clear();
+            return;
+        }
+        if (c == '"' || c == '\'' || c == '(' || isNonPrintable(c)) {
+            consumeBadUrlRemnants();
+            token.type = TokenType::BadUrl;
+            token.value.clear();
+            return;
+        }
+        if (c == '\\') {
+            if (validEscape(0)) {
+                ++pos_;
+                consumeEscape(token.value);
+                continue;
+            }
+            consumeBadUrlRemnants();
+            token.type = TokenType::BadUrl;
+            token.value.clear();
+            return;
+        }
+        const std::size_t start = pos_;
+        while (pos_ < text_.size()) {
+            const auto b = static_cast<unsigned char>(text_[pos_]);
+            if (b == ')' || b == '"' || b == '\'' || b == '(' || b == '\\' || isWhitespace(b) || isNonPrintable(b))
+                break;
+            ++pos_;
+        }
+        appendSanitized(token.value, text_.substr(start, pos_ - start));
+    }
+}
+
+void Tokenizer::consumeIdentLike(Token &token)
+{
+    token.value = consumeName();
+    if (peek() == '(') {
+        ++pos_;
+        const auto &v = token.value;
+        const bool isUrl = v.size() == 3 && (v[0] | 0x20) == 'u' && (v[1] | 0x20) == 'r' && (v[2] | 0x20) == 'l';
+        if (isUrl) {
+            std::size_t ahead = 0;
+            while (isWhitespace(peek(ahead))) ++ahead;
+            const int c = peek(ahead);
+            if (c != '"' && c != '\'') {
+                token.value.clear();
+                consumeUrl(token);
+                return;
+            }
+        }
+        token.type = TokenType::Function;
+        return;
+    }
+    token.type = TokenType::Ident;
+}
+
+void Tokenizer::consumeString(Token &token, char ending)
+{
+    token.type = TokenType::String;
+    for (;;) {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size()) {
+            const char b = text_[pos_];
+            if (b == ending || b == '\\' || b == '\n' || b == '\r' || b == '\f') break;
+            ++pos_;
+        }
+        appendSanitized(token.value, text_.substr(start, pos_ - start));
+        const int c = peek();
+        if (c < 0) return;
+        if (c == ending) {
+            ++pos_;
+            return;
+        }
+        if (isNewline(c)) {
+            token.type = TokenType::BadString;
+            token.value.clear();
+            return;
+        }
+        // A backslash.
+        ++pos_;
+        if (peek() < 0) continue;
+        if (isNewline(peek())) skipNewline();
+        else consumeEscape(token.value);
+    }
+}
+
+Token Tokenizer::next()
+{
+    Token token;
+    // Comments.
+    while (peek() == '/' && peek(1) == '*') {
+        const std::size_t end = text_.find("*/", pos_ + 2);
+        pos_ = end == std::string_view::npos ? text_.size() : end + 2;
+    }
+    token.offset = pos_;
+    const int c = peek();
+    if (c < 0) {
+        token.type = TokenType::EndOfFile;
+        return token;
+    }
+    auto single = [&](TokenType type) {
+        ++pos_;
+        token.type = type;
+        return token;
+    };
+    auto delim = [&]() {
+        token.type = TokenType::Delim;
+        token.value.assign(1, static_cast<char>(c));
+        ++pos_;
+        return token;
+    };
+    switch (c) {
+    case ' ': case '\t': case '\n': case '\r': case '\f':
+        while (isWhitespace(peek())) ++pos_;
+        token.type = TokenType::Whitespace;
+        return token;
+    case '"': case '\'':
+        ++pos_;
+        consumeString(token, static_cast<char>(c));
+        return token;
+    case '#':
+        if ((peek(1) >= 0 && isNameChar(peek(1))) || validEscape(1)) {
+            ++pos_;
+            token.type = TokenType::Hash;
+            token.hashIsId = startsIdent(0);
+            token.value = consumeName();
+            return token;
+        }
+        return delim();
+    case '(': return single(TokenType::LeftParen);
+    case ')': return single(TokenType::RightParen);
+    case '+':
+        if (startsNumber(0)) {
+            consumeNumeric(token);
+            return token;
+        }
+        return delim();
+    case ',': return single(TokenType::Comma);
+    case '-':
+        if (startsNumber(0)) {
+            consumeNumeric(token);
+            return token;
+        }
+        if (peek(1) == '-' && peek(2) == '>') {
+            pos_ += 3;
+            token.type = TokenType::Cdc;
+            return token;
+        }
+        if (startsIdent(0)) {
+            consumeIdentLike(token);
+            return token;
+        }
+        return delim();
+    case '.':
+        if (startsNumber(0)) {
+            consumeNumeric(token);
+            return token;
+        }
+        return delim();
+    case ':': return single(TokenType::Colon);
+    case ';': return single(TokenType::Semicolon);
+    case '<':
+        if (peek(1) == '!' && peek(2) == '-' && peek(3) == '-') {
+            pos_ += 4;
+            token.type = TokenType::Cdo;
+            return token;
+        }
+        return delim();
+    case '@':
+        if (startsIdent(1)) {
+            ++pos_;
+            token.type = TokenType::AtKeyword;
+            token.value = consumeName();
+            return token;
+        }
+        return delim();
+    case '[': return single(TokenType::LeftSquare);
+    case '\\':
+        if (validEscape(0)) {
+            consumeIdentLike(token);
+            return token;
+        }
+        return delim();
+    case ']': return single(TokenType::RightSquare);
+    case '{': return single(TokenType::LeftCurly);
+    case '}': return single(TokenType::RightCurly);
+    default: break;
+    }
+    if (isDigit(c)) {
+        consumeNumeric(token);
+        return token;
+    }
+    if (isNameStart(c)) {
+        consumeIdentLike(token);
+        return token;
+    }
+    return delim();
+}
+
+std::vector<Token> tokenize(std::string_view css)
+{
+    Tokenizer tokenizer(css);
+    std::vector<Token> tokens;
+    for (;;) {
+        tokens.push_back(tokenizer.next());
+        if (tokens.back().type == TokenType::EndOfFile) return tokens;
+    }
+}
+
+} // namespace orvocss::lower

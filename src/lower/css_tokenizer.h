@@ -1,0 +1,43 @@
+// The tokenizer behind tokenize() and the parser: one token at a time over
+// the caller's text, which must outlive it.
+#pragma once
+
+#include "css_syntax.h"
+
+#include <cstdint>
+
+namespace orvocss::lower {
+
+class Tokenizer {
+public:
+    explicit Tokenizer(std::string_view css);
+    Token next(); // EndOfFile at the end, again on every further call
+
+private:
+    int peek(std::size_t ahead = 0) const; // the byte, or -1 past the end
+    void skipNewline();
+    bool validEscape(std::size_t ahead) const;
+    bool startsIdent(std::size_t ahead) const;
+    bool startsNumber(std::size_t ahead) const;
+    void consumeEscape(std::string &out);
+    std::string consumeName();
+    void consumeNumber(Token &token);
+    void consumeNumeric(Token &token);
+    void consumeIdentLike(Token &token);
+    void consumeUrl(Token &token);
+    void consumeBadUrlRemnants();
+    void consumeString(Token &token, char ending);
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// UTF-8 helpers shared with the serializer: a code point (U+FFFD for NUL,
+// surrogates and values past U+10FFFF); the length of a well-formed sequence
+// at pos (0 when malformed or NUL); bytes copied with NUL and malformed
+// sequences replaced by U+FFFD.
+void appendCodePoint(std::string &out, std::uint32_t cp);
+std::size_t utf8SequenceLength(std::string_view s, std::size_t pos);
+void appendSanitized(std::string &out, std::string_view bytes);
+
+} // namespace orvocss::lower

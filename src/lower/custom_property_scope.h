@@ -1,0 +1,74 @@
+// What each selector of a flattened sheet can see: the custom properties
+// visible to an element that the selector matches, and the winning
+// declaration of a property among the rules with the same selector.
+#pragma once
+
+#include "sheet_flattening.h"
+#include "value_lowering.h"
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace orvocss::lower {
+
+// A declaration's place in the cascade among those for the same selector:
+// !important ones above normal ones; then the layer rank (for !important
+// declarations reversed by the caller); then source order.
+struct Precedence {
+    bool important = false;
+    std::uint32_t rank = 0;
+    std::size_t rule = 0;
+    std::size_t declaration = 0;
+    bool operator<(const Precedence &o) const
+    {
+        return std::tie(important, rank, rule, declaration) < std::tie(o.important, o.rank, o.rule, o.declaration);
+    }
+};
+
+class CustomPropertyScope {
+public:
+    void build(const std::vector<FlatRule> &rules);
+
+    // The cascade rank of a layer path: 0 for the first layer, rankCount()-1
+    // for unlayered rules.
+    std::uint32_t rankOf(const LayerPath &layer) const;
+    std::uint32_t rankCount() const { return static_cast<std::uint32_t>(ranks_.size()); }
+
+    // Where an element that the selector matches finds a custom property,
+    // nearest first: the selector itself (its rules' cascade winner), the
+    // simple selectors of its subject, "*", the ancestors the selector names
+    // (nearest first), the component classes that its class names extend
+    // (".card" for ".card-header"), then body and the root.
+    std::vector<std::string> chainOf(const std::string &selector) const;
+
+    ValueScope valueScope(const std::string &selector) const;
+
+    const Declaration *winningDeclaration(const std::string &selector, std::string_view property) const;
+    bool selectorSets(const std::string &selector, std::string_view property) const;
+
+    // A value that is a plain number, directly or through var(), as seen from
+    // the selector.
+    std::optional<double> unitlessNumber(const ComponentValues &value, const std::string &selector) const;
+
+private:
+    struct Definition {
+        const ComponentValues *value = nullptr;
+        Precedence precedence;
+    };
+
+    Precedence precedenceOf(std::size_t rule, std::size_t declaration) const;
+    const ComponentValues *lookup(const std::vector<std::string> &chain, std::string_view name) const;
+    std::optional<double> unitlessNumber(const ComponentValues &value, const std::vector<std::string> &chain,
+                                         int depth) const;
+
+    const std::vector<FlatRule> *rules_ = nullptr;
+    std::vector<LayerPath> ranks_; // sorted, unique
+    std::vector<std::uint32_t> ruleRank_;
+    std::unordered_map<std::string, std::vector<std::size_t>> bySelector_;
+    std::unordered_map<std::string, std::unordered_map<std::string, Definition>> custom_;
+};
+
+} // namespace orvocss::lower

@@ -1,0 +1,44 @@
+// Selector lists of today's sheets as plain selectors: nesting resolved
+// against the enclosing rule, :is() / :where() / :matches() expanded into
+// separate selectors, :not(a, b) written :not(a):not(b). Each result is one
+// complex selector in a canonical text (combinators without blanks around
+// them, one blank for a descendant), so that equal selectors compare equal.
+#pragma once
+
+#include "css_syntax.h"
+
+#include <string>
+#include <vector>
+
+namespace orvocss::lower {
+
+// A rule's selector list may expand into at most this many selectors;
+// a list that would give more is dropped as a whole.
+inline constexpr std::size_t kMaxSelectorExpansion = 256;
+
+struct SelectorResult {
+    std::vector<std::string> selectors; // may be empty: the list matches nothing
+    std::string error;                  // not empty: the list is invalid
+};
+
+// parents: the selectors of the enclosing style rule; nested: the prelude
+// belongs to a nested rule (relative selectors, an implied "&").
+SelectorResult lowerSelectorList(const ComponentValues &prelude, const std::vector<std::string> &parents,
+                                 bool nested);
+
+// One complex selector split at its combinators: compounds[i] is followed
+// by combinators[i] (' ', '>', '+' or '~').
+struct ComplexSelector {
+    std::vector<std::string> compounds;
+    std::string combinators;
+};
+
+// Splits a canonical selector (as lowerSelectorList writes it).
+ComplexSelector splitSelector(std::string_view selector);
+
+// The simple selectors of a canonical compound that an element matching it
+// also matches on their own, most specific first: "a.b.c:hover" gives
+// "a.b.c", ".b", ".c", "a"; the compound itself comes first.
+std::vector<std::string> compoundParts(std::string_view compound);
+
+} // namespace orvocss::lower

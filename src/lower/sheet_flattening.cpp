@@ -1,0 +1,272 @@
+#include "sheet_flattening.h"
+
+#include "conditions.h"
+#include "selector_lowering.h"
+
+#include <map>
+
+namespace orvocss::lower {
+
+namespace {
+
+std::string lowerAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+// What a report shows of a prelude: its text, trimmed and shortened.
+std::string shortText(const ComponentValues &values)
+{
+    std::string text = serialize(values);
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (text.size() > 80) text = text.substr(0, 77) + "...";
+    return text;
+}
+
+// Bytes that would end or open something in the filter's scanner, which
+// knows no quoting or escapes. A selector that begins with "--" would read
+// back as a custom property ("--x :hover" is "--x: hover").
+bool filterCanReadSelector(std::string_view selector)
+{
+    return selector.rfind("--", 0) != 0 && selector.find_first_of("{};@") == std::string_view::npos && selector.find("/*") == std::string_view::npos &&
+           selector.find("<!--") == std::string_view::npos && selector.find("-->") == std::string_view::npos;
+}
+
+// At-rules that a browser uses but the filter's records cannot hold.
+const char *unusedAtRuleReason(const std::string &name)
+{
+    if (name == "import") return "imported sheets are not read";
+    if (name == "font-face") return "font files are not used: the word processor has its own fonts";
+    if (name == "keyframes" || name == "-webkit-keyframes" || name == "-moz-keyframes" || name == "-o-keyframes")
+        return "animations have no place in a style record";
+    if (name == "page") return "page boxes are set in the word processor, not in a style";
+    if (name == "property") return "registered custom properties are not needed once values are resolved";
+    if (name == "container") return "container queries depend on the layout of a page";
+    if (name == "counter-style") return "counter styles have no place in a style record";
+    if (name == "charset") return "the text is read as UTF-8";
+    if (name == "namespace") return "namespaces have no place in a style record";
+    return nullptr;
+}
+
+class Flattener {
+public:
+    Flattener(const LowerOptions &options, std::vector<DroppedItem> &dropped, std::vector<std::size_t> &offsets)
+        : options_(options), dropped_(dropped), offsets_(offsets)
+    {
+    }
+
+    std::vector<FlatRule> run(std::string_view css)
+    {
+        Context top;
+        parseStyleSheet(css, [&](BlockItem &&item) {
+            std::vector<BlockItem> one;
+            one.push_back(std::move(item));
+            walk(std::move(one), top);
+        });
+        return std::move(rules_);
+    }
+
+private:
+    struct Context {
+        const std::vector<std::string> *selectors = nullptr; // of the enclosing style rule
+        LayerPath layer;                                     // without kDirectInLayer
+        std::string layerName;
+    };
+
+    void report(std::size_t offset, std::string item, std::string reason)
+    {
+        dropped_.push_back({0, std::move(item), std::move(reason)});
+        offsets_.push_back(offset);
+    }
+
+    void walk(std::vector<BlockItem> items, const Context &context)
+    {
+        FlatRule current;
+        bool open = false;
+        auto flush = [&]() {
+            if (open && !current.declarations.empty()) rules_.push_back(std::move(current));
+            current = FlatRule{};
+            open = false;
+        };
+        for (BlockItem &item : items) {
+            switch (item.kind) {
+            case BlockItem::Kind::Invalid:
+                report(item.offset, "", "not valid CSS: skipped as a browser skips it");
+                break;
+            case BlockItem::Kind::Declaration:
+                if (!context.selectors) {
+                    report(item.offset, item.declaration.name, "a declaration outside any style rule");
+                    break;
+                }
+                if (!open) {
+                    current.selectors = *context.selectors;
+                    current.layer = context.layer;
+                    current.layer.push_back(kDirectInLayer);
+                    current.offset = item.offset;
+                    open = true;
+                }
+                current.declarations.push_back(std::move(item.declaration));
+                break;
+            case BlockItem::Kind::Rule:
+                // Declarations after a nested rule apply after it.
+                flush();
+                if (item.rule.isAtRule) atRule(item.rule, context);
+                else styleRule(item.rule, context);
+                break;
+            }
+        }
+        flush();
+    }
+
+    void styleRule(Rule &rule, const Context &context)
+    {
+        static const std::vector<std::string> none;
+        SelectorResult result = lowerSelectorList(rule.prelude, context.selectors ? *context.selectors : none,
+                                                  context.selectors != nullptr);
+        if (!result.error.empty()) {
+            report(rule.offset, shortText(rule.prelude), "the selector is not valid: " + result.error);
+            return;
+        }
+        std::vector<std::string> readable;
+        for (auto &selector : result.selectors) {
+            if (filterCanReadSelector(selector)) readable.push_back(std::move(selector));
+            else report(rule.offset, selector, "the filter cannot read this selector");
+        }
+        if (readable.empty()) {
+            if (result.selectors.empty()) report(rule.offset, shortText(rule.prelude), "the selector matches nothing");
+            return;
+        }
+        Context inner = context;
+        inner.selectors = &readable;
+        walk(parseBlockContents(std::move(rule.block)), inner);
+    }
+
+    void atRule(Rule &rule, const Context &context)
+    {
+        const std::string name = lowerAscii(rule.name);
+        const std::string prelude = shortText(rule.prelude);
+        const std::string shown = "@" + rule.name + (prelude.empty() ? "" : " " + prelude);
+        if (name == "media" || name == "supports") {
+            if (!rule.hasBlock) {
+                report(rule.offset, shown, "an @" + name + " rule without a block");
+                return;
+            }
+            const bool holds = name == "media" ? mediaQueryListMatches(rule.prelude, options_)
+                                               : supportsConditionHolds(rule.prelude);
+            if (!holds) {
+                report(rule.offset, shown,
+                       name == "media" ? "the media query does not match " + mediumText()
+                                       : "a current browser does not support this");
+                return;
+            }
+            walk(parseBlockContents(std::move(rule.block)), context);
+            return;
+        }
+        if (name == "layer") {
+            layerRule(rule, context, shown);
+            return;
+        }
+        if (const char *reason = unusedAtRuleReason(name)) {
+            report(rule.offset, shown, reason);
+            return;
+        }
+        report(rule.offset, shown, "an at-rule that the lowering does not know");
+    }
+
+    std::string mediumText() const
+    {
+        auto number = [](double v) {
+            std::string s = std::to_string(v);
+            s.erase(s.find_last_not_of('0') + 1);
+            if (!s.empty() && s.back() == '.') s.pop_back();
+            return s;
+        };
+        return std::string(options_.medium == Medium::Print ? "print" : "screen") + " at " +
+               number(options_.viewportWidth) + "x" + number(options_.viewportHeight);
+    }
+
+    // The path of a layer name ("a" or "a.b") below the context's layer,
+    // giving new names their place in order of first appearance.
+    LayerPath layerPath(const Context &context, const std::string &dotted, std::string &fullName)
+    {
+        LayerPath path = context.layer;
+        fullName = context.layerName;
+        std::size_t start = 0;
+        while (start <= dotted.size()) {
+            const std::size_t dot = dotted.find('.', start);
+            const std::string part = dotted.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+            const std::string parent = fullName;
+            fullName = fullName.empty() ? part : fullName + "." + part;
+            auto found = layerIndex_.find(fullName);
+            if (found == layerIndex_.end())
+                found = layerIndex_.emplace(fullName, sublayerCount_[parent]++).first;
+            path.push_back(found->second);
+            if (dot == std::string::npos) break;
+            start = dot + 1;
+        }
+        return path;
+    }
+
+    void layerRule(Rule &rule, const Context &context, const std::string &shown)
+    {
+        // The names: "a", "a.b", a comma-separated list in the statement form.
+        std::vector<std::string> names;
+        std::string name;
+        bool valid = true;
+        for (const auto &v : rule.prelude) {
+            const auto type = v.kind == ComponentValue::Kind::Token ? v.token.type : TokenType::EndOfFile;
+            if (type == TokenType::Whitespace) continue;
+            if (type == TokenType::Ident) name += v.token.value;
+            else if (type == TokenType::Delim && v.token.value == ".") name += '.';
+            else if (type == TokenType::Comma) {
+                names.push_back(std::move(name));
+                name.clear();
+            } else
+                valid = false;
+        }
+        if (!name.empty() || !names.empty()) names.push_back(std::move(name));
+        for (const auto &n : names)
+            if (n.empty() || n.front() == '.' || n.back() == '.' || n.find("..") != std::string::npos) valid = false;
+        if (!valid || (rule.hasBlock && names.size() > 1) || (!rule.hasBlock && names.empty())) {
+            report(rule.offset, shown, "the layer name is not valid");
+            return;
+        }
+        if (!rule.hasBlock) {
+            std::string ignored;
+            for (const auto &n : names) layerPath(context, n, ignored);
+            return;
+        }
+        Context inner = context;
+        if (names.empty()) {
+            // An anonymous layer: a place of its own that no name reaches.
+            const std::string anonymous = "\x01" + std::to_string(anonymousLayers_++);
+            inner.layer = layerPath(context, anonymous, inner.layerName);
+        } else {
+            inner.layer = layerPath(context, names.front(), inner.layerName);
+        }
+        walk(parseBlockContents(std::move(rule.block)), inner);
+    }
+
+    const LowerOptions &options_;
+    std::vector<DroppedItem> &dropped_;
+    std::vector<std::size_t> &offsets_;
+    std::vector<FlatRule> rules_;
+    std::map<std::string, std::uint32_t> layerIndex_;
+    std::map<std::string, std::uint32_t> sublayerCount_;
+    std::size_t anonymousLayers_ = 0;
+};
+
+} // namespace
+
+std::vector<FlatRule> flattenStyleSheet(std::string_view css, const LowerOptions &options,
+                                        std::vector<DroppedItem> &dropped, std::vector<std::size_t> &droppedOffsets)
+{
+    return Flattener(options, dropped, droppedOffsets).run(css);
+}
+
+} // namespace orvocss::lower

@@ -1,0 +1,38 @@
+// One item of a value (a single component value) lowered for one property
+// of the filter: the shared step under the single properties and the
+// shorthands.
+#pragma once
+
+#include "css_syntax.h"
+#include "filter_properties.h"
+#include "lengths_and_maths.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvocss::lower {
+
+struct ItemContext {
+    LengthContext lengths;
+    const std::optional<std::string> *currentColour = nullptr; // the element's own colour, if known
+};
+
+// The non-blank component values of a value, in order.
+using Items = std::vector<const ComponentValue *>;
+void collectItems(const ComponentValues &values, Items &out);
+
+// Runs of items separated by top-level commas (font families, background layers).
+std::vector<Items> splitAtCommas(const Items &items);
+
+bool isTokenOf(const ComponentValue &v, TokenType type);
+bool isDelimOf(const ComponentValue &v, char c);
+bool isIdentOf(const ComponentValue &v, std::string_view lowerWord);
+
+// Appends the item as the filter takes it for the property, whose grammar
+// is the given one (a shorthand's side grammar, for example). False with a
+// reason for an item that the filter cannot take or that does not convert.
+bool lowerItem(const FilterProperty &property, ValueGrammar grammar, const ComponentValue &item,
+               const ItemContext &context, std::string &out, std::string &reason);
+
+} // namespace orvocss::lower
