@@ -101,7 +101,6 @@ private:
         scanText_.clear();
         scanOffsets_.clear();
         scanView_ = {};
-        scanReadable_ = 0;
     }
     void collect(char c) {
         if (observer_)
@@ -139,9 +138,6 @@ private:
     // The collected text: a view of scanText_, or of the source itself where
     // nothing had to be taken out but control bytes (see takeInPlace).
     std::string_view scanView_;
-    // The bytes that may be read from scanView_.data() on: to the end of the
-    // source for a view of it, else the view's own.
-    std::size_t scanReadable_ = 0;
 
     DeclarationContext declarations_;
     SelectorScratch selectorScratch_; // reused by every selector group
@@ -185,7 +181,7 @@ int Parse::runParser(Stylesheet &sheet) {
             // Either just past a rule's "{", or (prior InRuleBlock) only blanks
             // followed it up to the end: then the scan text is empty and the
             // list made before is given up.
-            haveSelectors = cutSelectorGroup(scanText(), scanReadable_, selectorScratch_, *sheet.arena());
+            haveSelectors = cutSelectorGroup(scanText(), selectorScratch_, *sheet.arena());
             if (prior == ScanState::BetweenRules) {
                 ruleOpen = true;
                 openRuleOffset_ = ruleTextOffset_;
@@ -252,7 +248,7 @@ bool Parse::takeRuleInPlace(Stylesheet &sheet) {
         return false;
 
     cursor_ = close < size ? close + 1 : close;
-    if (cutSelectorGroup(selectorText, size - selectorStart, selectorScratch_, *sheet.arena())) {
+    if (cutSelectorGroup(selectorText, selectorScratch_, *sheet.arena())) {
         cutDeclarationBlock(blockText, declarations_);
         sheet.addRule(ModelFactory::instance().makeRule(selectorScratch_.pending, declarations_.pending,
                                                         *sheet.arena()));
@@ -351,7 +347,6 @@ bool Parse::takeInPlace(bool block) {
     const std::string_view text = source_.substr(cursor_, stop - cursor_);
     if (holdsText(text)) {
         scanView_ = text;
-        scanReadable_ = source_.size() - cursor_;
     }
     cursor_ = stop;
     return true;
@@ -389,7 +384,6 @@ void Parse::collectSelectorText() {
         checkProgress(cursor_ > before);
     }
     scanView_ = scanText_;
-    scanReadable_ = scanText_.size();
 }
 
 void Parse::collectBlockText() {
@@ -416,7 +410,6 @@ void Parse::collectBlockText() {
         checkProgress(cursor_ > before);
     }
     scanView_ = scanText_;
-    scanReadable_ = scanText_.size();
 }
 
 // From the "{" of an at-rule's block at the cursor to just past the "}" that
