@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -39,11 +38,6 @@ template <class Arena> Owned<Selector> selectorOf(std::string_view piece, Arena 
 }
 
 constexpr bool isCombinator(char c) { return c == '>' || c == '+'; }
-
-// Whether a byte may make a later comma part of a selector rather than the
-// end of one: it opens a parenthesis, a bracket or a quoted string, or
-// escapes the byte after it.
-constexpr bool mayNestComma(char c) { return c == '(' || c == '[' || c == '"' || c == '\'' || c == '\\'; }
 
 // The position of the first comma from i on that stands at the top level of
 // the text: outside parentheses, brackets and quotes ("a:not(.x,.y)" is one
