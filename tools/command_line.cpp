@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "lower_command.h"
+#include "preview.h"
 #include "tool_error.h"
 
 
@@ -95,6 +96,27 @@ int runCommandLine(int argc, char **argv) {
 
     auto *info = app.add_subcommand("info", "Print what GetFilterInfo reports");
 
+    PreviewOptions preview;
+    auto *previewCmd = app.add_subcommand(
+        "preview", "Write one HTML page that shows each style's sample element styled by the original sheet and by "
+                   "its round trip, with the computed properties that differ");
+    previewCmd->add_option("FILE", preview.file, "CSS file, or - for standard input")->required();
+    previewCmd->add_option("--encoding", preview.encoding, encodingHelp)->capture_default_str();
+    previewCmd->add_option("-o,--output", preview.output, "Write the page to this file instead of standard output");
+    addLowerOptions(*previewCmd, preview.lower, true);
+
+    FidelityOptions fidelity;
+    auto *fidelityCmd = app.add_subcommand(
+        "fidelity", "Load the preview page in headless Chromium and print how many of the visible (element, "
+                    "property) pairs the round trip keeps, and the properties lost most");
+    fidelityCmd->add_option("FILE", fidelity.file, "CSS file, or - for standard input")->required();
+    fidelityCmd->add_option("--encoding", fidelity.encoding, encodingHelp)->capture_default_str();
+    fidelityCmd->add_flag("--json", fidelity.json, "Print every count and difference as JSON");
+    fidelityCmd->add_option("--timeout", fidelity.timeoutSeconds, "Seconds the browser may take")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    addLowerOptions(*fidelityCmd, fidelity.lower, true);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
@@ -108,6 +130,8 @@ int runCommandLine(int argc, char **argv) {
         if (*roundtrip) return runRoundtripCommand(trip);
         if (*lower) return runLowerCommand(low);
         if (*info) return runInfoCommand();
+        if (*previewCmd) return runPreviewCommand(preview);
+        if (*fidelityCmd) return runFidelityCommand(fidelity);
     } catch (const ToolError &e) {
         std::fprintf(stderr, "orvocss: %s\n", e.what());
         return e.status();

@@ -293,23 +293,31 @@ int runExportCommand(const ExportOptions &options) {
     return ExitOk;
 }
 
+RoundTripInput roundTripInput(std::string bytes, const std::string &encoding, const LowerChoice &lower,
+                              const std::string &name) {
+    if (lower.enabled) bytes = lowerInput(bytes, lower, name).css;
+    const InputEncoding chosen = lower.enabled ? InputEncoding::Utf8 : parseInputEncoding(encoding);
+    FilterText text = prepareFilterText(bytes, chosen, name);
+    return {std::move(bytes), std::move(text)};
+}
+
+std::string roundTripCss(const RoundTripInput &input, const std::string &file, const std::string &outputEncoding,
+                         const std::string &saveBlockPath, bool quiet) {
+    Progress progress(wantProgress(input.bytes.size(), quiet));
+    progress.step("Orvo_Import on " + megabytes(input.bytes.size()) + " of CSS");
+    ImportRun run = runImport(input.text);
+    std::vector<StyleEntry> styles = importOrThrow(input.bytes, input.text, file, run);
+    const std::vector<std::uint8_t> block = buildHostBlock(styles);
+    saveBlock(saveBlockPath, block);
+    return exportOrThrow(block, file, outputEncoding, progress);
+}
+
 int runRoundtripCommand(const RoundtripOptions &options) {
-    std::string bytes = readInput(options.file);
-    if (options.lower.enabled) bytes = lowerInput(bytes, options.lower, displayName(options.file)).css;
-    const InputEncoding encoding = options.lower.enabled ? InputEncoding::Utf8 : parseInputEncoding(options.encoding);
-    const FilterText text = prepareFilterText(bytes, encoding, displayName(options.file));
-    noteUnheldCharacters(text, options.file, options.quiet);
-    std::string css;
-    {
-        Progress progress(wantProgress(bytes.size(), options.quiet));
-        progress.step("Orvo_Import on " + megabytes(bytes.size()) + " of CSS");
-        ImportRun run = runImport(text);
-        std::vector<StyleEntry> styles = importOrThrow(bytes, text, options.file, run);
-        const std::vector<std::uint8_t> block = buildHostBlock(styles);
-        saveBlock(options.saveBlock, block);
-        css = exportOrThrow(block, options.file, options.outputEncoding, progress);
-    }
-    writeOutput(options.output, css);
+    const RoundTripInput input =
+        roundTripInput(readInput(options.file), options.encoding, options.lower, displayName(options.file));
+    noteUnheldCharacters(input.text, options.file, options.quiet);
+    writeOutput(options.output,
+                roundTripCss(input, options.file, options.outputEncoding, options.saveBlock, options.quiet));
     return ExitOk;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lower_command.h"
+#include "text_encoding.h"
 
 namespace orvotool {
 
@@ -38,6 +39,23 @@ struct RoundtripOptions {
     LowerChoice lower;
     bool quiet = false;
 };
+
+// The text the round trip hands to the filter: the file's bytes as they are,
+// or lowered first when lower.enabled (then the lowering reads the encoding).
+struct RoundTripInput {
+    std::string bytes;   // what the import reads, before the conversion for the filter
+    FilterText text;
+};
+RoundTripInput roundTripInput(std::string bytes, const std::string &encoding, const LowerChoice &lower,
+                              const std::string &name);
+
+// What a style sheet becomes in the word processor: import, the records
+// handed back as a host would, export. The CSS in outputEncoding (utf-8 or
+// ansi); saveBlockPath, when not empty, receives the StyleDataBlock; quiet
+// keeps the progress line of a long run off. Throws ToolError with the
+// filter's message when a call fails.
+std::string roundTripCss(const RoundTripInput &input, const std::string &file, const std::string &outputEncoding,
+                         const std::string &saveBlockPath = "", bool quiet = true);
 
 int runImportCommand(const ImportOptions &options);
 int runExportCommand(const ExportOptions &options);

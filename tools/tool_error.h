@@ -10,6 +10,7 @@ enum ExitStatus : int {
     ExitOk = 0,
     ExitFilterError = 1, // the filter returned a FilterError
     ExitInputError = 2,  // a file could not be read or written, or its content is unusable
+    ExitBrowserError = 3, // fidelity: Chromium is missing, failed or gave no result
 };
 
 class ToolError : public std::runtime_error {

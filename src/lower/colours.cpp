@@ -4,237 +4,14 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "ascii_text.h"
+#include "colour_names.h"
 
 namespace orvocss::lower {
 
 namespace {
-
-struct NamedColour {
-    std::string_view name;
-    std::uint32_t rgb;   // 0xrrggbb
-    bool filterKnowsIt;  // the filter has the name with this value
-};
-
-// The named colours of CSS Color 4, sorted by name. The filter's table
-// lacks rebeccapurple and gives mediumpurple and palevioletred other
-// values, so those three are written as "#rrggbb".
-constexpr NamedColour namedColours[] = {
-    {"aliceblue", 0xf0f8ff, true},
-    {"antiquewhite", 0xfaebd7, true},
-    {"aqua", 0x00ffff, true},
-    {"aquamarine", 0x7fffd4, true},
-    {"azure", 0xf0ffff, true},
-    {"beige", 0xf5f5dc, true},
-    {"bisque", 0xffe4c4, true},
-    {"black", 0x000000, true},
-    {"blanchedalmond", 0xffebcd, true},
-    {"blue", 0x0000ff, true},
-    {"blueviolet", 0x8a2be2, true},
-    {"brown", 0xa52a2a, true},
-    {"burlywood", 0xdeb887, true},
-    {"cadetblue", 0x5f9ea0, true},
-    {"chartreuse", 0x7fff00, true},
-    {"chocolate", 0xd2691e, true},
-    {"coral", 0xff7f50, true},
-    {"cornflowerblue", 0x6495ed, true},
-    {"cornsilk", 0xfff8dc, true},
-    {"crimson", 0xdc143c, true},
-    {"cyan", 0x00ffff, true},
-    {"darkblue", 0x00008b, true},
-    {"darkcyan", 0x008b8b, true},
-    {"darkgoldenrod", 0xb8860b, true},
-    {"darkgray", 0xa9a9a9, true},
-    {"darkgreen", 0x006400, true},
-    {"darkgrey", 0xa9a9a9, true},
-    {"darkkhaki", 0xbdb76b, true},
-    {"darkmagenta", 0x8b008b, true},
-    {"darkolivegreen", 0x556b2f, true},
-    {"darkorange", 0xff8c00, true},
-    {"darkorchid", 0x9932cc, true},
-    {"darkred", 0x8b0000, true},
-    {"darksalmon", 0xe9967a, true},
-    {"darkseagreen", 0x8fbc8f, true},
-    {"darkslateblue", 0x483d8b, true},
-    {"darkslategray", 0x2f4f4f, true},
-    {"darkslategrey", 0x2f4f4f, true},
-    {"darkturquoise", 0x00ced1, true},
-    {"darkviolet", 0x9400d3, true},
-    {"deeppink", 0xff1493, true},
-    {"deepskyblue", 0x00bfff, true},
-    {"dimgray", 0x696969, true},
-    {"dimgrey", 0x696969, true},
-    {"dodgerblue", 0x1e90ff, true},
-    {"firebrick", 0xb22222, true},
-    {"floralwhite", 0xfffaf0, true},
-    {"forestgreen", 0x228b22, true},
-    {"fuchsia", 0xff00ff, true},
-    {"gainsboro", 0xdcdcdc, true},
-    {"ghostwhite", 0xf8f8ff, true},
-    {"gold", 0xffd700, true},
-    {"goldenrod", 0xdaa520, true},
-    {"gray", 0x808080, true},
-    {"green", 0x008000, true},
-    {"greenyellow", 0xadff2f, true},
-    {"grey", 0x808080, true},
-    {"honeydew", 0xf0fff0, true},
-    {"hotpink", 0xff69b4, true},
-    {"indianred", 0xcd5c5c, true},
-    {"indigo", 0x4b0082, true},
-    {"ivory", 0xfffff0, true},
-    {"khaki", 0xf0e68c, true},
-    {"lavender", 0xe6e6fa, true},
-    {"lavenderblush", 0xfff0f5, true},
-    {"lawngreen", 0x7cfc00, true},
-    {"lemonchiffon", 0xfffacd, true},
-    {"lightblue", 0xadd8e6, true},
-    {"lightcoral", 0xf08080, true},
-    {"lightcyan", 0xe0ffff, true},
-    {"lightgoldenrodyellow", 0xfafad2, true},
-    {"lightgray", 0xd3d3d3, true},
-    {"lightgreen", 0x90ee90, true},
-    {"lightgrey", 0xd3d3d3, true},
-    {"lightpink", 0xffb6c1, true},
-    {"lightsalmon", 0xffa07a, true},
-    {"lightseagreen", 0x20b2aa, true},
-    {"lightskyblue", 0x87cefa, true},
-    {"lightslategray", 0x778899, true},
-    {"lightslategrey", 0x778899, true},
-    {"lightsteelblue", 0xb0c4de, true},
-    {"lightyellow", 0xffffe0, true},
-    {"lime", 0x00ff00, true},
-    {"limegreen", 0x32cd32, true},
-    {"linen", 0xfaf0e6, true},
-    {"magenta", 0xff00ff, true},
-    {"maroon", 0x800000, true},
-    {"mediumaquamarine", 0x66cdaa, true},
-    {"mediumblue", 0x0000cd, true},
-    {"mediumorchid", 0xba55d3, true},
-    {"mediumpurple", 0x9370db, false},
-    {"mediumseagreen", 0x3cb371, true},
-    {"mediumslateblue", 0x7b68ee, true},
-    {"mediumspringgreen", 0x00fa9a, true},
-    {"mediumturquoise", 0x48d1cc, true},
-    {"mediumvioletred", 0xc71585, true},
-    {"midnightblue", 0x191970, true},
-    {"mintcream", 0xf5fffa, true},
-    {"mistyrose", 0xffe4e1, true},
-    {"moccasin", 0xffe4b5, true},
-    {"navajowhite", 0xffdead, true},
-    {"navy", 0x000080, true},
-    {"oldlace", 0xfdf5e6, true},
-    {"olive", 0x808000, true},
-    {"olivedrab", 0x6b8e23, true},
-    {"orange", 0xffa500, true},
-    {"orangered", 0xff4500, true},
-    {"orchid", 0xda70d6, true},
-    {"palegoldenrod", 0xeee8aa, true},
-    {"palegreen", 0x98fb98, true},
-    {"paleturquoise", 0xafeeee, true},
-    {"palevioletred", 0xdb7093, false},
-    {"papayawhip", 0xffefd5, true},
-    {"peachpuff", 0xffdab9, true},
-    {"peru", 0xcd853f, true},
-    {"pink", 0xffc0cb, true},
-    {"plum", 0xdda0dd, true},
-    {"powderblue", 0xb0e0e6, true},
-    {"purple", 0x800080, true},
-    {"rebeccapurple", 0x663399, false},
-    {"red", 0xff0000, true},
-    {"rosybrown", 0xbc8f8f, true},
-    {"royalblue", 0x4169e1, true},
-    {"saddlebrown", 0x8b4513, true},
-    {"salmon", 0xfa8072, true},
-    {"sandybrown", 0xf4a460, true},
-    {"seagreen", 0x2e8b57, true},
-    {"seashell", 0xfff5ee, true},
-    {"sienna", 0xa0522d, true},
-    {"silver", 0xc0c0c0, true},
-    {"skyblue", 0x87ceeb, true},
-    {"slateblue", 0x6a5acd, true},
-    {"slategray", 0x708090, true},
-    {"slategrey", 0x708090, true},
-    {"snow", 0xfffafa, true},
-    {"springgreen", 0x00ff7f, true},
-    {"steelblue", 0x4682b4, true},
-    {"tan", 0xd2b48c, true},
-    {"teal", 0x008080, true},
-    {"thistle", 0xd8bfd8, true},
-    {"tomato", 0xff6347, true},
-    {"turquoise", 0x40e0d0, true},
-    {"violet", 0xee82ee, true},
-    {"wheat", 0xf5deb3, true},
-    {"white", 0xffffff, true},
-    {"whitesmoke", 0xf5f5f5, true},
-    {"yellow", 0xffff00, true},
-    {"yellowgreen", 0x9acd32, true},
-};
-
-const NamedColour *findNamed(std::string_view lowerName) {
-    const auto at = std::lower_bound(std::begin(namedColours), std::end(namedColours), lowerName,
-                                     [](const NamedColour &c, std::string_view n) { return c.name < n; });
-    return at != std::end(namedColours) && at->name == lowerName ? at : nullptr;
-}
-
-// System colours. The filter knows the CSS2 names (and reads the system's
-// own colours for them); the names that CSS Color 4 added are given the
-// CSS2 name of the same system colour, where there is one.
-struct SystemColour {
-    std::string_view name;
-    std::string_view filterName; // empty: the filter has none
-};
-constexpr SystemColour systemColours[] = {
-    {"accentcolor", {}},
-    {"accentcolortext", {}},
-    {"activeborder", "activeborder"},
-    {"activecaption", "activecaption"},
-    {"activetext", {}},
-    {"appworkspace", "appworkspace"},
-    {"background", "background"},
-    {"buttonborder", {}},
-    {"buttonface", "buttonface"},
-    {"buttonhighlight", "buttonhighlight"},
-    {"buttonshadow", "threedshadow"},
-    {"buttontext", "buttontext"},
-    {"canvas", "window"},
-    {"canvastext", "windowtext"},
-    {"captiontext", "captiontext"},
-    {"field", "window"},
-    {"fieldtext", "windowtext"},
-    {"graytext", "greytext"},
-    {"greytext", "greytext"},
-    {"highlight", "highlight"},
-    {"highlighttext", "highlighttext"},
-    {"inactiveborder", "inactiveborder"},
-    {"inactivecaption", "inactivecaption"},
-    {"inactivecaptiontext", {}},
-    {"infobackground", "infobackground"},
-    {"infotext", "infotext"},
-    {"linktext", {}},
-    {"mark", {}},
-    {"marktext", {}},
-    {"menu", "menu"},
-    {"menutext", "menutext"},
-    {"scrollbar", "scrollbar"},
-    {"selecteditem", "highlight"},
-    {"selecteditemtext", "highlighttext"},
-    {"threeddarkshadow", "threeddarkshadow"},
-    {"threedface", "threedface"},
-    {"threedhighlight", "threedhighlight"},
-    {"threedlightshadow", "threedlightshadow"},
-    {"threedshadow", "threedshadow"},
-    {"visitedtext", {}},
-    {"window", "window"},
-    {"windowframe", "windowframe"},
-    {"windowtext", "windowtext"},
-};
-
-const SystemColour *findSystem(std::string_view lowerName) {
-    const auto at = std::lower_bound(std::begin(systemColours), std::end(systemColours), lowerName,
-                                     [](const SystemColour &c, std::string_view n) { return c.name < n; });
-    return at != std::end(systemColours) && at->name == lowerName ? at : nullptr;
-}
 
 Rgba fromRgb(std::uint32_t rgb) {
     return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, 1};
@@ -465,6 +242,91 @@ bool hwbFunction(const Arguments &args, Rgba &out) {
     return alphaOf(args, out.a);
 }
 
+// Lab, LCH, OKLab and OKLCH as CSS Color 4 converts them to sRGB; a colour
+// outside sRGB is clipped per channel.
+double gammaEncoded(double linear) {
+    const double magnitude = std::fabs(linear);
+    const double encoded = magnitude <= 0.0031308 ? 12.92 * magnitude : 1.055 * std::pow(magnitude, 1 / 2.4) - 0.055;
+    return std::copysign(encoded, linear);
+}
+
+void linearToRgba(const double linear[3], Rgba &out) {
+    out.r = clamp01(gammaEncoded(linear[0]));
+    out.g = clamp01(gammaEncoded(linear[1]));
+    out.b = clamp01(gammaEncoded(linear[2]));
+}
+
+// CIE Lab (D50) to linear sRGB: Lab to XYZ, Bradford adaptation to D65,
+// XYZ to linear sRGB.
+void labToLinear(double l, double a, double b, double linear[3]) {
+    constexpr double kappa = 24389.0 / 27, epsilon = 216.0 / 24389;
+    const double f1 = (l + 16) / 116, f0 = a / 500 + f1, f2 = f1 - b / 200;
+    const double x = f0 * f0 * f0 > epsilon ? f0 * f0 * f0 : (116 * f0 - 16) / kappa;
+    const double y = l > kappa * epsilon ? f1 * f1 * f1 : l / kappa;
+    const double z = f2 * f2 * f2 > epsilon ? f2 * f2 * f2 : (116 * f2 - 16) / kappa;
+    const double d50[3] = {x * 0.3457 / 0.3585, y, z * (1.0 - 0.3457 - 0.3585) / 0.3585};
+    const double d65[3] = {
+        0.955473421488075 * d50[0] - 0.02309845494876471 * d50[1] + 0.06325924320057072 * d50[2],
+        -0.0283697093338637 * d50[0] + 1.0099953980813041 * d50[1] + 0.021041441191917323 * d50[2],
+        0.012314014864481998 * d50[0] - 0.020507649298898964 * d50[1] + 1.330365926242124 * d50[2],
+    };
+    linear[0] = 12831.0 / 3959 * d65[0] - 329.0 / 214 * d65[1] - 1974.0 / 3959 * d65[2];
+    linear[1] = -851781.0 / 878810 * d65[0] + 1648619.0 / 878810 * d65[1] + 36519.0 / 878810 * d65[2];
+    linear[2] = 705.0 / 12673 * d65[0] - 2585.0 / 12673 * d65[1] + 705.0 / 667 * d65[2];
+}
+
+void oklabToLinear(double l, double a, double b, double linear[3]) {
+    const double lp = l + 0.3963377774 * a + 0.2158037573 * b;
+    const double mp = l - 0.1055613458 * a - 0.0638541728 * b;
+    const double sp = l - 0.0894841775 * a - 1.2914855480 * b;
+    const double lc = lp * lp * lp, mc = mp * mp * mp, sc = sp * sp * sp;
+    linear[0] = 4.0767416621 * lc - 3.3077115913 * mc + 0.2309699292 * sc;
+    linear[1] = -1.2684380046 * lc + 2.6097574011 * mc - 0.3413193965 * sc;
+    linear[2] = -0.0041960863 * lc - 0.7034186147 * mc + 1.7076147010 * sc;
+}
+
+// A number, or a percentage of the given full scale; none is 0.
+bool scaled(const Component &k, double fullScale, double &out) {
+    switch (k.kind) {
+    case Component::Kind::Number: out = k.value; return true;
+    case Component::Kind::Percent: out = k.value / 100 * fullScale; return true;
+    case Component::Kind::None: out = 0; return true;
+    case Component::Kind::Angle: return false;
+    }
+    return false;
+}
+
+// lab(), lch() (ok: oklab(), oklch()); modern syntax only.
+bool labFunction(const Arguments &args, bool polar, bool ok, Rgba &out) {
+    if (args.legacy)
+        return false;
+    double l, second, third;
+    const double lightnessScale = ok ? 1 : 100;
+    const double chromaScale = ok ? 0.4 : polar ? 150 : 125;
+    if (!scaled(args.channel[0], lightnessScale, l) || !scaled(args.channel[1], chromaScale, second))
+        return false;
+    if (polar) {
+        double hue;
+        if (!hueOf(args.channel[2], hue))
+            return false;
+        const double chroma = std::max(second, 0.0);
+        const double radians = hue * std::numbers::pi / 180;
+        second = chroma * std::cos(radians);
+        third = chroma * std::sin(radians);
+    } else if (!scaled(args.channel[2], chromaScale, third)) {
+        return false;
+    }
+    l = std::clamp(l, 0.0, lightnessScale);
+    double linear[3];
+    if (ok)
+        oklabToLinear(l, second, third, linear);
+    else
+        labToLinear(l, second, third, linear);
+    linearToRgba(linear, out);
+    out.a = 1;
+    return alphaOf(args, out.a);
+}
+
 void appendHexByte(std::string &out, int v) {
     constexpr char digits[] = "0123456789abcdef";
     out += digits[(v >> 4) & 15];
@@ -478,7 +340,7 @@ ParsedColour parseColour(const ComponentValue &value, const LengthContext &conte
     if (value.kind == ComponentValue::Kind::Function) {
         const std::string_view name = value.token.value;
         Arguments args;
-        if (name.size() > 4 || !readArguments(value.children, context, args))
+        if (name.size() > 5 || !readArguments(value.children, context, args))
             return result;
         bool ok = false;
         if (equalsLower(name, "rgb") || equalsLower(name, "rgba"))
@@ -487,6 +349,10 @@ ParsedColour parseColour(const ComponentValue &value, const LengthContext &conte
             ok = hslFunction(args, result.rgba);
         else if (equalsLower(name, "hwb"))
             ok = hwbFunction(args, result.rgba);
+        else if (equalsLower(name, "lab") || equalsLower(name, "lch"))
+            ok = labFunction(args, equalsLower(name, "lch"), false, result.rgba);
+        else if (equalsLower(name, "oklab") || equalsLower(name, "oklch"))
+            ok = labFunction(args, equalsLower(name, "oklch"), true, result.rgba);
         if (ok)
             result.kind = ParsedColour::Kind::Rgba;
         return result;
@@ -502,7 +368,7 @@ ParsedColour parseColour(const ComponentValue &value, const LengthContext &conte
     if (t.type != TokenType::Ident || t.value.size() > 24)
         return result;
     const std::string lower = lowerCopy(t.value);
-    if (const NamedColour *named = findNamed(lower)) {
+    if (const NamedColour *named = findNamedColour(lower)) {
         result.kind = ParsedColour::Kind::Rgba;
         result.rgba = fromRgb(named->rgb);
     } else if (lower == "transparent") {
@@ -510,7 +376,7 @@ ParsedColour parseColour(const ComponentValue &value, const LengthContext &conte
         result.rgba = {0, 0, 0, 0};
     } else if (lower == "currentcolor") {
         result.kind = ParsedColour::Kind::CurrentColour;
-    } else if (const SystemColour *system = findSystem(lower)) {
+    } else if (const SystemColour *system = findSystemColour(lower)) {
         result.kind = ParsedColour::Kind::SystemColour;
         result.systemName = system->filterName;
     }
@@ -562,7 +428,7 @@ bool appendColour(std::string &out, const ComponentValue &value, const LengthCon
             return true;
         }
         if (t.type == TokenType::Ident) {
-            const NamedColour *named = findNamed(lowerCopy(t.value));
+            const NamedColour *named = findNamedColour(lowerCopy(t.value));
             if (named && named->filterKnowsIt) {
                 out += t.value;
                 return true;

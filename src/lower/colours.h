@@ -1,8 +1,9 @@
 // Colours of CSS Color 4 as the filter reads them. The filter knows "#rgb",
-// "#rrggbb", "rgb(r, g, b)" with integers, the CSS3 colour keywords and the
-// system colour names; everything else (alpha, hsl(), hwb(), "#rgba",
-// "#rrggbbaa", rebeccapurple, transparent, spaces and "/" inside rgb()) is
-// turned into "#rrggbb".
+// "#rrggbb", the CSS3 colour keywords and the system colour names, which
+// are kept as written; everything else (alpha, rgb() in any form, since the
+// filter's shorthand reading cuts "rgb(1, 2, 3)" at its spaces, hsl(),
+// hwb(), lab(), oklch(), "#rgba", "#rrggbbaa", rebeccapurple, transparent)
+// is turned into "#rrggbb".
 //
 // The filter has no alpha, so a colour with alpha is composited over white,
 // the page colour of nearly every document: rgba(0, 0, 0, .125) is #dfdfdf,
@@ -36,7 +37,8 @@ struct ParsedColour {
 };
 
 // One component value as a colour: a name, a "#" form, rgb(), rgba(),
-// hsl(), hsla() or hwb(), components possibly given by calc().
+// hsl(), hsla(), hwb(), lab(), lch(), oklab() or oklch(), components
+// possibly given by calc().
 ParsedColour parseColour(const ComponentValue &value, const LengthContext &context);
 
 // "#rrggbb" of the colour composited over white.

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "model/keywords.h"
 #include "model/property_ids.h"
 #include "model/value_ids.h"
 
@@ -52,6 +53,10 @@ struct FilterProperty {
 // in the filter's list.
 const FilterProperty *findFilterProperty(std::string_view lowerName);
 const FilterProperty &filterProperty(orvo::PropertyId id);
+
+// The filter's own entry for a lower-case property name (its initial value
+// and whether it is inherited), or null.
+const orvo::PropertyEntry *findModelEntry(std::string_view lowerName);
 
 // Whether the lower-case word is one of the keywords of the property.
 bool takesKeyword(const FilterProperty &property, std::string_view lowerWord);

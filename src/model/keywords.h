@@ -18,6 +18,16 @@
 
 namespace orvo {
 
+// What properties.list says of a property: its name, id, initial value ("",
+// where none is given) and whether it is inherited (0 or 1). The build
+// writes one initialiser per property, in id order, to property_entries.inc.
+struct PropertyEntry {
+    const char *name;
+    std::int32_t id; // a PropertyId
+    const char *initialValue;
+    std::int64_t inherited;
+};
+
 // Property names match without regard to ASCII case.
 PropertyId propertyIdOf(std::string_view name);
 // The same for a name made only of the bytes a name keeps (ASCII letters,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -54,6 +55,46 @@ TEST(PropertyTable, EveryPropertyMapsNameToIdAndBack)
         const std::string longer = text + "s";
         EXPECT_EQ(propertyIdOf(longer), PropertyId::None);
         EXPECT_EQ(propertyIdOf(text.substr(0, text.size() - 1)), PropertyId::None);
+    }
+}
+
+// The generated entries, in id order, as the lowering reads them.
+constexpr PropertyEntry propertyEntries[] = {
+#include "model/property_entries.inc"
+};
+static_assert(std::size(propertyEntries) == propertyCount);
+
+TEST(PropertyTable, InitialValuesAndInheritedFlagsTravelWithTheEntries)
+{
+    struct Initial {
+        const char *value;
+        std::set<int> ids;
+    };
+    const Initial initials[] = {
+        {"scroll", {1}}, {"transparent", {2}}, {"repeat", {5}}, {"collapse", {6}}, {"top", {21}},
+        {"ltr", {29}}, {"inline", {30}}, {"show", {31}}, {"outside", {45}}, {"disc", {46}},
+        {"invert", {57}}, {"visible", {60}}, {"static", {69}}, {"left", {74}}, {"baseline", {82}},
+        {"inherit", {83}},
+        {"0", {7, 47, 48, 49, 50, 54, 61, 62, 63, 64, 77}},
+        {"medium", {16, 17, 18, 19, 34, 59}},
+        {"auto", {20, 23, 28, 40, 41, 51, 65, 66, 67, 68, 71, 72, 73, 80, 86, 88}},
+        {"normal", {36, 37, 38, 39, 42, 43, 81, 84, 87}},
+        {"2", {56, 85}},
+    };
+    const std::set<int> inherited = {6,  7,  21, 24, 28, 29, 31, 33, 34, 35, 36, 37, 38, 39, 42,
+                                     43, 44, 45, 46, 56, 65, 70, 74, 77, 79, 84, 85, 87, 98, 99};
+    for (int n = 1; n <= propertyCount; ++n) {
+        const char *name = propertyNameOf(static_cast<PropertyId>(n));
+        ASSERT_NE(name, nullptr);
+        const PropertyEntry *entry = &propertyEntries[n - 1];
+        EXPECT_STREQ(entry->name, name);
+        EXPECT_EQ(entry->id, n);
+        const char *expected = "";
+        for (const Initial &initial : initials)
+            if (initial.ids.count(n))
+                expected = initial.value;
+        EXPECT_STREQ(entry->initialValue, expected) << name;
+        EXPECT_EQ(entry->inherited, inherited.count(n) ? 1 : 0) << name;
     }
 }
 
