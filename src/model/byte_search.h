@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,36 +14,7 @@
 
 namespace orvo::byte_search {
 
-// A class of bytes as ranges of unsigned values, both ends included: the
-// searches below take a class as a list of them.
-struct ByteRange {
-    unsigned char first;
-    unsigned char last;
-};
-
 namespace scalar {
-
-template <ByteRange... Ranges> constexpr bool inRanges(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return ((u >= Ranges.first && u <= Ranges.last) || ...);
-}
-
-// The first position from `from` on whose byte is in one of the ranges
-// (In = true) or in none of them (In = false), or text.size().
-template <bool In, ByteRange... Ranges> std::size_t firstWhere(std::string_view text, std::size_t from) {
-    std::size_t i = from;
-    while (i < text.size() && inRanges<Ranges...>(text[i]) != In)
-        ++i;
-    return i;
-}
-
-// The first position from `from` on that holds byte, or text.size().
-inline std::size_t firstOf(std::string_view text, std::size_t from, char byte) {
-    std::size_t i = from;
-    while (i < text.size() && text[i] != byte)
-        ++i;
-    return i;
-}
 
 // Writes the bytes of text from the first on, as UTF-16 units in the
 // machine's order (two bytes each at out), while they are ASCII characters
@@ -72,64 +42,6 @@ template <std::size_t Size> inline void copyShortBlock(void *out, const void *pa
 } // namespace scalar
 
 #if defined(__SSE2__)
-
-namespace vector {
-
-// Where v holds a byte of the range: the bytes are moved so that the
-// range's first is the lowest signed byte, then one signed comparison tells
-// (a single byte is one comparison of equality).
-template <ByteRange Range> [[gnu::always_inline]] inline __m128i inRange(__m128i v) {
-    if constexpr (Range.first == Range.last)
-        return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Range.first)));
-    const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-128 - Range.first)));
-    return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + (Range.last - Range.first + 1))));
-}
-
-// A bit for each of the sixteen bytes at p that is (In) or is not in the ranges.
-template <bool In, ByteRange... Ranges> [[gnu::always_inline]] inline unsigned hits(const char *p) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    __m128i in = _mm_setzero_si128();
-    ((in = _mm_or_si128(in, inRange<Ranges>(v))), ...);
-    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(in));
-    return In ? bits : ~bits & 0xFFFF;
-}
-
-// Sixteen bytes at a time; the rest, when the text has sixteen bytes, as the
-// last sixteen of the text, less those already looked at.
-template <class Hits> [[gnu::always_inline]] inline std::size_t search(std::string_view text, std::size_t i, Hits hits) {
-    const std::size_t size = text.size();
-    for (; i + 16 <= size; i += 16)
-        if (const unsigned found = hits(text.data() + i); found != 0)
-            return i + static_cast<std::size_t>(__builtin_ctz(found));
-    if (i >= size)
-        return i;
-    if (size >= 16) {
-        const std::size_t last = size - 16;
-        const unsigned found = hits(text.data() + last) >> (i - last);
-        return found != 0 ? i + static_cast<std::size_t>(__builtin_ctz(found)) : size;
-    }
-    return std::string_view::npos; // the text is shorter than a look: left to the plain search
-}
-
-} // namespace vector
-
-// The same as scalar::firstWhere. Inline: the scanner and the declaration
-// parser search for nearly every text they cut, and most searches end in
-// their first look.
-template <bool In, ByteRange... Ranges>
-[[gnu::always_inline]] inline std::size_t firstWhere(std::string_view text, std::size_t from) {
-    const std::size_t found = vector::search(text, from, [](const char *p) { return vector::hits<In, Ranges...>(p); });
-    return found != std::string_view::npos ? found : scalar::firstWhere<In, Ranges...>(text, from);
-}
-
-// The same as scalar::firstOf.
-[[gnu::always_inline]] inline std::size_t firstOf(std::string_view text, std::size_t from, char byte) {
-    const std::size_t found = vector::search(text, from, [byte](const char *p) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(byte))));
-    });
-    return found != std::string_view::npos ? found : scalar::firstOf(text, from, byte);
-}
 
 // The same, a block at a time: blocks of sixteen bytes (or, for a text of
 // eight to fifteen, two of eight), the last block being the bytes that end
@@ -195,14 +107,6 @@ template <std::size_t Size> [[gnu::always_inline]] inline void copyShortBlock(vo
 }
 
 #else
-
-template <bool In, ByteRange... Ranges> inline std::size_t firstWhere(std::string_view text, std::size_t from) {
-    return scalar::firstWhere<In, Ranges...>(text, from);
-}
-
-inline std::size_t firstOf(std::string_view text, std::size_t from, char byte) {
-    return scalar::firstOf(text, from, byte);
-}
 
 inline std::size_t widenAsciiPrefix(const char *text, std::size_t size, void *out)
 {

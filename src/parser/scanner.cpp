@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "model/model_factory.h"
 #include "parser/byte_runs.h"
 #include "parser/declaration_parser.h"
@@ -25,6 +29,30 @@
 namespace orvo {
 
 namespace {
+
+// The end of the blanks from `from` on, as blankRunEnd gives it. Between
+// rules and after a "{" there is mostly a line break and a short indent: one
+// look at sixteen bytes, inline, finds its end without a call.
+[[gnu::always_inline]] inline std::size_t blanksEnd(std::string_view text, std::size_t from) {
+#if defined(__SSE2__)
+    if (from + 16 <= text.size()) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + from));
+        // The space, and tab to carriage return (9 to 13).
+        const __m128i fromTab = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+        const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                            _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8('\r' - '\t')), fromTab));
+        if (const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFF; others != 0)
+            return from + static_cast<std::size_t>(__builtin_ctz(others));
+    }
+#endif
+    return blankRunEnd(text, from);
+}
+
+// Whether a text holds a byte other than a control byte: control bytes alone
+// count as nothing collected. Inline: every rule the scanner takes asks it.
+[[gnu::always_inline]] inline bool holdsText(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return !isControlByte(c); });
+}
 
 enum class ScanState {
     BetweenRules = 1,  // outside any block: collecting selector text
@@ -41,6 +69,7 @@ public:
     int runParser(Stylesheet &sheet);
 
 private:
+    bool takeRuleInPlace(Stylesheet &sheet);
     void scanStep();
     // Nearly always the cursor is on no "/", "<" or "-", and nothing is done.
     void skipComments() {
@@ -52,6 +81,7 @@ private:
     void collectBlockText();
     void skipAtRuleBlock();
     std::size_t plainRunEnd(bool inBlock) const;
+    bool takeInPlace(bool block);
     void collectRun(std::size_t end);
 
     bool atEnd() const { return cursor_ >= source_.size(); }
@@ -70,14 +100,16 @@ private:
     void clearScanText() {
         scanText_.clear();
         scanOffsets_.clear();
+        scanView_ = {};
+        scanReadable_ = 0;
     }
     void collect(char c) {
         if (observer_)
             scanOffsets_.push_back(cursor_);
         scanText_.push_back(c);
     }
-    // What the latest step collected.
-    std::string_view scanText() const { return scanText_; }
+    // What the latest step collected (see scanView_).
+    std::string_view scanText() const { return scanView_; }
     // Where the collected text starts in the source (the cursor when nothing was collected).
     std::size_t scanTextOffset() const { return !scanOffsets_.empty() ? scanOffsets_[0] : cursor_; }
     // With an observer: where its first byte that is not a blank stands (a
@@ -104,6 +136,12 @@ private:
     // alongside so that drops can be placed in the text.
     std::string scanText_;
     std::vector<std::size_t> scanOffsets_;
+    // The collected text: a view of scanText_, or of the source itself where
+    // nothing had to be taken out but control bytes (see takeInPlace).
+    std::string_view scanView_;
+    // The bytes that may be read from scanView_.data() on: to the end of the
+    // source for a view of it, else the view's own.
+    std::size_t scanReadable_ = 0;
 
     DeclarationContext declarations_;
     SelectorScratch selectorScratch_; // reused by every selector group
@@ -136,6 +174,8 @@ int Parse::runParser(Stylesheet &sheet) {
     bool ruleOpen = false; // a "{" of a rule was passed and its block is not complete
 
     while (!atEnd()) {
+        if (state_ == ScanState::BetweenRules && takeRuleInPlace(sheet))
+            continue;
         const std::size_t before = cursor_;
         const ScanState prior = state_;
         scanStep();
@@ -145,7 +185,7 @@ int Parse::runParser(Stylesheet &sheet) {
             // Either just past a rule's "{", or (prior InRuleBlock) only blanks
             // followed it up to the end: then the scan text is empty and the
             // list made before is given up.
-            haveSelectors = cutSelectorGroup(scanText(), selectorScratch_, *sheet.arena());
+            haveSelectors = cutSelectorGroup(scanText(), scanReadable_, selectorScratch_, *sheet.arena());
             if (prior == ScanState::BetweenRules) {
                 ruleOpen = true;
                 openRuleOffset_ = ruleTextOffset_;
@@ -181,6 +221,45 @@ int Parse::runParser(Stylesheet &sheet) {
     if (ruleOpen)
         reportRule(openRuleOffset_, DropReason::UnterminatedRule, openRuleText_);
     return 0;
+}
+
+// Most rules are a selector text and a block, neither holding a comment, a
+// marker or an "@", the selector text ended by "{" and the block by "}" (or
+// the end of the input), each with a byte other than a control byte: the two
+// scan steps would take both texts in place and the rule be made from them.
+// Without an observer such a rule is cut here in one go, straight from the
+// source; anything else is left as it was, to the scan steps. False when
+// nothing was done.
+bool Parse::takeRuleInPlace(Stylesheet &sheet) {
+    if (observer_)
+        return false;
+    const std::size_t size = source_.size();
+    // A comment or a marker, at the start of a text too, ends the search for
+    // the text's end there, on no "{" or "}".
+    const std::size_t selectorStart = blanksEnd(source_, cursor_);
+    const std::size_t open = findScanStop(source_, selectorStart, ScanStops::SelectorText);
+    if (open == size || source_[open] != '{')
+        return false;
+    const std::string_view selectorText = source_.substr(selectorStart, open - selectorStart);
+    const std::size_t blockStart = blanksEnd(source_, open + 1);
+    if (blockStart == size || !holdsText(selectorText))
+        return false;
+    const std::size_t close = findScanStop(source_, blockStart, ScanStops::BlockText);
+    if (close < size && source_[close] != '}')
+        return false;
+    const std::string_view blockText = source_.substr(blockStart, close - blockStart);
+    if (!holdsText(blockText))
+        return false;
+
+    cursor_ = close < size ? close + 1 : close;
+    if (cutSelectorGroup(selectorText, size - selectorStart, selectorScratch_, *sheet.arena())) {
+        cutDeclarationBlock(blockText, declarations_);
+        sheet.addRule(ModelFactory::instance().makeRule(selectorScratch_.pending, declarations_.pending,
+                                                        *sheet.arena()));
+        return true; // both lists emptied as the rule took their elements
+    }
+    selectorScratch_.pending.clear();
+    return true;
 }
 
 void Parse::scanStep() {
@@ -254,6 +333,30 @@ std::size_t Parse::plainRunEnd(bool inBlock) const {
     return findScanStop(source_, cursor_, inBlock ? ScanStops::BlockTextControls : ScanStops::SelectorTextControls);
 }
 
+// Without an observer (which wants the offset of every byte collected), a
+// text that holds no comment or marker, and that holds no "@" before a rule's
+// "{", is taken where it lies, up to the first byte that ends it (or the end
+// of the input): its control bytes stay in the view, and the selector and
+// declaration parsers pass over them exactly as if they had been dropped
+// here. False when the text needs the byte-by-byte collection.
+bool Parse::takeInPlace(bool block) {
+    if (observer_)
+        return false;
+    const std::size_t stop = findScanStop(source_, cursor_, block ? ScanStops::BlockText : ScanStops::SelectorText);
+    if (stop < source_.size()) {
+        const char c = source_[stop];
+        if (block ? c != '}' : !endsSelectorText(c))
+            return false;
+    }
+    const std::string_view text = source_.substr(cursor_, stop - cursor_);
+    if (holdsText(text)) {
+        scanView_ = text;
+        scanReadable_ = source_.size() - cursor_;
+    }
+    cursor_ = stop;
+    return true;
+}
+
 // Collects the bytes from the cursor up to end (none of them a control byte)
 // and moves the cursor there.
 void Parse::collectRun(std::size_t end) {
@@ -265,6 +368,8 @@ void Parse::collectRun(std::size_t end) {
 }
 
 void Parse::collectSelectorText() {
+    if (takeInPlace(false))
+        return;
     while (!atEnd() && !endsSelectorText(current())) {
         if (const std::size_t end = plainRunEnd(false); end > cursor_) {
             collectRun(end);
@@ -283,9 +388,13 @@ void Parse::collectSelectorText() {
         }
         checkProgress(cursor_ > before);
     }
+    scanView_ = scanText_;
+    scanReadable_ = scanText_.size();
 }
 
 void Parse::collectBlockText() {
+    if (takeInPlace(true))
+        return;
     while (!atEnd() && current() != '}') {
         if (const std::size_t end = plainRunEnd(true); end > cursor_) {
             collectRun(end);
@@ -306,6 +415,8 @@ void Parse::collectBlockText() {
         ++cursor_;
         checkProgress(cursor_ > before);
     }
+    scanView_ = scanText_;
+    scanReadable_ = scanText_.size();
 }
 
 // From the "{" of an at-rule's block at the cursor to just past the "}" that

@@ -31,9 +31,14 @@ std::optional<SelectorList> parseSelectorGroup(std::string_view selectorText, Se
                                                std::pmr::memory_resource *arena = nullptr);
 // The same, the selectors left in scratch.pending instead of a list (the
 // parser makes its rule straight from them): false for an empty text.
-bool cutSelectorGroup(std::string_view selectorText, SelectorScratch &scratch, std::pmr::memory_resource *arena);
+// readable counts the bytes from selectorText.data() on that may be read
+// (the text lies in the source, which goes on past it): looks of sixteen
+// bytes at a time need not stop short of the text's end.
+bool cutSelectorGroup(std::string_view selectorText, std::size_t readable, SelectorScratch &scratch,
+                      std::pmr::memory_resource *arena);
 // The same in a style sheet's own arena, taken without a virtual call (the parser's).
-bool cutSelectorGroup(std::string_view selectorText, SelectorScratch &scratch, ModelArena &arena);
+bool cutSelectorGroup(std::string_view selectorText, std::size_t readable, SelectorScratch &scratch,
+                      ModelArena &arena);
 
 // The tidied piece, for pieces of 2 bytes or more: blanks trimmed at both
 // ends, runs of blanks cut to their first blank, and the blank on either

@@ -34,32 +34,5 @@ TEST(ByteSearch, WidenAsciiPrefixAgreesWithItsReference)
     }
 }
 
-// Searches for a class and for one byte, from every start in texts of every
-// length around the block size, with the byte that ends them anywhere.
-TEST(ByteSearch, SearchesAgreeWithTheirReferences)
-{
-    using byte_search::ByteRange;
-    constexpr ByteRange letters{'a', 'z'}, minus{'-', '-'}, high{0x80, 0xFF}, controls{0, 31};
-    for (std::size_t length = 0; length <= 48; ++length) {
-        for (std::size_t place = 0; place <= length; ++place) {
-            for (const char odd : {';', '\0', '\x80', '\x1F', 'A', '-'}) {
-                std::string text(length, 'a');
-                for (std::size_t i = 0; i < length; ++i)
-                    text[i] = static_cast<char>('a' + i % 26);
-                if (place < length)
-                    text[place] = odd;
-                SCOPED_TRACE(std::to_string(length) + " " + std::to_string(place) + " " + std::to_string(+odd));
-                for (std::size_t from = 0; from <= length; ++from) {
-                    EXPECT_EQ((byte_search::scalar::firstWhere<false, letters, minus>(text, from)),
-                              (byte_search::firstWhere<false, letters, minus>(text, from)));
-                    EXPECT_EQ((byte_search::scalar::firstWhere<true, high, controls>(text, from)),
-                              (byte_search::firstWhere<true, high, controls>(text, from)));
-                    EXPECT_EQ(byte_search::scalar::firstOf(text, from, ';'), byte_search::firstOf(text, from, ';'));
-                }
-            }
-        }
-    }
-}
-
 } // namespace
 } // namespace orvo

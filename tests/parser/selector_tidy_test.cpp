@@ -67,9 +67,9 @@ TEST(SelectorTidying, GroupPiecesInEveryPlace) {
             const std::string group = before + "  >\x01  " + after + "," + before + "   " + after + "," + before +
                                       " > " + after + "  ";
             const std::string source = group + std::string(40, ' ');
-            {
+            for (const std::size_t readable : {group.size(), source.size()}) {
                 ASSERT_TRUE(
-                    cutSelectorGroup(std::string_view(source).substr(0, group.size()), scratch, nullptr));
+                    cutSelectorGroup(std::string_view(source).substr(0, group.size()), readable, scratch, nullptr));
                 ASSERT_EQ(3u, scratch.pending.size());
                 EXPECT_EQ(before + ">" + after, scratch.pending[0]->text());
                 EXPECT_EQ(before + " " + after, scratch.pending[1]->text());
@@ -102,9 +102,9 @@ TEST(SelectorTidying, PlainGroupsWithOrWithoutTheirLastSpace) {
                                                                                 : SelectorKind::Simple;
             SCOPED_TRACE("\"" + group + "\"");
             const std::string source = group + past;
-            {
+            for (const std::size_t readable : {group.size(), source.size()}) {
                 ASSERT_TRUE(
-                    cutSelectorGroup(std::string_view(source).substr(0, group.size()), scratch, nullptr));
+                    cutSelectorGroup(std::string_view(source).substr(0, group.size()), readable, scratch, nullptr));
                 ASSERT_EQ(1u, scratch.pending.size());
                 EXPECT_EQ(expected, scratch.pending[0]->text());
                 EXPECT_EQ(kind, scratch.pending[0]->kind());
@@ -113,10 +113,12 @@ TEST(SelectorTidying, PlainGroupsWithOrWithoutTheirLastSpace) {
     }
 }
 
-// Groups of every mix of roles, short and long, must give the selectors of
-// the plain rules: control bytes dropped, cut at the commas outside
-// parentheses, brackets and quotes (and not escaped), each piece tidied and
-// made on its own, whatever the bytes past the end.
+// A group of up to 64 bytes is judged by sets of bits made sixteen bytes at
+// a time, reading on past the text's end where the caller allows; a longer
+// one piece by piece. Groups of every mix of roles, short and long, must give
+// the selectors of the plain rules: control bytes dropped, cut at the commas
+// outside parentheses, brackets and quotes (and not escaped), each piece
+// tidied and made on its own, whatever the bytes past the end.
 TEST(SelectorTidying, GroupsAsPieceByPiece) {
     static const std::string plainBytes = {'a', 'b', '.', '.', '#', '*', ' ', ' ', ' ', '>', '+', ',', '\n', '\x01', '\xe9'};
     static const std::string nestingBytes = plainBytes + "(([])]\"'\\,,";
@@ -176,9 +178,9 @@ TEST(SelectorTidying, GroupsAsPieceByPiece) {
             SCOPED_TRACE("\"" + group + "\"");
             const std::vector<Owned<Selector>> expected = expectedOf(group);
             const std::string source = group + past;
-            {
+            for (const std::size_t readable : {group.size(), source.size()}) {
                 ASSERT_TRUE(
-                    cutSelectorGroup(std::string_view(source).substr(0, group.size()), scratch, nullptr));
+                    cutSelectorGroup(std::string_view(source).substr(0, group.size()), readable, scratch, nullptr));
                 ASSERT_EQ(expected.size(), scratch.pending.size());
                 for (std::size_t i = 0; i < expected.size(); ++i) {
                     EXPECT_EQ(expected[i]->text(), scratch.pending[i]->text());
