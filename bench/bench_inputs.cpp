@@ -1,5 +1,7 @@
 #include "bench_inputs.h"
 
+#include <cstdio>
+
 #include "corpus.h"
 #include "generated_sheets.h"
 
@@ -24,6 +26,24 @@ std::vector<SheetInput> importInputs()
         inputs.push_back(std::move(input));
     }
     return inputs;
+}
+
+bool commandLineInputs(int argc, char **argv, std::vector<SheetInput> &inputs)
+{
+    if (argc <= 1) {
+        inputs = importInputs();
+        return true;
+    }
+    for (int i = 1; i < argc; ++i) {
+        SheetInput input;
+        input.label = argv[i];
+        if (!readWholeFile(argv[i], input.text)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[i]);
+            return false;
+        }
+        inputs.push_back(std::move(input));
+    }
+    return true;
 }
 
 std::vector<std::size_t> exportStyleCounts() { return {1000, 10000, 65535}; }

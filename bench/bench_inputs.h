@@ -17,6 +17,10 @@ struct SheetInput {
 
 std::vector<SheetInput> importInputs();
 
+// The files named on a command line, or importInputs() when none is; false
+// (with a message) when a named file cannot be read.
+bool commandLineInputs(int argc, char **argv, std::vector<SheetInput> &inputs);
+
 // Style counts of the export series.
 std::vector<std::size_t> exportStyleCounts();
 

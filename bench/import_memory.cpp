@@ -50,19 +50,8 @@ bool measure(const SheetInput &input)
 int main(int argc, char **argv)
 {
     std::vector<SheetInput> inputs;
-    if (argc > 1) {
-        for (int i = 1; i < argc; ++i) {
-            SheetInput input;
-            input.label = argv[i];
-            if (!orvo::bench::readWholeFile(argv[i], input.text)) {
-                std::fprintf(stderr, "cannot read %s\n", argv[i]);
-                return 2;
-            }
-            inputs.push_back(std::move(input));
-        }
-    } else {
-        inputs = orvo::bench::importInputs();
-    }
+    if (!orvo::bench::commandLineInputs(argc, argv, inputs))
+        return 2;
 
     std::printf("%-24s %10s %10s %10s %10s %7s %5s %10s\n", "input", "input B", "block B", "peak B", "3in+block",
                 "ratio", "goal", "RSS grow B");

@@ -51,19 +51,8 @@ bool measure(const SheetInput &input, const std::filesystem::path &work)
 int main(int argc, char **argv)
 {
     std::vector<SheetInput> inputs;
-    if (argc > 1) {
-        for (int i = 1; i < argc; ++i) {
-            SheetInput input;
-            input.label = argv[i];
-            if (!orvo::bench::readWholeFile(argv[i], input.text)) {
-                std::fprintf(stderr, "cannot read %s\n", argv[i]);
-                return 2;
-            }
-            inputs.push_back(std::move(input));
-        }
-    } else {
-        inputs = orvo::bench::importInputs();
-    }
+    if (!orvo::bench::commandLineInputs(argc, argv, inputs))
+        return 2;
     const std::filesystem::path work = std::filesystem::temp_directory_path() / "orvocss_tool_memory";
     std::filesystem::create_directories(work);
 

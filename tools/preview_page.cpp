@@ -98,7 +98,11 @@ std::string previewPage(const PreviewSheets &sheets) {
     page += "<p id=\"figure\">The comparison needs JavaScript.</p>\n<div id=\"most-lost\"></div>\n";
     page += "<p class=\"note\">A pair is a sample element and a property that the original sheet sets "
             "visibly (its computed value differs from the element without any sheet); it is kept when the "
-            "round trip gives the same computed value (lengths within 0.5px, colours as RGB).</p>\n</header>\n";
+            "round trip gives the same computed value (lengths within 0.5px, colours as RGB). A font family "
+            "is judged by the face it renders, not by its list of names: two families are the same when a "
+            "canvas measures the same widths for a few test strings in both (at one size, in the original's "
+            "weight and style), so the result depends on the fonts installed where the page is opened; the "
+            "differences show the computed lists.</p>\n</header>\n";
     page += "<main id=\"pairs\"></main>\n<section id=\"unshowable\"></section>\n";
     page += "<script type=\"application/json\" id=\"orvocss-data\">" + scriptSafeJson(data) + "</script>\n";
     page += "<script>\n";

@@ -118,6 +118,37 @@ const char *const previewScript = R"js('use strict';
   function familyKey(value) {
     return value.split(',').map(function (f) { return f.trim().replace(/^["']|["']$/g, '').toLowerCase(); }).join(',');
   }
+  // What a reader sees of font-family is the face the browser picks from
+  // the list, not the list. Two families count as the same when a canvas
+  // measures the same widths for a few test strings in either, drawn at
+  // one size and in the weight and style of the element that the original
+  // sheet styles: then the same face (of the fonts installed on this
+  // machine) renders both. The size, weight and style are compared as
+  // properties of their own.
+  var FACE_TESTS = ['The quick brown fox jumps over the lazy dog.', 'iIl1|!.,;: WMmw@%&', '0123456789 ABCDEFGHOQR'];
+  var faceWidths = new Map();
+  var faceCanvas = null;
+  function faceKey(family, weightAndStyle) {
+    var font = weightAndStyle + ' 40px ' + family;
+    var key = faceWidths.get(font);
+    if (key !== undefined) return key;
+    if (!faceCanvas) faceCanvas = document.createElement('canvas').getContext('2d');
+    key = null;
+    if (faceCanvas) {
+      faceCanvas.font = '1px orvocss-unset';
+      faceCanvas.font = font;
+      // A font the canvas cannot parse leaves the previous one in place.
+      if (faceCanvas.font !== '1px orvocss-unset')
+        key = FACE_TESTS.map(function (t) { return faceCanvas.measureText(t).width.toFixed(3); }).join(' ');
+    }
+    faceWidths.set(font, key);
+    return key;
+  }
+  function sameFace(a, b, weightAndStyle) {
+    if (familyKey(a) === familyKey(b)) return true;
+    var ka = faceKey(a, weightAndStyle), kb = faceKey(b, weightAndStyle);
+    return ka !== null && ka === kb;
+  }
   function lengths(value) {
     var numbers = [];
     var rest = value.replace(/(-?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?)px/gi, function (all, n) {
@@ -128,11 +159,11 @@ const char *const previewScript = R"js('use strict';
   }
   // The samples are left-to-right text.
   var TEXT_ALIGN = { start: 'left', end: 'right', '-webkit-left': 'left', '-webkit-right': 'right' };
-  function sameValue(property, a, b) {
+  function sameValue(property, a, b, weightAndStyle) {
     if (a === b) return true;
     if (property === 'text-align') return (TEXT_ALIGN[a] || a) === (TEXT_ALIGN[b] || b);
     if (/color$/.test(property)) return colourKey(a) === colourKey(b);
-    if (property === 'font-family') return familyKey(a) === familyKey(b);
+    if (property === 'font-family') return sameFace(a, b, weightAndStyle);
     var la = lengths(a), lb = lengths(b);
     if (!la.numbers.length || la.rest !== lb.rest || la.numbers.length !== lb.numbers.length) return false;
     return la.numbers.every(function (n, i) { return Math.abs(n - lb.numbers[i]) <= 0.5; });
@@ -193,6 +224,7 @@ const char *const previewScript = R"js('use strict';
   var styles = rows.map(function (r) {
     var so = getComputedStyle(r.original), st = getComputedStyle(r.roundTrip), sb = getComputedStyle(r.base);
     var style = { name: r.name, pairs: 0, kept: 0, differences: [], rounded: [] };
+    var weightAndStyle = so.getPropertyValue('font-style') + ' ' + so.getPropertyValue('font-weight');
     properties.forEach(function (p) {
       // A border's style and colour show only where the border has a width
       // (its computed width is 0 while the style is none).
@@ -200,7 +232,7 @@ const char *const previewScript = R"js('use strict';
       if (side && parseFloat(so.getPropertyValue('border-' + side[1] + '-width')) === 0 &&
           parseFloat(st.getPropertyValue('border-' + side[1] + '-width')) === 0) return;
       var o = so.getPropertyValue(p), t = st.getPropertyValue(p), b = sb.getPropertyValue(p);
-      var sets = !sameValue(p, o, b), same = sameValue(p, o, t);
+      var sets = !sameValue(p, o, b, weightAndStyle), same = sameValue(p, o, t, weightAndStyle);
       if (sets) {
         ++counted; ++tally[p].counted; ++style.pairs;
         if (same) { ++kept; ++tally[p].kept; ++style.kept; } else { ++tally[p].lost; }

@@ -52,13 +52,6 @@ template <class It> ComponentValues moveRange(It first, It last)
     return ComponentValues(std::make_move_iterator(first), std::make_move_iterator(last));
 }
 
-void trimWhitespace(ComponentValues &values)
-{
-    while (!values.empty() && isWhitespace(values.back())) values.pop_back();
-    auto first = std::find_if_not(values.begin(), values.end(), isWhitespace);
-    values.erase(values.begin(), first);
-}
-
 BlockItem invalidAt(std::size_t offset)
 {
     BlockItem item;
@@ -134,20 +127,28 @@ bool consumeDeclaration(ComponentValues &values, std::size_t first, std::size_t 
     if (nested && block && other) return false;
     out.name = std::move(values[first].token.value);
     out.offset = values[first].token.offset;
-    out.value = moveRange(values.begin() + colon + 1, values.begin() + last);
-    trimWhitespace(out.value);
+    // The value without the white space around it and without
+    // "!important" at the end (white space allowed around the "!"), found
+    // in place so that only what stays is moved.
+    std::size_t begin = colon + 1, end = last;
+    auto trim = [&]() {
+        while (begin < end && isWhitespace(values[begin])) ++begin;
+        while (end > begin && isWhitespace(values[end - 1])) --end;
+    };
+    trim();
     out.important = false;
-    // "!important" at the end, white space allowed around the "!".
-    auto &v = out.value;
-    if (!v.empty() && isToken(v.back(), TokenType::Ident) && equalsAsciiNoCase(v.back().token.value, "important")) {
-        std::size_t bang = v.size() - 1;
-        while (bang > 0 && isWhitespace(v[bang - 1])) --bang;
-        if (bang > 0 && isToken(v[bang - 1], TokenType::Delim) && v[bang - 1].token.value == "!") {
-            v.erase(v.begin() + static_cast<std::ptrdiff_t>(bang - 1), v.end());
-            trimWhitespace(v);
+    if (end > begin && isToken(values[end - 1], TokenType::Ident) &&
+        equalsAsciiNoCase(values[end - 1].token.value, "important")) {
+        std::size_t bang = end - 1;
+        while (bang > begin && isWhitespace(values[bang - 1])) --bang;
+        if (bang > begin && isToken(values[bang - 1], TokenType::Delim) && values[bang - 1].token.value == "!") {
+            end = bang - 1;
+            trim();
             out.important = true;
         }
     }
+    out.value = moveRange(values.begin() + static_cast<std::ptrdiff_t>(begin),
+                          values.begin() + static_cast<std::ptrdiff_t>(end));
     return true;
 }
 
@@ -170,7 +171,7 @@ public:
                 droppedClosers_.pop_back();
                 continue;
             }
-            if (!open_.empty() && droppedClosers_.empty() && token.type == closerOf(open_.back().token.type)) {
+            if (!open_.empty() && droppedClosers_.empty() && token.type == closerOf(open_.back().value.token.type)) {
                 if (close(out)) return true;
                 continue;
             }
@@ -179,20 +180,20 @@ public:
                     droppedClosers_.push_back(closerOf(token.type));
                     continue;
                 }
-                ComponentValue value;
-                value.kind = token.type == TokenType::Function ? ComponentValue::Kind::Function
-                                                                : ComponentValue::Kind::Block;
-                value.token = std::move(token);
-                open_.push_back(std::move(value));
+                Open &block = open_.emplace_back();
+                block.value.kind = token.type == TokenType::Function ? ComponentValue::Kind::Function
+                                                                      : ComponentValue::Kind::Block;
+                block.value.token = std::move(token);
+                block.firstChild = children_.size();
                 continue;
             }
-            ComponentValue value;
-            value.token = std::move(token);
             if (open_.empty()) {
-                out = std::move(value);
+                out.kind = ComponentValue::Kind::Token;
+                out.token = std::move(token);
+                out.children.clear();
                 return true;
             }
-            open_.back().children.push_back(std::move(value));
+            children_.emplace_back().token = std::move(token);
         }
     }
 
@@ -205,23 +206,33 @@ public:
     }
 
 private:
+    struct Open {
+        ComponentValue value;
+        std::size_t firstChild = 0; // in children_
+    };
+
     // Closes the innermost open block; true when that completes a top-level
     // value (then in out).
     bool close(ComponentValue &out)
     {
-        ComponentValue done = std::move(open_.back());
-        open_.pop_back();
-        if (open_.empty()) {
-            out = std::move(done);
+        Open &block = open_.back();
+        const auto first = children_.begin() + static_cast<std::ptrdiff_t>(block.firstChild);
+        block.value.children.assign(std::make_move_iterator(first), std::make_move_iterator(children_.end()));
+        children_.erase(first, children_.end());
+        if (open_.size() == 1) {
+            out = std::move(block.value);
+            open_.pop_back();
             return true;
         }
-        open_.back().children.push_back(std::move(done));
+        children_.push_back(std::move(block.value));
+        open_.pop_back();
         return false;
     }
 
     Tokenizer tokenizer_;
-    std::vector<ComponentValue> open_;          // innermost last
-    std::vector<TokenType> droppedClosers_;     // of brackets dropped past kMaxNesting
+    std::vector<Open> open_;                // innermost last
+    ComponentValues children_;              // of the open blocks, in order
+    std::vector<TokenType> droppedClosers_; // of brackets dropped past kMaxNesting
 };
 
 } // namespace
@@ -298,9 +309,20 @@ std::vector<BlockItem> parseStyleSheet(std::string_view css)
     return items;
 }
 
+// At most one item per ";" and per {} block, and one more: reserved so that
+// the items, which are large, are not moved as the list grows.
+std::size_t itemBound(const ComponentValues &values)
+{
+    std::size_t bound = 1;
+    for (const auto &v : values)
+        if (isToken(v, TokenType::Semicolon) || isCurlyBlock(v)) ++bound;
+    return bound;
+}
+
 std::vector<BlockItem> parseBlockContents(ComponentValues values)
 {
     std::vector<BlockItem> items;
+    items.reserve(itemBound(values));
     std::size_t i = 0, nextSemicolon = 0;
     bool semicolonKnown = false;
     while (i < values.size()) {

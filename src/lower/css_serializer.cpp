@@ -32,6 +32,16 @@ bool isNameByte(unsigned char c)
 void serializeNameBytes(std::string &out, std::string_view name)
 {
     for (std::size_t i = 0; i < name.size(); ++i) {
+        // A run of ASCII name bytes, the usual whole name, is copied at once.
+        std::size_t run = i;
+        while (run < name.size() && static_cast<unsigned char>(name[run]) < 0x80 &&
+               isNameByte(static_cast<unsigned char>(name[run])))
+            ++run;
+        if (run > i) {
+            out.append(name.data() + i, run - i);
+            i = run - 1;
+            continue;
+        }
         const char ch = name[i];
         const auto c = static_cast<unsigned char>(ch);
         // U+FEFF is escaped: at the start of a text it would read as a

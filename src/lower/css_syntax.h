@@ -3,6 +3,7 @@
 // algorithms, so every input gives a result (browser error recovery).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 
 namespace orvocss::lower {
 
-enum class TokenType {
+enum class TokenType : std::uint8_t {
     Ident,
     Function,   // value: the name, without "("
     AtKeyword,  // value: the name, without "@"
@@ -38,21 +39,23 @@ enum class TokenType {
     EndOfFile,
 };
 
+// The members are ordered so that the small ones share one word: a sheet
+// is held as many of these, and they are moved as it is parsed.
 struct Token {
-    TokenType type = TokenType::EndOfFile;
     std::string value;      // see TokenType
-    double number = 0;      // Number, Percentage, Dimension
-    bool isInteger = false; // the number's type flag
     std::string unit;       // Dimension
+    double number = 0;      // Number, Percentage, Dimension
+    std::size_t offset = 0; // byte offset in the source, for reports
+    TokenType type = TokenType::EndOfFile;
+    bool isInteger = false; // the number's type flag
     bool hashIsId = false;  // Hash
     bool plusSign = false;  // Number, Percentage, Dimension written with a "+"
-    std::size_t offset = 0; // byte offset in the source, for reports
 };
 
 // A component value: a preserved token, a function with its arguments, or a
 // simple block ([...], (...) or {...}) with its contents.
 struct ComponentValue {
-    enum class Kind { Token, Function, Block };
+    enum class Kind : std::uint8_t { Token, Function, Block };
     Kind kind = Kind::Token;
     Token token;                      // Token: the token; Function: the Function token;
                                       // Block: the opening token

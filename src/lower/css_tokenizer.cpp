@@ -6,6 +6,7 @@
 // characters never need decoding here.
 #include "css_tokenizer.h"
 
+#include <array>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
@@ -14,16 +15,24 @@ namespace orvocss::lower {
 
 namespace {
 
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isNameStart(int c)
+constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool isHexDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+constexpr bool isNameStart(int c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80 || c == 0;
 }
-bool isNameChar(int c) { return isNameStart(c) || isDigit(c) || c == '-'; }
+constexpr bool isNameChar(int c) { return isNameStart(c) || isDigit(c) || c == '-'; }
 bool isNewline(int c) { return c == '\n' || c == '\r' || c == '\f'; }
 bool isWhitespace(int c) { return c == ' ' || c == '\t' || isNewline(c); }
 bool isNonPrintable(int c) { return (c >= 1 && c <= 8) || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F; }
+
+// The ASCII bytes that continue a name, for the tight loop over a name's
+// plain run (NUL and bytes at or above 0x80 are handled after the run).
+constexpr auto kAsciiNameChar = [] {
+    std::array<bool, 128> table{};
+    for (int c = 1; c < 128; ++c) table[static_cast<std::size_t>(c)] = isNameChar(c);
+    return table;
+}();
 
 int hexValue(int c)
 {
@@ -209,7 +218,7 @@ std::string Tokenizer::consumeName()
         const std::size_t start = pos_;
         while (pos_ < text_.size()) {
             const auto c = static_cast<unsigned char>(text_[pos_]);
-            if (c >= 0x80 || c == 0 || !isNameChar(c)) break;
+            if (c >= 0x80 || !kAsciiNameChar[c]) break;
             ++pos_;
         }
         name.append(text_.data() + start, pos_ - start);
@@ -413,16 +422,17 @@ Token Tokenizer::next()
         token.type = TokenType::EndOfFile;
         return token;
     }
+    // Both hand the token over (moved, not copied) for "return".
     auto single = [&](TokenType type) {
         ++pos_;
         token.type = type;
-        return token;
+        return std::move(token);
     };
     auto delim = [&]() {
         token.type = TokenType::Delim;
         token.value.assign(1, static_cast<char>(c));
         ++pos_;
-        return token;
+        return std::move(token);
     };
     switch (c) {
     case ' ': case '\t': case '\n': case '\r': case '\f':

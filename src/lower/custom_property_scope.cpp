@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 namespace orvocss::lower {
 
@@ -37,11 +38,10 @@ const ComponentValue *single(const ComponentValues &values)
 void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
 {
     rules_ = &rules;
-    ranks_.clear();
-    for (const auto &r : rules) ranks_.push_back(r.layer);
-    ranks_.push_back(LayerPath{kDirectInLayer});
-    std::sort(ranks_.begin(), ranks_.end());
-    ranks_.erase(std::unique(ranks_.begin(), ranks_.end()), ranks_.end());
+    // The distinct layers, sorted; a set copies only the paths it has not seen.
+    std::set<LayerPath> layers{LayerPath{kDirectInLayer}};
+    for (const auto &r : rules) layers.insert(r.layer);
+    ranks_.assign(layers.begin(), layers.end());
     ruleRank_.clear();
     for (const auto &r : rules) ruleRank_.push_back(rankOf(r.layer));
     for (std::size_t i = 0; i < rules.size(); ++i) {
@@ -79,16 +79,20 @@ std::vector<std::string> CustomPropertyScope::chainOf(const std::string &selecto
         if (std::find(chain.begin(), chain.end(), s) == chain.end()) chain.push_back(s);
     };
     const ComplexSelector complex = splitSelector(selector);
-    for (const auto &part : compoundParts(complex.compounds.back())) add(part);
+    // Each compound's parts, found once for the two walks below.
+    std::vector<std::vector<std::string>> parts;
+    parts.reserve(complex.compounds.size());
+    for (const auto &compound : complex.compounds) parts.push_back(compoundParts(compound));
+    for (const auto &part : parts.back()) add(part);
     add("*");
     for (std::size_t k = complex.compounds.size() - 1; k-- > 0;)
-        for (const auto &part : compoundParts(complex.compounds[k])) add(part);
+        for (const auto &part : parts[k]) add(part);
     // Component sheets define a component's properties on its root class
     // and use them in the parts, which a document nests inside it
     // (".list-group-item" inside ".list-group", ".card-header" inside
     // ".card"): the class names cut at a "-" stand for those ancestors.
     for (std::size_t k = complex.compounds.size(); k-- > 0;)
-        for (const auto &part : compoundParts(complex.compounds[k])) {
+        for (const auto &part : parts[k]) {
             if (part.size() < 2 || part[0] != '.' || part.find_first_of(".#[:", 1) != std::string::npos) continue;
             for (std::size_t cut = part.rfind('-'); cut != std::string::npos && cut > 1; cut = part.rfind('-', cut - 1))
                 add(part.substr(0, cut));
@@ -106,7 +110,7 @@ const ComponentValues *CustomPropertyScope::lookup(const std::vector<std::string
     for (const auto &s : chain) {
         const auto scope = custom_.find(s);
         if (scope == custom_.end()) continue;
-        const auto found = scope->second.find(std::string(name));
+        const auto found = scope->second.find(name);
         if (found != scope->second.end()) return found->second.value;
     }
     return nullptr;

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,7 @@ struct Precedence {
 
 class CustomPropertyScope {
 public:
+    // The rules must outlive the scope, unchanged.
     void build(const std::vector<FlatRule> &rules);
 
     // The cascade rank of a layer path: 0 for the first layer, rankCount()-1
@@ -67,8 +69,10 @@ private:
     const std::vector<FlatRule> *rules_ = nullptr;
     std::vector<LayerPath> ranks_; // sorted, unique
     std::vector<std::uint32_t> ruleRank_;
-    std::unordered_map<std::string, std::vector<std::size_t>> bySelector_;
-    std::unordered_map<std::string, std::unordered_map<std::string, Definition>> custom_;
+    // Keyed by views of the rules' selectors and property names: the rules
+    // given to build() outlive the scope and are not changed.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> bySelector_;
+    std::unordered_map<std::string_view, std::unordered_map<std::string_view, Definition>> custom_;
 };
 
 } // namespace orvocss::lower

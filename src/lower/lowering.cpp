@@ -6,6 +6,8 @@
 // selector would otherwise win in the filter's "last one wins".
 #include "lowering.h"
 
+#include "ascii_text.h"
+#include "box_display.h"
 #include "custom_property_scope.h"
 #include "filter_properties.h"
 #include "selector_lowering.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -62,7 +65,7 @@ std::string lowerAscii(std::string_view s)
 bool containsVar(const ComponentValues &values)
 {
     for (const auto &v : values) {
-        if (v.kind == ComponentValue::Kind::Function && lowerAscii(v.token.value) == "var") return true;
+        if (v.kind == ComponentValue::Kind::Function && equalsLower(v.token.value, "var")) return true;
         if (v.kind != ComponentValue::Kind::Token && containsVar(v.children)) return true;
     }
     return false;
@@ -112,6 +115,7 @@ public:
         rootFontSize_ = rootFontSize();
         std::vector<OutRule> lowered;
         for (std::size_t i = 0; i < rules_.size(); ++i) lowerRule(i, lowered, out.dropped, offsets);
+        stateBlockDisplays(lowered);
         out.declarationsRead = declarationsRead_;
         out.declarationsKept = declarationsKept_;
         out.css = write(std::move(lowered));
@@ -154,6 +158,37 @@ private:
                     if (auto px = fontSizeInPx(decl.value, options_.rootFontSize)) size = *px;
         }
         return size;
+    }
+
+    // A style with a border, a padding or a vertical alignment and no
+    // display is a table cell to the filter; where the browser shows a
+    // block (box_display.h), one rule at the end says so. No lowered rule
+    // of the selector sets a display (one that is dropped counts as none,
+    // so that lowering the output again adds nothing), so its place
+    // changes nothing else.
+    static void stateBlockDisplays(std::vector<OutRule> &lowered)
+    {
+        std::set<std::string_view> seen;
+        for (const OutRule &rule : lowered)
+            if (std::any_of(rule.declarations.begin(), rule.declarations.end(),
+                            [](const OutDeclaration &d) { return d.property == "display"; }))
+                seen.insert(rule.selectors.begin(), rule.selectors.end());
+        OutRule blocks;
+        for (const OutRule &rule : lowered) {
+            if (std::none_of(rule.declarations.begin(), rule.declarations.end(),
+                             [](const OutDeclaration &d) { return suggestsTableCell(d.property); }))
+                continue;
+            for (const auto &selector : rule.selectors)
+                if (seen.insert(selector).second && subjectIsBlockBox(selector))
+                    blocks.selectors.push_back(selector);
+        }
+        if (blocks.selectors.empty()) return;
+        // Last in every order: after each layer and each source rule.
+        const auto last = std::numeric_limits<std::uint32_t>::max();
+        blocks.declarations.push_back({"display", "block", false, Precedence{false, last, lowered.size(), 0}});
+        blocks.order = lowered.size();
+        blocks.rank = last;
+        lowered.push_back(std::move(blocks));
     }
 
     // The unitless line height that an element matching selector inherits
@@ -221,12 +256,13 @@ private:
         scope.rootFontSize = rootFontSize_;
         // currentcolor: the rule's own colour, when it lowers to one.
         for (const auto &d : rule.declarations)
-            if (lowerAscii(d.name) == "color") {
+            if (equalsLower(d.name, "color")) {
                 const ValueResult r = lowerDeclaration("color", d.value, scope, options_);
                 for (const auto &ld : r.declarations)
                     if (ld.property == "color" && !ld.value.empty() && ld.value[0] == '#') scope.currentColour = ld.value;
             }
         std::vector<OutDeclaration> out;
+        out.reserve(rule.declarations.size());
         const std::uint32_t rank = scope_.rankOf(rule.layer);
         for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
             const Declaration &d = rule.declarations[k];
@@ -236,14 +272,14 @@ private:
                 dropped.push_back({0, d.name + ": " + serialize(d.value), std::move(reason)});
                 offsets.push_back(d.offset);
             };
-            const ValueResult r = lowerDeclaration(d.name, d.value, scope, options_);
+            ValueResult r = lowerDeclaration(d.name, d.value, scope, options_);
             if (r.declarations.empty()) {
                 drop(r.dropReason.empty() ? "the value cannot be lowered" : r.dropReason);
                 continue;
             }
             bool used = false;
             std::string unusable;
-            for (const auto &ld : r.declarations) {
+            for (auto &ld : r.declarations) {
                 if (!filterUsesProperty(ld.property)) {
                     unusable = "the filter has no use for \"" + ld.property + "\"";
                     continue;
@@ -252,9 +288,11 @@ private:
                     unusable = "the filter cannot read the value \"" + ld.value + "\"";
                     continue;
                 }
-                out.push_back({ld.property, ld.value, d.important, precedence(rank, d.important, index, k)});
+                const bool fontSize = ld.property == "font-size";
+                out.push_back({std::move(ld.property), std::move(ld.value), d.important,
+                               precedence(rank, d.important, index, k)});
                 used = true;
-                if (ld.property == "font-size") restateLineHeight(selector, out);
+                if (fontSize) restateLineHeight(selector, out);
             }
             if (!used) drop(unusable);
             else kept.insert(k);
@@ -307,12 +345,14 @@ private:
         };
         // Places are kept only for the selector and family pairs that an
         // !important declaration has: no other pair can need a restatement.
-        std::set<std::pair<std::string, std::string>> importantKeys;
+        // The keys are views of the rules' own strings, which stay put here.
+        using Key = std::pair<std::string_view, std::string_view>;
+        std::set<Key> importantKeys;
         for (const OutRule &rule : rules)
             for (const auto &d : rule.declarations)
                 if (d.important)
-                    for (const auto &s : rule.selectors) importantKeys.insert({s, std::string(family(d.property))});
-        std::map<std::pair<std::string, std::string>, std::vector<Placed>> placed;
+                    for (const auto &s : rule.selectors) importantKeys.insert({s, family(d.property)});
+        std::map<Key, std::vector<Placed>> placed;
         std::vector<Placed> importants;
         std::size_t position = 0;
         std::string css;
@@ -323,12 +363,12 @@ private:
             for (int pass = 0; pass < 2; ++pass)
                 for (const auto &d : rule.declarations) {
                     if (d.important != (pass == 1)) continue;
-                    css += "\t" + d.property + ": " + d.value + ";\n";
+                    writeDeclaration(css, d);
                     const Placed p{position++, d.precedence, &rule, &d};
                     if (!importantKeys.empty())
                         for (const auto &s : rule.selectors) {
-                            std::pair<std::string, std::string> key{s, std::string(family(d.property))};
-                            if (importantKeys.count(key)) placed[std::move(key)].push_back(p);
+                            const Key key{s, family(d.property)};
+                            if (importantKeys.count(key)) placed[key].push_back(p);
                         }
                     if (d.important) importants.push_back(p);
                 }
@@ -341,7 +381,7 @@ private:
         std::vector<std::size_t> work;
         for (const Placed &p : importants)
             for (const auto &s : p.rule->selectors)
-                for (const Placed &later : placed[{s, std::string(family(p.declaration->property))}])
+                for (const Placed &later : placed[{s, family(p.declaration->property)}])
                     if (later.position > p.position && later.precedence < p.precedence &&
                         restated.insert(p.position).second)
                         work.push_back(p.position);
@@ -351,7 +391,7 @@ private:
             const Placed p = byPosition.at(work.back());
             work.pop_back();
             for (const auto &s : p.rule->selectors)
-                for (const Placed &other : placed[{s, std::string(family(p.declaration->property))}])
+                for (const Placed &other : placed[{s, family(p.declaration->property)}])
                     if (other.declaration->important && p.precedence < other.precedence &&
                         restated.insert(other.position).second)
                         work.push_back(other.position);
@@ -367,10 +407,19 @@ private:
                 writeRuleStart(css, p.rule->selectors);
                 open = p.rule;
             }
-            css += "\t" + p.declaration->property + ": " + p.declaration->value + ";\n";
+            writeDeclaration(css, *p.declaration);
         }
         if (open) css += "}\n";
         return css;
+    }
+
+    static void writeDeclaration(std::string &css, const OutDeclaration &d)
+    {
+        css += '\t';
+        css += d.property;
+        css += ": ";
+        css += d.value;
+        css += ";\n";
     }
 
     static void writeRuleStart(std::string &css, const std::vector<std::string> &selectors)

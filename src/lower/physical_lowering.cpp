@@ -99,7 +99,9 @@ private:
                 }
                 for (std::string_view inner : {"flow", "flow-root", "flex", "grid"})
                     if (isIdentOf(second, inner)) {
-                        emit(property.name, block ? "block" : "inline");
+                        // An inline box laid out inside as a block (inline flow-root,
+                        // flex, grid) is kept as a block, as inline-block is.
+                        emit(property.name, block || inner != "flow" ? "block" : "inline");
                         return true;
                     }
             }

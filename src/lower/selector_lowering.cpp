@@ -94,14 +94,14 @@ bool mergeInto(const Complex &a, const Complex &b, Complex &out)
     return true;
 }
 
-Complex join(const Complex &a, char combinator, const Complex &b)
+Complex join(Complex a, char combinator, Complex b)
 {
     if (a.compounds.empty()) return b;
-    Complex out = a;
-    out.combinators += combinator;
-    out.compounds.insert(out.compounds.end(), b.compounds.begin(), b.compounds.end());
-    out.combinators += b.combinators;
-    return out;
+    a.combinators += combinator;
+    a.compounds.insert(a.compounds.end(), std::make_move_iterator(b.compounds.begin()),
+                       std::make_move_iterator(b.compounds.end()));
+    a.combinators += b.combinators;
+    return a;
 }
 
 std::string toText(const Complex &c)
@@ -208,15 +208,22 @@ public:
             Alternatives alts;
             if (Failure f = expandCompound(parts[k], alts); !f.reason.empty()) return f;
             const char combinator = k == 0 ? (leading ? leading : ' ') : combinators[k - 1];
+            if (result.size() == 1 && alts.size() == 1) {
+                // The usual case, one alternative on each side: joined in place.
+                result.front() = join(std::move(result.front()), combinator, std::move(alts.front()));
+                continue;
+            }
             Alternatives next;
-            for (const auto &r : result)
-                for (const auto &a : alts) {
-                    next.push_back(join(r, combinator, a));
+            // Each r is copied for all but its last join, which takes it.
+            for (auto &r : result)
+                for (std::size_t j = 0; j < alts.size(); ++j) {
+                    next.push_back(j + 1 < alts.size() ? join(r, combinator, alts[j])
+                                                       : join(std::move(r), combinator, alts[j]));
                     if (next.size() > kMaxSelectorExpansion) return {"it expands to more than 256 selectors"};
                 }
             result = std::move(next);
         }
-        out.insert(out.end(), result.begin(), result.end());
+        out.insert(out.end(), std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()));
         return {};
     }
 
@@ -250,7 +257,8 @@ private:
 
     Failure expandCompound(const std::vector<const ComponentValue *> &simple, Alternatives &alts)
     {
-        alts.assign(1, Complex{{Compound{}}, ""});
+        alts.clear();
+        alts.emplace_back().compounds.emplace_back(); // one empty compound
         for (std::size_t i = 0; i < simple.size(); ++i) {
             const ComponentValue &v = *simple[i];
             const ComponentValue *next = i + 1 < simple.size() ? simple[i + 1] : nullptr;

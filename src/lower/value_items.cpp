@@ -57,9 +57,9 @@ struct KeywordAlias {
 constexpr KeywordAlias keywordAliases[] = {
     {P::Display, "flex", "block"},          {P::Display, "grid", "block"},
     {P::Display, "flow-root", "block"},     {P::Display, "-webkit-box", "block"},
-    {P::Display, "-ms-flexbox", "block"},   {P::Display, "inline-flex", "inline"},
-    {P::Display, "inline-grid", "inline"},  {P::Display, "inline-block", "inline"},
-    {P::Display, "-webkit-inline-box", "inline"}, {P::Display, "-ms-inline-flexbox", "inline"},
+    {P::Display, "-ms-flexbox", "block"},   {P::Display, "inline-flex", "block"},
+    {P::Display, "inline-grid", "block"},   {P::Display, "inline-block", "block"},
+    {P::Display, "-webkit-inline-box", "block"}, {P::Display, "-ms-inline-flexbox", "block"},
     {P::TextAlign, "start", "left"},        {P::TextAlign, "end", "right"},
     {P::TextAlign, "-webkit-center", "center"}, {P::TextAlign, "-moz-center", "center"},
     {P::TextAlign, "-webkit-left", "left"}, {P::TextAlign, "-webkit-right", "right"},

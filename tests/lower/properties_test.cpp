@@ -76,13 +76,15 @@ TEST(LowerProperties, KeywordsOfTodaysCss) {
     expectCases({
         {"display", "flex", "display: block"},
         {"display", "Grid", "display: block"},
-        {"display", "inline-block", "display: inline"},
-        {"display", "inline-flex", "display: inline"},
+        // Laid out inside as a block: only a paragraph style keeps its box.
+        {"display", "inline-block", "display: block"},
+        {"display", "inline-flex", "display: block"},
         {"display", "none", "display: none"},
         {"display", "table-cell", "display: table-cell"},
         {"display", "contents", "drop: the filter does not take \"contents\" for display"},
         {"display", "block flow", "display: block"},
-        {"display", "inline flow-root", "display: inline"},
+        {"display", "inline flow-root", "display: block"},
+        {"display", "inline flow", "display: inline"},
         {"display", "inline table", "display: inline-table"},
         {"display", "block ruby", "drop: display takes one value"},
         {"font-style", "oblique 10deg", "font-style: oblique"},

@@ -66,6 +66,33 @@ TEST(BrowserFidelity, LoweringKeepsWhatTheDialectDrops) {
     EXPECT_EQ(fidelityText(lowered), "fidelity 100% (kept 1 of 1 pairs)\n");
 }
 
+TEST(BrowserFidelity, FontFamilyIsJudgedByTheFaceItRenders) {
+    REQUIRE_CHROMIUM();
+    // A list whose first name is installed nowhere renders its generic
+    // family's face, as that family alone does: kept, and the details keep
+    // both lists. A face that is missing renders the default face, not the
+    // monospace one the original shows: lost. (The font size is set because
+    // the browser shrinks a lone "monospace" to 13px.)
+    PreviewSheets sheets = previewSheetsFromBytes(
+        "div { font-size: 16px }\n"
+        "div.same { font-family: 'No Such Face Anywhere', monospace }\n"
+        "div.lost { font-family: monospace }\n", "auto", "f.css");
+    sheets.roundTripCss = "div { font-size: 16px }\ndiv.same { font-family: monospace }\n"
+                          "div.lost { font-family: 'No Such Face Anywhere' }\n";
+    const nlohmann::json result = measure(sheets);
+    EXPECT_EQ(fidelityText(result), "fidelity 50% (kept 1 of 2 pairs)\nlost most:\n  font-family: 1 of 2 pairs lost\n");
+    const nlohmann::json *same = styleNamed(result, "div.same");
+    ASSERT_NE(same, nullptr);
+    EXPECT_TRUE((*same)["differences"].empty()) << (*same)["differences"].dump();
+    ASSERT_EQ((*same)["rounded"].size(), 1u);
+    EXPECT_EQ((*same)["rounded"][0]["original"], "\"No Such Face Anywhere\", monospace");
+    EXPECT_EQ((*same)["rounded"][0]["roundTrip"], "monospace");
+    const nlohmann::json *lost = styleNamed(result, "div.lost");
+    ASSERT_NE(lost, nullptr);
+    ASSERT_EQ((*lost)["differences"].size(), 1u);
+    EXPECT_EQ((*lost)["differences"][0]["roundTrip"], "\"No Such Face Anywhere\"");
+}
+
 TEST(BrowserFidelity, SheetAgainstItselfKeepsEverything) {
     REQUIRE_CHROMIUM();
     PreviewSheets sheets = previewSheetsFromBytes(article(), "auto", "article.css");
