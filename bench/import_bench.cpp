@@ -54,7 +54,7 @@ void benchParse(benchmark::State &state, const std::string &text)
 {
     std::size_t rules = 0;
     for (auto _ : state) {
-        Stylesheet sheet;
+        Stylesheet sheet{LargePages{platform::largePageSize(), platform::adviseLargePages}}; // as the import has it
         parseStyleSheet(text, sheet);
         rules = sheet.rules().size();
         benchmark::DoNotOptimize(rules);

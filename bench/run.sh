@@ -8,6 +8,10 @@ root=$(dirname "$here")
 cpu=${1:-2}
 [ $# -gt 0 ] && shift
 
+# Google Benchmark, and the peer parser the import is measured against
+# (without it the peer benchmarks are left out).
+"$root/scripts/install-deps.sh" libbenchmark-dev
+"$root/scripts/install-deps.sh" liblitehtml-dev libgumbo-dev || echo "the peer benchmarks are left out" >&2
 "$here/fetch-corpus.sh" >/dev/null
 cmake --preset bench -S "$root" >/dev/null
 cmake --build --preset bench --target orvocss_bench orvocss_import_memory orvocss_tool_memory

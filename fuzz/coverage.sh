@@ -30,12 +30,12 @@ for f in "$build"/bin/* "$build"/lib/*.so; do
 done
 # The code under measurement: parser, import mapping, block walk and the
 # export driver that follows it.
-sources="src/parser src/import src/filter/style_data_block.cpp src/export/export_driver.cpp"
+sources="src/parser src/import src/filter/io/style_data_block.cpp src/export/export_driver.cpp"
 # shellcheck disable=SC2086
 llvm-cov-14 report -instr-profile="$build/coverage.profdata" $objects $sources
 # Totals per area: the targets are 90% of lines and 85% of branches each.
 for area in "parser:src/parser" "import mapping:src/import" \
-            "block walk:src/filter/style_data_block.cpp src/export/export_driver.cpp"; do
+            "block walk:src/filter/io/style_data_block.cpp src/export/export_driver.cpp"; do
     name=${area%%:*}
     # shellcheck disable=SC2086
     llvm-cov-14 report -instr-profile="$build/coverage.profdata" $objects ${area#*:} 2>/dev/null |

@@ -11,7 +11,7 @@ set -eu
 
 cd "$(dirname "$0")/.."
 
-PACKAGES="cmake ninja-build g++ clang llvm libclang-rt-14-dev gperf g++-mingw-w64-x86-64 wine wine64
+PACKAGES="cmake ninja-build g++ clang llvm libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64
 googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev pkg-config chromium"
 # shellcheck disable=SC2086
 scripts/install-deps.sh $PACKAGES

@@ -7,7 +7,7 @@ set -eu
 
 cd "$(dirname "$0")/.."
 
-PACKAGES="cmake ninja-build g++ gperf libgtest-dev libcli11-dev nlohmann-json3-dev"
+PACKAGES="cmake ninja-build g++ libgtest-dev libcli11-dev nlohmann-json3-dev"
 log=build/quick-start.log
 mkdir -p build
 

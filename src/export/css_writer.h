@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "export/export_mapping.h"
-#include "filter/text_buffer.h"
+#include "filter/io/text_buffer.h"
 #include "model/keywords.h"
+#include "model/model_factory.h"
 
 namespace orvo {
 

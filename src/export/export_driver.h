@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filter/style_data_block.h"
-#include "filter/text_buffer.h"
+#include "filter/io/style_data_block.h"
+#include "filter/io/text_buffer.h"
 #include "model/stylesheet.h"
 
 namespace orvo {

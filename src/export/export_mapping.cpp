@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "filter/filter_error.h"
+#include "model/model_factory.h"
 
 namespace orvo {
 namespace {

@@ -6,9 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "model/byte_search.h"
 
 namespace orvo {
 
@@ -33,56 +31,10 @@ int ansiToWideTerminated(const char *text, std::size_t length, char16_t *out, in
 // no call and keeps its registers.
 inline bool widenIfAsciiText(std::string_view text, std::uint8_t *out)
 {
-    const char *bytes = text.data();
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Blocks of sixteen bytes (or, for shorter texts, of eight), the last
-    // one being the bytes that end the text (overlapping the one before and
-    // rewriting the same units); each is looked at before it is written.
-    const __m128i zero = _mm_setzero_si128();
-    // A bit for each byte that is zero or beyond ASCII.
-    const auto notAscii = [&](__m128i block) {
-        return _mm_movemask_epi8(_mm_or_si128(block, _mm_cmpeq_epi8(block, zero)));
-    };
-    if (size >= 16) {
-        const auto widenBlock = [&](std::size_t at) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
-            if (notAscii(block) != 0)
-                return false;
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * at), _mm_unpacklo_epi8(block, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * at + 16), _mm_unpackhi_epi8(block, zero));
-            return true;
-        };
-        for (; i + 16 <= size; i += 16)
-            if (!widenBlock(i))
-                return false;
-        if (i < size && !widenBlock(size - 16))
-            return false;
-        i = size;
-    } else if (size >= 8) {
-        // The upper half of the register is zero and is not looked at.
-        const auto widenHalf = [&](std::size_t at) {
-            const __m128i block = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(bytes + at));
-            if ((notAscii(block) & 0xFF) != 0)
-                return false;
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * at), _mm_unpacklo_epi8(block, zero));
-            return true;
-        };
-        if (!widenHalf(0) || !widenHalf(size - 8))
-            return false;
-        i = size;
-    }
-#endif
-    for (; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == 0 || byte >= 0x80)
-            return false;
-        const char16_t unit = byte;
-        std::memcpy(out + 2 * i, &unit, sizeof unit);
-    }
+    if (byte_search::widenAsciiPrefix(text.data(), text.size(), out) != text.size())
+        return false;
     const char16_t terminator = 0;
-    std::memcpy(out + 2 * size, &terminator, sizeof terminator);
+    std::memcpy(out + 2 * text.size(), &terminator, sizeof terminator);
     return true;
 }
 

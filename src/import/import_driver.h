@@ -4,7 +4,7 @@
 
 #include <orvocss/records.h>
 
-#include "filter/record_staging_buffer.h"
+#include "filter/io/record_staging_buffer.h"
 #include "model/stylesheet.h"
 
 namespace orvo {

@@ -1,13 +1,10 @@
 #include "import/record_builder.h"
 
 #include <cstddef>
-#include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstring>
 
 #include "import/ansi_text.h"
+#include "model/byte_search.h"
 
 namespace orvo {
 namespace {
@@ -17,39 +14,26 @@ constexpr std::size_t textColorAt = offsetof(OrvoStyleRecordHeader, textColor);
 constexpr std::size_t backColorAt = offsetof(OrvoStyleRecordHeader, backColor);
 constexpr std::size_t nameSizeAt = offsetof(OrvoStyleRecordHeader, nameSize);
 
-// What every record starts from: all zero but the no-colour markers and the
-// name's size (recordSize is written when the record is finished).
+// What every record starts from: all zero but the no-colour markers (the
+// name's size and, when the record is finished, recordSize are written over
+// it).
+struct BlankHeader {
+    alignas(16) unsigned char bytes[headerSize] = {};
+    constexpr BlankHeader()
+    {
+        for (std::size_t i = 0; i < 4; ++i) {
+            bytes[textColorAt + i] = static_cast<unsigned char>(ORVO_TEXT_COLOR_UNSET >> (8 * i));
+            bytes[backColorAt + i] = static_cast<unsigned char>(ORVO_BACK_COLOR_UNSET >> (8 * i));
+        }
+    }
+};
+constexpr BlankHeader blankHeader;
+
 // Inline in both beginnings: a call would make them save registers.
 [[gnu::always_inline]] inline void writeBlankHeader(void *to, std::uint16_t nameSize)
 {
-    auto *target = static_cast<unsigned char *>(to);
-#if defined(__SSE2__)
-    // Sixteen bytes a store, the last store ending with the header. Written
-    // out rather than looped: the compiler turns a memset of this size, or a
-    // loop of stores, into a string instruction. The two markers and the
-    // name's size go in the stores that cover them; the markers' first two
-    // bytes, in the store before, are zero.
-    static_assert(textColorAt == 142 && backColorAt == 146 && nameSizeAt == 246);
-    static_assert((ORVO_TEXT_COLOR_UNSET & 0xFFFFu) == 0);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i markers = _mm_setr_epi32(static_cast<int>((ORVO_TEXT_COLOR_UNSET >> 16) | (ORVO_BACK_COLOR_UNSET << 16)),
-                                           static_cast<int>(ORVO_BACK_COLOR_UNSET >> 16), 0, 0);
-    const __m128i name = _mm_insert_epi16(zero, nameSize, 3);
-    [&]<std::size_t... Piece>(std::index_sequence<Piece...>) {
-        (_mm_storeu_si128(reinterpret_cast<__m128i *>(target + 16 * Piece),
-                          16 * Piece == 144 ? markers : 16 * Piece == 240 ? name : zero),
-         ...);
-    }(std::make_index_sequence<headerSize / 16>());
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(target + headerSize - 16), zero);
-    static_assert(headerSize - 16 >= 256);
-#else
-    std::memset(target, 0, headerSize);
-    const std::uint32_t textColor = ORVO_TEXT_COLOR_UNSET;
-    const std::uint32_t backColor = ORVO_BACK_COLOR_UNSET;
-    std::memcpy(target + textColorAt, &textColor, sizeof textColor);
-    std::memcpy(target + backColorAt, &backColor, sizeof backColor);
-    std::memcpy(target + nameSizeAt, &nameSize, sizeof nameSize);
-#endif
+    byte_search::copyShortBlock<headerSize>(to, blankHeader.bytes);
+    std::memcpy(static_cast<unsigned char *>(to) + nameSizeAt, &nameSize, sizeof nameSize);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include <utility>
 #include <string_view>
 
-#include "filter/record_staging_buffer.h"
+#include "filter/io/record_staging_buffer.h"
 #include "orvocss/records.h"
 
 namespace orvo {

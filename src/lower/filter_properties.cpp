@@ -6,15 +6,12 @@
 #include <cstring>
 #include <utility>
 
+#include "model/keyword_index.h"
+#include "model/keywords.h"
+
 namespace orvocss::lower {
 
 namespace {
-
-// The filter's own perfect hash over its property names, generated from the
-// same list; compiled here again so that the lowering needs no part of the
-// filter's library.
-using orvo::PropertyEntry;
-#include "model/property_hash.inc"
 
 using P = orvo::PropertyId;
 using V = orvo::ValueId;
@@ -28,6 +25,10 @@ constexpr std::string_view keywordNames[] = {
 #include "model/value_names.inc"
 };
 constexpr int propertyCount = static_cast<int>(std::size(propertyNames));
+constexpr orvo::PropertyEntry propertyEntries[] = {
+#include "model/property_entries.inc"
+};
+static_assert(std::size(propertyEntries) == std::size(propertyNames));
 
 constexpr V borderStyles[] = {V::NoneKeyword, V::Hidden, V::Dotted, V::Dashed, V::Solid,
                               V::Double,      V::Groove, V::Ridge,  V::Inset,  V::Outset};
@@ -182,15 +183,24 @@ constexpr auto byId = [] {
     return table;
 }();
 
+// The id of a property name: the filter's own index over its names, inline
+// in its header, so that the lowering needs no part of the filter's library.
+int propertyIdOfName(std::string_view lowerName) {
+    if (lowerName.size() < orvo::shortestPropertyName || lowerName.size() > orvo::longestPropertyName)
+        return 0;
+    return orvo::keyword_index::propertyIndex.find(lowerName);
+}
+
 } // namespace
 
 const FilterProperty *findFilterProperty(std::string_view lowerName) {
-    const PropertyEntry *entry = PropertyHash::lookup(lowerName.data(), lowerName.size());
-    return entry ? &byId[entry->id] : nullptr;
+    const int id = propertyIdOfName(lowerName);
+    return id != 0 ? &byId[id] : nullptr;
 }
 
 const orvo::PropertyEntry *findModelEntry(std::string_view lowerName) {
-    return PropertyHash::lookup(lowerName.data(), lowerName.size());
+    const int id = propertyIdOfName(lowerName);
+    return id != 0 ? &propertyEntries[id - 1] : nullptr;
 }
 
 const FilterProperty &filterProperty(orvo::PropertyId id) {

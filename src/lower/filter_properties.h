@@ -1,5 +1,5 @@
 // The filter's properties as the lowering sees them: every name of the
-// filter's own property list (src/model/properties.gperf, read through the
+// filter's own property list (src/model/properties.list, read through the
 // generated id enumeration and name list), each with the kind of value the
 // filter accepts for it and, for keyword properties, its keywords.
 #pragma once

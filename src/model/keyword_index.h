@@ -20,7 +20,23 @@ inline constexpr const char *propertyNames[] = {
     nullptr,
 #include "model/property_names.inc"
 };
-static_assert(std::size(propertyNames) == propertyCount + 1, "properties.gperf and propertyCount disagree");
+static_assert(std::size(propertyNames) == propertyCount + 1, "properties.list and propertyCount disagree");
+
+// Whether the shortest and longest names of a list (entry 0 unused) are as
+// long as keywords.h says: a text of another length is looked up in neither.
+template <std::size_t Size>
+constexpr bool namesRunFrom(const char *const (&list)[Size], std::size_t shortest, std::size_t longest)
+{
+    std::size_t low = longest, high = shortest;
+    for (std::size_t id = 1; id < Size; ++id) {
+        const std::size_t length = std::string_view(list[id]).size();
+        low = length < low ? length : low;
+        high = length > high ? length : high;
+    }
+    return low == shortest && high == longest;
+}
+static_assert(namesRunFrom(propertyNames, shortestPropertyName, longestPropertyName),
+              "the lengths in keywords.h are not those of properties.list");
 
 // Every property name starts with a lower-case letter.
 constexpr bool namesStartWithALetter()
@@ -32,9 +48,7 @@ constexpr bool namesStartWithALetter()
 }
 static_assert(namesStartWithALetter(), "propertyIdOf turns away names that start with anything else");
 
-// The lookups that ignore case run for every declaration and for most value
-// tests. They have an index of their own over the same generated lists:
-// each name padded with zero bytes to three 64-bit words and found by a hash
+// The lookups run for every declaration and for most value tests: each name padded with zero bytes to three 64-bit words and found by a hash
 // of its first word and its length, so that a text, copied into three words
 // and lowered eight bytes at a time, is compared word by word.
 inline constexpr std::size_t paddedWords = 3;

@@ -1,5 +1,5 @@
-// Id lookups on top of the generated perfect hashes, and id to name through
-// the id-ordered name lists generated from the same gperf files.
+// Id lookups over the index of the generated name lists, and id to name
+// through the same lists.
 #include "model/keywords.h"
 
 #include <iterator>
@@ -16,7 +16,9 @@ constexpr const char *valueNames[] = {
     nullptr,
 #include "model/value_names.inc"
 };
-static_assert(std::size(valueNames) == valueCount + 1, "values.gperf and valueCount disagree");
+static_assert(std::size(valueNames) == valueCount + 1, "values.list and valueCount disagree");
+static_assert(namesRunFrom(valueNames, shortestValueName, longestValueName),
+              "the lengths in keywords.h are not those of values.list");
 
 // A sparse table, as for the properties.
 constexpr CaseFoldingIndex<valueCount, 512> valueIndex(valueNames);

@@ -1,8 +1,8 @@
 #pragma once
 // Property names and value keywords as small numbers. The lists live in
-// properties.gperf and values.gperf; the build generates the perfect-hash
-// lookups and the enumerations PropertyId and ValueId (property_ids.h,
-// value_ids.h) from them.
+// properties.list and values.list; the build generates the enumerations
+// PropertyId and ValueId (property_ids.h, value_ids.h) and the id-ordered
+// names from them, and keyword_index.h indexes those names.
 //
 // Enumerator names are the CSS text in upper camel case, split at "-":
 // "background-color" -> PropertyId::BackgroundColor, "z-index" -> ZIndex,
@@ -18,21 +18,15 @@
 
 namespace orvo {
 
+// What properties.list says of a property: its name, id, initial value ("",
+// where none is given) and whether it is inherited (0 or 1). The build
+// writes one initialiser per property, in id order, to property_entries.inc.
 struct PropertyEntry {
-    const char *name;         // lower case
-    std::int32_t id;          // a PropertyId
-    const char *initialValue; // "" where none is given
-    std::int64_t inherited;   // 0 or 1
-};
-
-struct ValueEntry {
     const char *name;
-    std::int32_t id; // a ValueId
+    std::int32_t id; // a PropertyId
+    const char *initialValue;
+    std::int64_t inherited;
 };
-
-// Exact, case-sensitive lookups; null for a text in neither list.
-const PropertyEntry *findProperty(const char *text, std::size_t length);
-const ValueEntry *findValue(const char *text, std::size_t length);
 
 // Property names match without regard to ASCII case.
 PropertyId propertyIdOf(std::string_view name);

@@ -1,3 +1,5 @@
+#include "model/model_factory.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -5,11 +7,10 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
-#include "filter/filter_error.h"
-#include "model/stylesheet.h"
 
 namespace orvo {
 namespace {
@@ -76,7 +77,7 @@ Owned<Selector> splitSelector(std::string_view text, std::size_t separator, std:
                               ArenaText key)
 {
     if (separator >= text.size())
-        fail(FilterError::Failure); // not a position in the text: the caller's mistake
+        throw std::invalid_argument("no selector separator at that position"); // the caller's mistake
     if (arena == nullptr)
         return std::make_unique<T>(text.substr(0, separator), text.substr(separator + 1));
     return selectorInArena<T>(*arena, static_cast<std::uint32_t>(separator), key, text);
@@ -84,7 +85,7 @@ Owned<Selector> splitSelector(std::string_view text, std::size_t separator, std:
 
 } // namespace
 
-void ModelFactory::notAPosition() { fail(FilterError::Failure); }
+void ModelFactory::notAPosition() { throw std::invalid_argument("no selector separator at that position"); }
 
 Owned<Declaration> ModelFactory::makeDeclaration(PropertyId id, std::string_view text,
                                                  std::pmr::memory_resource *arena) const

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "filter/platform/platform.h"
-
 namespace orvo {
 
 void *ModelArena::do_allocate(std::size_t bytes, std::size_t alignment) { return take(bytes, alignment); }
 
 std::byte *ModelArena::fromNewBlock(std::size_t bytes, std::size_t alignment)
 {
-    const std::size_t pageSize = blockBytes_ >= largeSheetBytes ? platform::largePageSize() : 0;
+    const std::size_t pageSize = blockBytes_ >= largeSheetBytes ? largePages_.pageSize : 0;
     const bool large = pageSize != 0 && alignment <= pageSize;
     if (bytes > (large ? largeBlockSize : maxBlockSize) / 4)
         return newBlock(bytes, alignment); // its own block; the current one stays in use
@@ -33,7 +31,8 @@ std::byte *ModelArena::newLargeBlock(std::size_t pageSize)
     blocks_.reserve(blocks_.size() + 1); // before the block, so that it cannot be lost
     auto *block = static_cast<std::byte *>(::operator new[](largeBlockSize, std::align_val_t{pageSize}));
     blocks_.emplace_back(block, BlockRelease{pageSize});
-    platform::adviseLargePages(block, largeBlockSize);
+    if (largePages_.advise != nullptr)
+        largePages_.advise(block, largeBlockSize);
     return block;
 }
 

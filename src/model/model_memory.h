@@ -111,6 +111,15 @@ template <class T> bool endsTriviallyInArena(const Owned<T> &owner) noexcept
 // its time).
 // Running out of memory is std::bad_alloc (plain operator new underneath).
 // Used by one call at a time, like the sheet that owns it.
+//
+// Whether the system has large pages is the caller's to say (the model
+// knows no platform): LargePages gives their size (0: none, the default)
+// and the call that advises the system to back a block with them.
+struct LargePages {
+    std::size_t pageSize = 0;
+    void (*advise)(void *memory, std::size_t bytes) = nullptr;
+};
+
 class ModelArena final : public std::pmr::memory_resource {
 public:
     // Each leaves room for the heap's own header.
@@ -119,6 +128,7 @@ public:
     static constexpr std::size_t largeSheetBytes = std::size_t{4} << 20;
     static constexpr std::size_t largeBlockSize = std::size_t{8} << 20;
     ModelArena() = default;
+    explicit ModelArena(LargePages largePages) : largePages_(largePages) {}
     ModelArena(const ModelArena &) = delete;
     ModelArena &operator=(const ModelArena &) = delete;
 
@@ -161,6 +171,7 @@ private:
                 ::operator delete[](block, std::align_val_t{alignment});
         }
     };
+    LargePages largePages_;
     std::vector<std::unique_ptr<std::byte[], BlockRelease>> blocks_;
     std::byte *next_ = nullptr; // the unused rest of the current block
     std::size_t left_ = 0;

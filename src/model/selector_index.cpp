@@ -5,8 +5,8 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <stdexcept>
 
-#include "filter/filter_error.h"
 #include "model/rule_prefetch.h"
 #include "model/stylesheet.h"
 
@@ -25,13 +25,13 @@ std::unique_ptr<std::uint32_t[]> zeroedArray(std::size_t size)
 SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
 {
     if (rules.size() >= std::numeric_limits<std::uint32_t>::max())
-        fail(FilterError::Failure);
+        throw std::length_error("more rules or selectors than the index counts");
 
     std::size_t selectors = 0;
     for (const auto &rule : rules)
         selectors += rule->selectors().size();
     if (selectors >= std::numeric_limits<std::uint32_t>::max())
-        fail(FilterError::Failure);
+        throw std::length_error("more rules or selectors than the index counts");
     // What the index keeps is made before what it needs only while it is
     // built, so that the heap gives the short-lived arrays back at its top
     // instead of leaving holes under the kept ones.

@@ -16,18 +16,13 @@
 #include <new>
 #include <string_view>
 
+#include "model/arena_text.h"
+
 namespace orvo {
 
 enum class SelectorKind : int { Base = 0, Simple = 1, Wildcard = 2, Dot = 3, Hash = 4 };
 
 class ModelFactory;
-
-// Proof that the model factory makes the object: only it may have a
-// selector (or declaration) view text that it placed in an arena.
-class ArenaText {
-    friend class ModelFactory;
-    constexpr ArenaText() = default;
-};
 
 class Selector {
 public:

@@ -8,6 +8,7 @@
 
 #include "model/ascii_case.h"
 #include "model/keyword_index.h"
+#include "model/model_factory.h"
 #include "parser/byte_runs.h"
 #include "parser/font_properties.h"
 #include "parser/shorthands.h"
@@ -131,11 +132,17 @@ std::size_t importantStart(std::string_view text, std::size_t from, std::size_t 
             --at;
         return at;
     };
-    end = passOver(end);
-    if (end - from <= word.size() || !equalsLowerAscii(text.substr(end - word.size(), word.size()), word))
-        return text.size();
-    end = passOver(end - word.size());
-    return end > from && text[end - 1] == '!' ? end - 1 : text.size();
+    std::size_t at = passOver(end);
+    // The word from its last letter back; control bytes vanish inside it too.
+    for (std::size_t k = word.size(); k > 0; --k) {
+        while (at > from && isControlByte(text[at - 1]))
+            --at;
+        if (at == from || lowerAsciiByte(text[at - 1]) != word[k - 1])
+            return text.size();
+        --at;
+    }
+    at = passOver(at);
+    return at > from && text[at - 1] == '!' ? at - 1 : text.size();
 }
 
 // The tail of addDeclaration and addTestedDeclaration: inline in each, as

@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "model/model_factory.h"
 #include "parser/byte_runs.h"
 #include "parser/declaration_parser.h"
 #include "parser/parser.h"

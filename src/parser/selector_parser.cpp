@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "model/model_factory.h"
 #include "parser/text_classes.h"
 
 namespace orvo {

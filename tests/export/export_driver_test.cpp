@@ -8,6 +8,7 @@
 
 #include "export/css_writer.h"
 #include "export/export_driver.h"
+#include "model/model_factory.h"
 #include "style_records.h"
 #include "support/global_block.h"
 

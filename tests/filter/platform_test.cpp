@@ -151,8 +151,10 @@ TEST(PointerProbes, NullAndInaccessibleMemoryAreBad) {
     EXPECT_FALSE(platform::isBadStringPtr(page.place("abc", 3), 3)); // no further than asked
 }
 
-// Long texts take another path through the probes than short ones.
-void expectLongTextsReadUpToTheirEnd() {
+// A text of many pages is probed a run of pages at a time, up to its last
+// byte and not one further.
+TEST(PointerProbes, LongTextsAreReadUpToTheirEnd) {
+    ORVO_SKIP_WITHOUT_PROBES();
     test::GuardedPage pages(600);
     unsigned char *text = pages.tail(pages.readableBytes());
     std::memset(text, 'a', pages.readableBytes());
@@ -168,11 +170,6 @@ void expectLongTextsReadUpToTheirEnd() {
               static_cast<int>(pages.readableBytes() / 2 - 1));
     EXPECT_FALSE(platform::isBadReadPtr(text, pages.readableBytes()));
     EXPECT_TRUE(platform::isBadReadPtr(text, pages.readableBytes() + 1));
-}
-
-TEST(PointerProbes, LongTextsAreReadUpToTheirEnd) {
-    ORVO_SKIP_WITHOUT_PROBES();
-    expectLongTextsReadUpToTheirEnd();
 }
 
 TEST(Screen, ReportsPixelsPerInch) { EXPECT_EQ(platform::screenDpiX(), 96); }
@@ -283,20 +280,8 @@ TEST(Emulation, ProbesInAForkedChildLookAtTheChild) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// Where the kernel answers queries for the mapping of an address, long texts
-// are looked up that way; the text of the memory map must still serve.
-TEST(Emulation, LongTextsAreReadUpToTheirEndFromTheMapsText) {
-    ORVO_SKIP_WITHOUT_PROBES();
-    struct QueriesOff {
-        QueriesOff() { emulation::allowMappingQueries(false); }
-        ~QueriesOff() { emulation::allowMappingQueries(true); }
-    } queriesOff;
-    expectLongTextsReadUpToTheirEnd();
-}
-
-// Memory in the used part of a thread's own stack is taken as good without a
-// probe; past the stack's top it is probed again. The thread runs on a stack
-// right below an inaccessible page.
+// A thread's own stack is good up to its top and bad past it. The thread runs
+// on a stack right below an inaccessible page.
 TEST(Emulation, ProbesOfTheOwnStackStopAtItsTop) {
     ORVO_SKIP_WITHOUT_PROBES();
     test::GuardedPage stack(64);

@@ -10,8 +10,8 @@
 #include <orvocss/records.h>
 
 #include "filter/filter_error.h"
-#include "filter/record_staging_buffer.h"
-#include "filter/text_buffer.h"
+#include "filter/io/record_staging_buffer.h"
+#include "filter/io/text_buffer.h"
 #include "support/fault_injection.h"
 #include "support/global_block.h"
 #include "support/thrown_by.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "filter/filter_error.h"
-#include "filter/style_data_block.h"
+#include "filter/io/style_data_block.h"
 #include "host/style_block_builder.h"
 #include "support/thrown_by.h"
 

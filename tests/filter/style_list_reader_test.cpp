@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/record_staging_buffer.h"
+#include "filter/io/record_staging_buffer.h"
 #include "host/style_block_builder.h"
 #include "host/style_list_reader.h"
 #include "support/global_block.h"

@@ -11,10 +11,11 @@
 
 #include <orvocss/filter.h>
 
-#include "filter/record_staging_buffer.h"
+#include "filter/io/record_staging_buffer.h"
 #include "host/record_dump.h"
 #include "import/import_driver.h"
 #include "import_run.h"
+#include "model/model_factory.h"
 #include "model/stylesheet.h"
 #include "parser/parser.h"
 #include "support/fault_injection.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -48,23 +48,21 @@ TEST(PropertyTable, EveryPropertyMapsNameToIdAndBack)
         EXPECT_GE(text.size(), 3u);
         EXPECT_LE(text.size(), 21u);
 
-        const PropertyEntry *entry = findProperty(name, text.size());
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->id, n);
-        EXPECT_STREQ(entry->name, name);
-        EXPECT_TRUE(entry->inherited == 0 || entry->inherited == 1);
         EXPECT_EQ(propertyIdOf(text), id);
         EXPECT_EQ(propertyIdOf(upper(text)), id);
 
-        // findProperty is exact: no case folding, no extra or missing letter.
-        const std::string shouted = upper(text);
-        EXPECT_EQ(findProperty(shouted.c_str(), shouted.size()), nullptr);
+        // No extra or missing letter.
         const std::string longer = text + "s";
-        EXPECT_EQ(findProperty(longer.c_str(), longer.size()), nullptr);
         EXPECT_EQ(propertyIdOf(longer), PropertyId::None);
         EXPECT_EQ(propertyIdOf(text.substr(0, text.size() - 1)), PropertyId::None);
     }
 }
+
+// The generated entries, in id order, as the lowering reads them.
+constexpr PropertyEntry propertyEntries[] = {
+#include "model/property_entries.inc"
+};
+static_assert(std::size(propertyEntries) == propertyCount);
 
 TEST(PropertyTable, InitialValuesAndInheritedFlagsTravelWithTheEntries)
 {
@@ -88,8 +86,9 @@ TEST(PropertyTable, InitialValuesAndInheritedFlagsTravelWithTheEntries)
     for (int n = 1; n <= propertyCount; ++n) {
         const char *name = propertyNameOf(static_cast<PropertyId>(n));
         ASSERT_NE(name, nullptr);
-        const PropertyEntry *entry = findProperty(name, std::strlen(name));
-        ASSERT_NE(entry, nullptr);
+        const PropertyEntry *entry = &propertyEntries[n - 1];
+        EXPECT_STREQ(entry->name, name);
+        EXPECT_EQ(entry->id, n);
         const char *expected = "";
         for (const Initial &initial : initials)
             if (initial.ids.count(n))
@@ -103,8 +102,6 @@ TEST(PropertyTable, NamedCases)
 {
     EXPECT_EQ(propertyIdOf("color"), PropertyId::Color);
     EXPECT_EQ(propertyIdOf("CoLoR"), PropertyId::Color);
-    EXPECT_NE(findProperty("color", 5), nullptr);
-    EXPECT_EQ(findProperty("Color", 5), nullptr);
     EXPECT_EQ(propertyIdOf("background-attachment"), PropertyId::BackgroundAttachment);
     EXPECT_EQ(propertyIdOf("text-decoration-color"), PropertyId::TextDecorationColor);
     // 22 characters: rejected before hashing, even with a real name inside.
@@ -114,7 +111,6 @@ TEST(PropertyTable, NamedCases)
     EXPECT_EQ(propertyIdOf(""), PropertyId::None);
     EXPECT_EQ(propertyIdOf("t"), PropertyId::None);
     EXPECT_EQ(propertyIdOf("to"), PropertyId::None);
-    EXPECT_EQ(findProperty(nullptr, 5), nullptr);
     // The length is what counts, not a terminator.
     EXPECT_EQ(propertyIdOf(std::string_view("topless", 3)), PropertyId::Top);
     EXPECT_EQ(propertyIdOf(std::string_view("top\0", 4)), PropertyId::None);
@@ -187,10 +183,6 @@ TEST(ValueTable, EveryKeywordMapsNameToIdAndBack)
         EXPECT_GE(text.size(), 3u);
         EXPECT_LE(text.size(), 20u);
 
-        const ValueEntry *entry = findValue(name, text.size());
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->id, n);
-        EXPECT_STREQ(entry->name, name);
         EXPECT_EQ(valueIdOf(text), id);
 
         // Keywords never fold case.
@@ -233,8 +225,8 @@ TEST(ValueTable, NamedCases)
 }
 
 // Every text one byte away from a name (any byte changed, dropped or added)
-// is found exactly when it is itself a name: the lookups accept nothing else,
-// and the exact keyword id lookup finds what the list has.
+// is found exactly when it is itself a name (a property's in any ASCII case):
+// the lookups accept nothing else.
 TEST(KeywordTables, TextsNextToTheNamesAreRejected)
 {
     std::set<std::string> properties;
@@ -245,18 +237,20 @@ TEST(KeywordTables, TextsNextToTheNamesAreRejected)
         values.insert(valueNameOf(static_cast<ValueId>(n)));
 
     auto check = [&](const std::string &text) {
-        const PropertyEntry *property = findProperty(text.c_str(), text.size());
-        ASSERT_EQ(property != nullptr, properties.count(text) == 1) << text;
-        if (property) {
-            ASSERT_EQ(property->name, text);
+        std::string lowered = text;
+        for (char &c : lowered)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        const PropertyId property = propertyIdOf(text);
+        ASSERT_EQ(property != PropertyId::None, properties.count(lowered) == 1) << text;
+        if (property != PropertyId::None) {
+            ASSERT_EQ(propertyNameOf(property), lowered);
         }
-        const ValueEntry *value = findValue(text.c_str(), text.size());
-        ASSERT_EQ(value != nullptr, values.count(text) == 1) << text;
-        if (value) {
-            ASSERT_EQ(value->name, text);
+        const ValueId value = valueIdOf(text);
+        ASSERT_EQ(value != ValueId::None, values.count(text) == 1) << text;
+        if (value != ValueId::None) {
+            ASSERT_EQ(valueNameOf(value), text);
         }
-        // The id lookup has an index of its own: it must agree with the list.
-        ASSERT_EQ(valueIdOf(text), value ? static_cast<ValueId>(value->id) : ValueId::None) << text;
     };
     std::set<std::string> all = properties;
     all.insert(values.begin(), values.end());

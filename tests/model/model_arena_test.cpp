@@ -39,11 +39,17 @@ TEST(ModelArena, PiecesAreAlignedAndApart)
         ASSERT_GE(pieces[i].at, pieces[i - 1].at + pieces[i - 1].size) << "pieces overlap";
 }
 
+// Large pages of 2 MB, whatever the system has; the advice is recorded.
+thread_local std::vector<std::pair<std::uintptr_t, std::size_t>> advised;
+constexpr LargePages testLargePages{std::size_t{2} << 20, [](void *memory, std::size_t bytes) {
+                                        advised.emplace_back(reinterpret_cast<std::uintptr_t>(memory), bytes);
+                                    }};
+
 TEST(ModelArena, ALargeSheetsPiecesStayApartInItsLargeBlocks)
 {
-    // Past ModelArena::largeSheetBytes the blocks are large (and advised for
-    // large pages where the system has them); pieces still never overlap.
-    ModelArena arena;
+    // Past ModelArena::largeSheetBytes the blocks are large, aligned to the
+    // large page and advised whole before use; pieces still never overlap.
+    ModelArena arena(testLargePages);
     std::vector<std::pair<std::uintptr_t, std::size_t>> pieces;
     std::size_t taken = 0;
     for (std::size_t i = 0; taken < 4 * ModelArena::largeSheetBytes; ++i) {
@@ -54,6 +60,12 @@ TEST(ModelArena, ALargeSheetsPiecesStayApartInItsLargeBlocks)
         pieces.emplace_back(reinterpret_cast<std::uintptr_t>(p), size);
         taken += size;
     }
+    ASSERT_FALSE(advised.empty());
+    for (const auto &[at, bytes] : advised) {
+        EXPECT_EQ(at % testLargePages.pageSize, 0u);
+        EXPECT_EQ(bytes, ModelArena::largeBlockSize);
+    }
+    advised.clear();
     std::sort(pieces.begin(), pieces.end());
     for (std::size_t i = 1; i < pieces.size(); ++i)
         ASSERT_GE(pieces[i].first, pieces[i - 1].first + pieces[i - 1].second) << "pieces overlap";
@@ -94,7 +106,7 @@ TEST(ModelArena, ReleasesEverythingAndFailsCleanly)
         // A large sheet's arena fails alike when a large block cannot be had.
         test::HeapTracker tracker;
         {
-            ModelArena arena;
+            ModelArena arena(testLargePages);
             for (std::size_t taken = 0; taken <= ModelArena::largeSheetBytes; taken += 1000)
                 static_cast<void>(arena.allocate(1000, 8));
             test::FaultGuard fault(emulation::Operation::HeapAlloc, 1);

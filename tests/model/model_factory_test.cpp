@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "model/model_factory.h"
 #include "model/model_memory.h"
 #include "model/stylesheet.h"
 

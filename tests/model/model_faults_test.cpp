@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "model/model_factory.h"
 #include "model/stylesheet.h"
 #include "support/fault_injection.h"
 

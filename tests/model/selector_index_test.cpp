@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/model_factory.h"
 #include "model/stylesheet.h"
 #include "model/text_table.h"
 

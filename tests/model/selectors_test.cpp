@@ -4,9 +4,10 @@
 
 #include <memory>
 #include <memory_resource>
+#include <stdexcept>
 #include <vector>
 
-#include "filter/filter_error.h"
+#include "model/model_factory.h"
 #include "model/model_memory.h"
 #include "model/stylesheet.h"
 
@@ -92,7 +93,7 @@ TEST_P(SelectorsIn, PartsAreKept)
     EXPECT_EQ(t.className(), "c.d");
     const auto splitHash = factory().makeHashSelector(std::string_view("div#a#b"), 3, arena);
     EXPECT_EQ(dynamic_cast<const HashSelector &>(*splitHash).idName(), "a#b");
-    EXPECT_THROW(factory().makeHashSelector(std::string_view("div"), 3, arena), FilterError);
+    EXPECT_THROW(factory().makeHashSelector(std::string_view("div"), 3, arena), std::invalid_argument);
     const auto bare = factory().makeHashSelector("", "", arena);
     EXPECT_EQ(dynamic_cast<const HashSelector &>(*bare).element(), "");
     EXPECT_EQ(dynamic_cast<const HashSelector &>(*bare).idName(), "");
@@ -122,8 +123,8 @@ TEST(Selectors, MadeInAModelArenaItself)
     }
     EXPECT_EQ(dynamic_cast<const DotSelector &>(*cases[3].selector).className(), "b.c");
     EXPECT_EQ(dynamic_cast<const HashSelector &>(*cases[4].selector).idName(), "x");
-    EXPECT_THROW(factory().makeDotSelector(std::string_view("p"), 1, arena), FilterError);
-    EXPECT_THROW(factory().makeHashSelector(std::string_view(), 0, arena), FilterError);
+    EXPECT_THROW(factory().makeDotSelector(std::string_view("p"), 1, arena), std::invalid_argument);
+    EXPECT_THROW(factory().makeHashSelector(std::string_view(), 0, arena), std::invalid_argument);
 }
 
 TEST(Selectors, MatchingIsExactText)

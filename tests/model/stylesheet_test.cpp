@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/model_factory.h"
+
 namespace orvo {
 namespace {
 

@@ -65,10 +65,6 @@ ORVO_EMU_API long heapBalance();
 // refused): the probes then take every non-null pointer as good, and text
 // lengths read the text directly.
 ORVO_EMU_API bool pointerProbesActive();
-// Whether a long text's mapping may be looked up with a query to the kernel
-// (true, the default, where the kernel has one) or only in the text of the
-// memory map (false), so that a test can take either way.
-ORVO_EMU_API void allowMappingQueries(bool allowed);
 
 // False when another operator new (e.g. a sanitizer's) took precedence over
 // ours, so heap faults and heap accounting do not work in this process; a

@@ -2,7 +2,7 @@
 // memory into the global output block in batches; the record being built
 // stays where it is until it is finished, and the staging memory grows only
 // to exactly what that record needs.
-#include "filter/record_staging_buffer.h"
+#include "filter/io/record_staging_buffer.h"
 
 #include <algorithm>
 #include <cstring>

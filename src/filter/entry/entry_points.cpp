@@ -15,9 +15,9 @@
 #include "export/export_driver.h"
 #include "filter/filter_error.h"
 #include "filter/platform/platform.h"
-#include "filter/record_staging_buffer.h"
-#include "filter/style_data_block.h"
-#include "filter/text_buffer.h"
+#include "filter/io/record_staging_buffer.h"
+#include "filter/io/style_data_block.h"
+#include "filter/io/text_buffer.h"
 #include "import/import_driver.h"
 #include "import/list_size_bound.h"
 #include "model/stylesheet.h"
@@ -166,7 +166,8 @@ struct ImportContext {
     std::string_view text;                    // the 8-bit text parsed, up to its terminator (no zero byte inside)
     std::unique_ptr<char[]> decodedText;      // the ANSI conversion of UTF-16 input
     std::optional<RecordStagingBuffer> staging; // owns the output block until it is handed over
-    Stylesheet stylesheet;
+    // A large sheet's model on large pages where the system gives them.
+    Stylesheet stylesheet{LargePages{platform::largePageSize(), platform::adviseLargePages}};
 };
 
 char16_t firstUnit(const void *text) {

@@ -1,7 +1,7 @@
 // Bounded reads of the host's StyleDataBlock. Every offset, count and size in
 // the block is the host's claim: sums are taken in 64 bits and each read is
 // checked against the block's real size before it happens.
-#include "filter/style_data_block.h"
+#include "filter/io/style_data_block.h"
 
 #include "filter/filter_error.h"
 

@@ -1,7 +1,7 @@
 // The export's text sink. Pieces are copied into the fixed buffer; the
 // destination (file or growing global block) is touched only on a flush, and
 // the buffer is never written past its end.
-#include "filter/text_buffer.h"
+#include "filter/io/text_buffer.h"
 
 #include <algorithm>
 #include <cstring>
