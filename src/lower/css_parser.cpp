@@ -109,6 +109,21 @@ bool startsCustomPropertyDeclaration(const ComponentValues &values, std::size_t 
     return first < last && isToken(values[first], TokenType::Colon);
 }
 
+// The qualified rule whose prelude is values[start, blockAt) and whose block
+// is values[blockAt]; a prelude that reads as a custom property declaration
+// ("--x:{...}") makes it invalid, as in a browser.
+BlockItem qualifiedRule(ComponentValues &values, std::size_t start, std::size_t blockAt, std::size_t offset)
+{
+    if (startsCustomPropertyDeclaration(values, start, blockAt))
+        return invalidAt(offset);
+    Rule rule;
+    rule.offset = offset;
+    rule.prelude = moveRange(values.begin() + start, values.begin() + blockAt);
+    rule.hasBlock = true;
+    rule.block = std::move(values[blockAt].children);
+    return ruleItem(std::move(rule));
+}
+
 // The declaration in [first, last), or false (and nothing moved) when the
 // range is no declaration. Nested, inside a block's contents, a value with a
 // {} block and anything else besides is a nested rule ("a:hover { ... }").
@@ -266,18 +281,8 @@ void appendRuleList(ComponentValues &values, bool topLevel, std::vector<BlockIte
             items.push_back(invalidAt(offset));
             break;
         }
-        if (startsCustomPropertyDeclaration(values, start, i)) {
-            items.push_back(invalidAt(offset));
-            ++i;
-            continue;
-        }
-        Rule rule;
-        rule.offset = offset;
-        rule.prelude = moveRange(values.begin() + start, values.begin() + i);
-        rule.hasBlock = true;
-        rule.block = std::move(values[i].children);
+        items.push_back(qualifiedRule(values, start, i, offset));
         ++i;
-        items.push_back(ruleItem(std::move(rule)));
     }
 }
 
@@ -374,18 +379,8 @@ std::vector<BlockItem> parseBlockContents(ComponentValues values)
             items.push_back(invalidAt(offset));
             continue;
         }
-        if (startsCustomPropertyDeclaration(values, start, i)) {
-            items.push_back(invalidAt(offset));
-            ++i;
-            continue;
-        }
-        Rule rule;
-        rule.offset = offset;
-        rule.prelude = moveRange(values.begin() + start, values.begin() + i);
-        rule.hasBlock = true;
-        rule.block = std::move(values[i].children);
+        items.push_back(qualifiedRule(values, start, i, offset));
         ++i;
-        items.push_back(ruleItem(std::move(rule)));
     }
     return items;
 }

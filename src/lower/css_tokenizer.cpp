@@ -454,7 +454,7 @@ Token Tokenizer::next()
         return delim();
     case '(': return single(TokenType::LeftParen);
     case ')': return single(TokenType::RightParen);
-    case '+':
+    case '+': case '.':
         if (startsNumber(0)) {
             consumeNumeric(token);
             return token;
@@ -473,12 +473,6 @@ Token Tokenizer::next()
         }
         if (startsIdent(0)) {
             consumeIdentLike(token);
-            return token;
-        }
-        return delim();
-    case '.':
-        if (startsNumber(0)) {
-            consumeNumeric(token);
             return token;
         }
         return delim();
