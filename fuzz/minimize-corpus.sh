@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 target=$1
 shift
 case $target in
-    import|roundtrip) cut=480 ;;
+    import|roundtrip|explain) cut=480 ;;
     export) cut=700 ;;
     *) cut=48 ;;
 esac

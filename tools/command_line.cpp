@@ -104,6 +104,7 @@ int runCommandLine(int argc, char **argv) {
     previewCmd->add_option("--encoding", preview.encoding, encodingHelp)->capture_default_str();
     previewCmd->add_option("-o,--output", preview.output, "Write the page to this file instead of standard output");
     addLowerOptions(*previewCmd, preview.lower, true);
+    previewCmd->add_flag("-q,--quiet", preview.quiet, quietHelp);
 
     FidelityOptions fidelity;
     auto *fidelityCmd = app.add_subcommand(
@@ -116,6 +117,7 @@ int runCommandLine(int argc, char **argv) {
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     addLowerOptions(*fidelityCmd, fidelity.lower, true);
+    fidelityCmd->add_flag("-q,--quiet", fidelity.quiet, quietHelp);
 
     try {
         app.parse(argc, argv);

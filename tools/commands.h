@@ -57,6 +57,11 @@ RoundTripInput roundTripInput(std::string bytes, const std::string &encoding, co
 std::string roundTripCss(const RoundTripInput &input, const std::string &file, const std::string &outputEncoding,
                          const std::string &saveBlockPath = "", bool quiet = true);
 
+// A note on standard error, unless quiet, when characters of the text were
+// turned into "?" because the ANSI code page cannot hold them; file is the
+// path as given ("-" for standard input), named in the hint.
+void noteUnheldCharacters(const FilterText &text, const std::string &file, bool quiet);
+
 int runImportCommand(const ImportOptions &options);
 int runExportCommand(const ExportOptions &options);
 int runRoundtripCommand(const RoundtripOptions &options);

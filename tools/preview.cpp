@@ -49,22 +49,24 @@ std::string percentText(long long kept, long long pairs) {
 
 } // namespace
 
-PreviewSheets previewSheets(const std::string &file, const std::string &encoding, const LowerChoice &lower) {
-    return previewSheetsFromBytes(readInput(file), encoding, displayName(file), lower);
-}
+namespace {
 
-PreviewSheets previewSheetsFromBytes(const std::string &bytes, const std::string &encoding, const std::string &name,
-                                     const LowerChoice &lower) {
+// The sheets, as previewSheetsFromBytes makes them. Unless quiet, the note on
+// characters the ANSI code page cannot hold (naming file) and the progress
+// line of a long round trip go to standard error, as for `roundtrip`.
+PreviewSheets makeSheets(const std::string &bytes, const std::string &encoding, const std::string &file,
+                         const std::string &name, const LowerChoice &lower, bool quiet) {
     // What `roundtrip` hands to the filter, lowered with --lower; the
     // original side shows the sheet as written.
     const RoundTripInput written = roundTripInput(bytes, encoding, LowerChoice{}, name);
     const RoundTripInput trip = lower.enabled ? roundTripInput(bytes, encoding, lower, name) : written;
+    noteUnheldCharacters(trip.text, file, quiet);
     const FilterText &text = written.text;
     PreviewSheets sheets;
     sheets.title = name;
     sheets.originalCss = filterTextToUtf8(text);
     try {
-        sheets.roundTripCss = roundTripCss(trip, name, "utf-8");
+        sheets.roundTripCss = roundTripCss(trip, name, "utf-8", "", quiet);
     } catch (const ToolError &e) {
         // The filter's message names the file first.
         std::string message = e.what();
@@ -74,6 +76,18 @@ PreviewSheets previewSheetsFromBytes(const std::string &bytes, const std::string
     }
     sheets.styleNames = importedStyleNames(trip.text, name);
     return sheets;
+}
+
+} // namespace
+
+PreviewSheets previewSheets(const std::string &file, const std::string &encoding, const LowerChoice &lower,
+                            bool quiet) {
+    return makeSheets(readInput(file), encoding, file, displayName(file), lower, quiet);
+}
+
+PreviewSheets previewSheetsFromBytes(const std::string &bytes, const std::string &encoding, const std::string &name,
+                                     const LowerChoice &lower) {
+    return makeSheets(bytes, encoding, name, name, lower, true);
 }
 
 std::string fidelityText(const nlohmann::json &result) {
@@ -104,7 +118,7 @@ nlohmann::json resultFromDom(const std::string &dom) {
 }
 
 int runPreviewCommand(const PreviewOptions &options) {
-    writeOutput(options.output, previewPage(previewSheets(options.file, options.encoding, options.lower)));
+    writeOutput(options.output, previewPage(previewSheets(options.file, options.encoding, options.lower, options.quiet)));
     return ExitOk;
 }
 
@@ -141,7 +155,7 @@ nlohmann::json measurePage(const std::string &page, int timeoutSeconds, const Lo
 
 int runFidelityCommand(const FidelityOptions &options) {
     const nlohmann::json result =
-        measurePage(previewPage(previewSheets(options.file, options.encoding, options.lower)), options.timeoutSeconds,
+        measurePage(previewPage(previewSheets(options.file, options.encoding, options.lower, options.quiet)), options.timeoutSeconds,
                     options.lower);
     if (options.json) {
         writeOutput("", result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");

@@ -15,6 +15,7 @@ struct PreviewOptions {
     std::string encoding = "auto";
     std::string output;              // empty or "-": standard output
     LowerChoice lower;               // --lower: the round trip reads the lowered sheet
+    bool quiet = false;              // no progress line, no note
 };
 
 struct FidelityOptions {
@@ -23,13 +24,17 @@ struct FidelityOptions {
     bool json = false;
     int timeoutSeconds = 300;
     LowerChoice lower;
+    bool quiet = false;              // no progress line, no note
 };
 
 // The two sheets and the style names for the page; throws ToolError when the
 // round trip fails.
 // With lower.enabled the round trip reads the lowered sheet; the original
 // side always shows the sheet as written.
-PreviewSheets previewSheets(const std::string &file, const std::string &encoding, const LowerChoice &lower = {});
+// Unless quiet, the note on characters the ANSI code page cannot hold and
+// the progress line of a long round trip go to standard error.
+PreviewSheets previewSheets(const std::string &file, const std::string &encoding, const LowerChoice &lower = {},
+                            bool quiet = true);
 // The same for a style sheet's bytes; name stands for the file in messages.
 PreviewSheets previewSheetsFromBytes(const std::string &bytes, const std::string &encoding, const std::string &name,
                                      const LowerChoice &lower = {});

@@ -52,14 +52,19 @@ constexpr bool mayNestComma(char c) { return c == '(' || c == '[' || c == '"' ||
 // The position of the first comma from i on that stands at the top level of
 // the text: outside parentheses, brackets and quotes ("a:not(.x,.y)" is one
 // selector), and not escaped; or text.size(). An unclosed parenthesis,
-// bracket or quote runs to the end of the text.
+// bracket or quote runs to the end of the text. Control bytes count for
+// nothing, as if they had been dropped first: a text taken in place from the
+// source still holds them, and "\\", a line feed and "," is an escaped comma.
 std::size_t topLevelCommaFrom(std::string_view text, std::size_t i) {
     std::size_t depth = 0; // open parentheses and brackets
     char quote = 0;        // the quote of the string the byte is in, or 0
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\\') {
-            ++i; // the escaped byte is part of the name, whatever it is
+            // The escaped byte is part of the name, whatever it is.
+            do
+                ++i;
+            while (i < text.size() && isControlByte(text[i]));
         } else if (quote != 0) {
             if (c == quote)
                 quote = 0;

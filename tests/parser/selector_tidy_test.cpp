@@ -135,7 +135,7 @@ TEST(SelectorTidying, GroupsAsPieceByPiece) {
         bool escaped = false;
         for (std::size_t i = 0; i <= group.size(); ++i) {
             const bool endsPiece = i == group.size() || (group[i] == ',' && depth == 0 && quote == 0 && !escaped);
-            if (i < group.size()) {
+            if (i < group.size() && !isControlByte(group[i])) {
                 const char c = group[i];
                 if (escaped)
                     escaped = false;

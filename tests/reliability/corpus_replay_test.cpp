@@ -45,7 +45,9 @@ TEST(CorpusReplay, EveryFileThroughTheEntryPoints) {
     std::size_t files = 0;
     for (const CorpusEntry *e = corpusEntries; e->target; ++e, ++files) {
         std::string target = e->target, what = target + "/" + e->name;
-        if (target == "import" || target == "roundtrip") {
+        // The explain target parses the text with and without an observer;
+        // through the entry points it is an import of the text.
+        if (target == "import" || target == "roundtrip" || target == "explain") {
             replayImport(target == "import" ? importInputFromFuzz(e->bytes, e->size) : terminated(std::string(
                              reinterpret_cast<const char *>(e->bytes), strnlen(reinterpret_cast<const char *>(e->bytes), e->size))),
                          what);
