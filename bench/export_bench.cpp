@@ -6,7 +6,7 @@
 
 #include "filter/platform/platform.h"
 #include "generated_styles.h"
-#include "host/style_block_builder.h"
+#include <orvocss/host/style_block_builder.h>
 
 namespace orvo::bench {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/style_block_builder.h"
+#include <orvocss/host/style_block_builder.h>
 
 namespace orvo::bench {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/style_block_builder.h"
+#include <orvocss/host/style_block_builder.h>
 #include "tool_error.h"
 
 namespace orvotool {

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "host/style_list_reader.h"
+#include <orvocss/host/style_list_reader.h>
 #include "tool_error.h"
 
 namespace orvotool {

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "host/record_layout_names.h"
-#include "host/style_list_reader.h"
+#include <orvocss/host/style_list_reader.h>
 
 namespace orvo::host {
 

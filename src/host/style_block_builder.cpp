@@ -1,4 +1,4 @@
-#include "host/style_block_builder.h"
+#include <orvocss/host/style_block_builder.h>
 
 #include <cstring>
 #include <stdexcept>

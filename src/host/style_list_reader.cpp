@@ -1,4 +1,4 @@
-#include "host/style_list_reader.h"
+#include <orvocss/host/style_list_reader.h>
 
 #include <cstring>
 #include <stdexcept>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/style_block_builder.h"
+#include <orvocss/host/style_block_builder.h>
 #include "style_records.h"
 #include "support/fault_injection.h"
 #include "support/global_block.h"

@@ -1,6 +1,6 @@
 #include "style_records.h"
 
-#include "host/style_block_builder.h"
+#include <orvocss/host/style_block_builder.h>
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "filter/platform/win32_api.h"
-#include "host/style_block_builder.h"
+#include <orvocss/win32_api.h>
+#include <orvocss/host/style_block_builder.h>
 #include "support/fault_injection.h"
 #include "support/global_block.h"
 #include "support/guarded_memory.h"

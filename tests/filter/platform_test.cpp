@@ -16,7 +16,7 @@
 #endif
 
 #include "filter/platform/platform.h"
-#include "filter/platform/win32_api.h"
+#include <orvocss/win32_api.h>
 #include "support/fault_injection.h"
 #include "support/global_block.h"
 #include "support/guarded_memory.h"

@@ -9,7 +9,7 @@
 
 #include "filter/filter_error.h"
 #include "filter/io/style_data_block.h"
-#include "host/style_block_builder.h"
+#include <orvocss/host/style_block_builder.h>
 #include "support/thrown_by.h"
 
 namespace {

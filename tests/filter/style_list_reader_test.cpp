@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "filter/io/record_staging_buffer.h"
-#include "host/style_block_builder.h"
-#include "host/style_list_reader.h"
+#include <orvocss/host/style_block_builder.h>
+#include <orvocss/host/style_list_reader.h>
 #include "support/global_block.h"
 
 namespace {

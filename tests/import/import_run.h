@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/style_list_reader.h"
+#include <orvocss/host/style_list_reader.h>
 
 namespace orvo::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/platform/win32_api.h"
+#include <orvocss/win32_api.h>
 
 namespace orvo::test {
 

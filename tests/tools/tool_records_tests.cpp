@@ -8,7 +8,7 @@
 #include <string>
 
 #include "filter_calls.h"
-#include "host/style_block_builder.h"
+#include <orvocss/host/style_block_builder.h>
 #include "host_block.h"
 #include "record_json.h"
 #include "record_text.h"

@@ -6,7 +6,7 @@
 // its definitions then come before any other (a sanitizer's included).
 #include <cstddef>
 
-#include "filter/platform/win32_api.h"
+#include <orvocss/win32_api.h>
 
 namespace orvo::emulation::detail {
 ORVO_EMU_API void *heapAllocate(std::size_t size) noexcept;

@@ -2,7 +2,7 @@
 // the emulation (orvocss_win32emu) in the native build.
 #include "filter/platform/platform.h"
 
-#include "filter/platform/win32_api.h"
+#include <orvocss/win32_api.h>
 
 namespace orvo::platform {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "filter/platform/win32_api.h"
+#include <orvocss/win32_api.h>
 
 namespace orvo::emulation {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/platform/win32_api.h"
+#include <orvocss/win32_api.h>
 #include "support/emulation_probe.h"
 #include "support/global_block.h"
 
