@@ -148,8 +148,8 @@ private:
     double rootFontSize()
     {
         double size = options_.rootFontSize;
-        for (const char *root : {"html", ":root"}) {
-            const Declaration *d = scope_.winningDeclaration(root, "font-size");
+        for (const std::string root : {"html", ":root"}) {
+            const Declaration *d = scope_.winningDeclaration(root, CustomPropertyScope::FontProperty::FontSize);
             if (!d) continue;
             ValueScope scope = scope_.valueScope(root);
             scope.rootFontSize = options_.rootFontSize;
@@ -169,7 +169,8 @@ private:
     // changes nothing else.
     static void stateBlockDisplays(std::vector<OutRule> &lowered)
     {
-        std::set<std::string_view> seen;
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(lowered.size());
         for (const OutRule &rule : lowered)
             if (std::any_of(rule.declarations.begin(), rule.declarations.end(),
                             [](const OutDeclaration &d) { return d.property == "display"; }))
@@ -196,9 +197,9 @@ private:
     // from an ancestor the selector names or from the root, if any.
     std::optional<double> inheritedLineHeightFactor(const std::string &selector)
     {
-        const std::vector<std::string> chain = scope_.chainOf(selector);
+        const std::vector<std::string> &chain = scope_.chainOf(selector);
         for (std::size_t k = 1; k < chain.size(); ++k) {
-            const Declaration *d = scope_.winningDeclaration(chain[k], "line-height");
+            const Declaration *d = scope_.winningDeclaration(chain[k], CustomPropertyScope::FontProperty::LineHeight);
             if (!d) continue;
             return scope_.unitlessNumber(d->value, chain[k]);
         }
@@ -307,7 +308,8 @@ private:
     // again, unless its selector sets one itself.
     void restateLineHeight(const std::string &selector, std::vector<OutDeclaration> &out)
     {
-        if (scope_.selectorSets(selector, "line-height") || scope_.selectorSets(selector, "font")) return;
+        using Font = CustomPropertyScope::FontProperty;
+        if (scope_.selectorSets(selector, Font::LineHeight) || scope_.selectorSets(selector, Font::Font)) return;
         const auto factor = inheritedLineHeightFactor(selector);
         if (!factor) return;
         OutDeclaration restated = out.back();
