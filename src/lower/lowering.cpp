@@ -218,7 +218,8 @@ private:
         }
         if (!anyDeclaration) return;
         std::vector<std::pair<std::vector<OutDeclaration>, std::vector<std::string>>> groups;
-        std::set<std::size_t> reported, kept;
+        // Per declaration of the rule: reported as dropped, kept for some selector.
+        std::vector<bool> reported(rule.declarations.size()), kept(rule.declarations.size());
         for (std::size_t s = 0; s < rule.selectors.size(); ++s) {
             const std::string &selector = rule.selectors[s];
             if (s > 0 && !anyVar) {
@@ -237,7 +238,7 @@ private:
         }
         for (const auto &d : rule.declarations)
             if (d.name.rfind("--", 0) != 0) ++declarationsRead_;
-        declarationsKept_ += kept.size();
+        declarationsKept_ += static_cast<std::size_t>(std::count(kept.begin(), kept.end(), true));
         for (auto &[declarations, selectors] : groups) {
             if (declarations.empty()) continue;
             OutRule r;
@@ -249,8 +250,8 @@ private:
         }
     }
 
-    std::vector<OutDeclaration> lowerFor(std::size_t index, const std::string &selector, std::set<std::size_t> &reported,
-                                         std::set<std::size_t> &kept, std::vector<DroppedItem> &dropped,
+    std::vector<OutDeclaration> lowerFor(std::size_t index, const std::string &selector, std::vector<bool> &reported,
+                                         std::vector<bool> &kept, std::vector<DroppedItem> &dropped,
                                          std::vector<std::size_t> &offsets)
     {
         const FlatRule &rule = rules_[index];
@@ -270,7 +271,8 @@ private:
             const Declaration &d = rule.declarations[k];
             if (d.name.rfind("--", 0) == 0) continue;
             auto drop = [&](std::string reason) {
-                if (!reported.insert(k).second) return;
+                if (reported[k]) return;
+                reported[k] = true;
                 dropped.push_back({0, d.name + ": " + serialize(d.value), std::move(reason)});
                 offsets.push_back(d.offset);
             };
@@ -297,7 +299,7 @@ private:
                 if (fontSize) restateLineHeight(selector, out);
             }
             if (!used) drop(unusable);
-            else kept.insert(k);
+            else kept[k] = true;
         }
         return out;
     }
