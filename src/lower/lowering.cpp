@@ -314,9 +314,15 @@ private:
         if (scope_.selectorSets(selector, Font::LineHeight) || scope_.selectorSets(selector, Font::Font)) return;
         const auto factor = inheritedLineHeightFactor(selector);
         if (!factor) return;
+        // Written as the value lowering writes the percentage (0% is 0px),
+        // so that lowering the output again keeps it; a factor that gives no
+        // valid line height (a negative one) is not restated.
+        const ValueResult lowered = lowerDeclaration(
+            "line-height", parseComponentValues(formatNumber(*factor * 100) + "%"), ValueScope{}, options_);
+        if (lowered.declarations.size() != 1 || lowered.declarations.front().property != "line-height") return;
         OutDeclaration restated = out.back();
         restated.property = "line-height";
-        restated.value = formatNumber(*factor * 100) + "%";
+        restated.value = lowered.declarations.front().value;
         out.push_back(std::move(restated));
     }
 
