@@ -149,12 +149,7 @@ const ComponentValues *CustomPropertyScope::lookup(const Chain &chain, std::stri
 ValueScope CustomPropertyScope::valueScope(const std::string &selector) const
 {
     ValueScope scope;
-    // The chain is found on the first lookup: most declarations have no var().
-    scope.customProperty = [this, selector = &selector, found = static_cast<const Chain *>(nullptr)](
-                               std::string_view name) mutable {
-        if (!found) found = &chain(*selector);
-        return lookup(*found, name);
-    };
+    scope.customProperty = [found = &chain(selector)](std::string_view name) { return lookup(*found, name); };
     return scope;
 }
 

@@ -48,7 +48,7 @@ public:
     // Made once per selector and kept for the scope's lifetime.
     const std::vector<std::string> &chainOf(const std::string &selector) const;
 
-    // The selector must outlive the returned scope.
+    // The custom properties that the selector sees; valid while the scope is.
     ValueScope valueScope(const std::string &selector) const;
 
     // The cascade winner among the rules with the selector, for the font

@@ -8,6 +8,7 @@
 
 #include "ascii_text.h"
 #include "box_display.h"
+#include "custom_properties.h"
 #include "custom_property_scope.h"
 #include "filter_properties.h"
 #include "selector_lowering.h"
@@ -61,15 +62,6 @@ std::string lowerAscii(std::string_view s)
     for (char &c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return out;
-}
-
-bool containsVar(const ComponentValues &values)
-{
-    for (const auto &v : values) {
-        if (v.kind == ComponentValue::Kind::Function && equalsLower(v.token.value(), "var")) return true;
-        if (v.kind != ComponentValue::Kind::Token && containsVar(v.children)) return true;
-    }
-    return false;
 }
 
 std::string formatNumber(double v)
@@ -226,7 +218,8 @@ private:
                 groups.front().second.push_back(selector);
                 continue;
             }
-            std::vector<OutDeclaration> declarations = lowerFor(index, selector, reported, kept, dropped, offsets);
+            std::vector<OutDeclaration> declarations =
+                lowerFor(index, selector, anyVar, reported, kept, dropped, offsets);
             auto same = std::find_if(groups.begin(), groups.end(), [&](const auto &g) {
                 return g.first.size() == declarations.size() &&
                        std::equal(g.first.begin(), g.first.end(), declarations.begin(), [](const auto &a, const auto &b) {
@@ -250,12 +243,14 @@ private:
         }
     }
 
-    std::vector<OutDeclaration> lowerFor(std::size_t index, const std::string &selector, std::vector<bool> &reported,
-                                         std::vector<bool> &kept, std::vector<DroppedItem> &dropped,
-                                         std::vector<std::size_t> &offsets)
+    // anyVar: whether a declaration of the rule holds a var(); only then
+    // are the custom properties that the selector sees looked up.
+    std::vector<OutDeclaration> lowerFor(std::size_t index, const std::string &selector, bool anyVar,
+                                         std::vector<bool> &reported, std::vector<bool> &kept,
+                                         std::vector<DroppedItem> &dropped, std::vector<std::size_t> &offsets)
     {
         const FlatRule &rule = rules_[index];
-        ValueScope scope = scope_.valueScope(selector);
+        ValueScope scope = anyVar ? scope_.valueScope(selector) : ValueScope{};
         scope.rootFontSize = rootFontSize_;
         // currentcolor: the rule's own colour, when it lowers to one.
         for (const auto &d : rule.declarations)
