@@ -136,17 +136,14 @@ public:
     {
         std::size_t start = 0;
         auto flush = [&](std::size_t end) -> Failure {
-            Alternatives alts;
-            Failure f = expandComplex(std::span<const ComponentValue>(values.data() + start, end - start), relative, alts);
+            // expandComplex adds to out only when it succeeds.
+            Failure f = expandComplex(std::span<const ComponentValue>(values.data() + start, end - start), relative, out);
             start = end + 1;
             if (!f.reason.empty()) {
                 if (forgiving) return {};
                 return f;
             }
-            for (auto &alt : alts) {
-                out.push_back(std::move(alt));
-                if (out.size() > kMaxSelectorExpansion) return {"it expands to more than 256 selectors"};
-            }
+            if (out.size() > kMaxSelectorExpansion) return {"it expands to more than 256 selectors"};
             return {};
         };
         for (std::size_t i = 0; i < values.size(); ++i)
@@ -205,8 +202,8 @@ public:
         Alternatives result;
         if (implicitParent) result = parents();
         else result.push_back(Complex{{}, {}, true});
+        Alternatives alts; // of one compound at a time
         for (std::size_t k = 0; k < parts.size(); ++k) {
-            Alternatives alts;
             if (Failure f = expandCompound(parts[k], alts); !f.reason.empty()) return f;
             const char combinator = k == 0 ? (leading ? leading : ' ') : combinators[k - 1];
             if (result.size() == 1 && alts.size() == 1) {
@@ -405,6 +402,7 @@ SelectorResult lowerSelectorList(const ComponentValues &prelude, const std::vect
         result.error = f.reason;
         return result;
     }
+    result.selectors.reserve(alts.size());
     for (const auto &alt : alts) {
         std::string text = toText(alt);
         if (std::find(result.selectors.begin(), result.selectors.end(), text) == result.selectors.end())
