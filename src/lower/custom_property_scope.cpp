@@ -3,7 +3,6 @@
 #include "selector_lowering.h"
 
 #include <algorithm>
-#include <memory>
 #include <set>
 
 namespace orvocss::lower {
@@ -33,6 +32,15 @@ const ComponentValue *single(const ComponentValues &values)
     return found;
 }
 
+// The index of a FontProperty that the name is (in any case), or -1.
+int fontPropertyIndex(std::string_view name)
+{
+    if (sameAsciiNoCase(name, "font-size")) return 0;
+    if (sameAsciiNoCase(name, "line-height")) return 1;
+    if (sameAsciiNoCase(name, "font")) return 2;
+    return -1;
+}
+
 } // namespace
 
 void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
@@ -46,14 +54,20 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
     for (const auto &r : rules) ruleRank_.push_back(rankOf(r.layer));
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const FlatRule &rule = rules[i];
-        for (const auto &s : rule.selectors) {
-            bySelector_[s].push_back(i);
-            for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
-                const Declaration &d = rule.declarations[k];
-                if (d.name.rfind("--", 0) != 0) continue;
-                const Precedence p = precedenceOf(i, k);
-                Definition &def = custom_[s][d.name];
-                if (!def.value || def.precedence < p) def = Definition{&d.value, p};
+        for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
+            const Declaration &d = rule.declarations[k];
+            const bool custom = d.name.rfind("--", 0) == 0;
+            const int font = custom ? -1 : fontPropertyIndex(d.name);
+            if (!custom && font < 0) continue;
+            const Precedence p = precedenceOf(i, k);
+            for (const auto &s : rule.selectors) {
+                if (custom) {
+                    Definition &def = custom_[s][d.name];
+                    if (!def.value || def.precedence < p) def = Definition{&d.value, p};
+                } else {
+                    Winner &w = fontWinners_[s][static_cast<std::size_t>(font)];
+                    if (!w.declaration || w.precedence < p) w = Winner{&d, p};
+                }
             }
         }
     }
@@ -72,7 +86,25 @@ Precedence CustomPropertyScope::precedenceOf(std::size_t rule, std::size_t decla
     return Precedence{important, important ? rankCount() - rank : rank, rule, declaration};
 }
 
-std::vector<std::string> CustomPropertyScope::chainOf(const std::string &selector) const
+const CustomPropertyScope::Chain &CustomPropertyScope::chain(const std::string &selector) const
+{
+    auto found = chains_.find(selector);
+    if (found != chains_.end()) return found->second;
+    Chain made;
+    made.selectors = makeChain(selector);
+    for (const auto &s : made.selectors) {
+        const auto scope = custom_.find(s);
+        if (scope != custom_.end()) made.definitions.push_back(&scope->second);
+    }
+    return chains_.emplace(selector, std::move(made)).first->second;
+}
+
+const std::vector<std::string> &CustomPropertyScope::chainOf(const std::string &selector) const
+{
+    return chain(selector).selectors;
+}
+
+std::vector<std::string> CustomPropertyScope::makeChain(const std::string &selector) const
 {
     std::vector<std::string> chain{selector};
     auto add = [&](const std::string &s) {
@@ -105,13 +137,11 @@ std::vector<std::string> CustomPropertyScope::chainOf(const std::string &selecto
     return chain;
 }
 
-const ComponentValues *CustomPropertyScope::lookup(const std::vector<std::string> &chain, std::string_view name) const
+const ComponentValues *CustomPropertyScope::lookup(const Chain &chain, std::string_view name)
 {
-    for (const auto &s : chain) {
-        const auto scope = custom_.find(s);
-        if (scope == custom_.end()) continue;
-        const auto found = scope->second.find(name);
-        if (found != scope->second.end()) return found->second.value;
+    for (const Definitions *definitions : chain.definitions) {
+        const auto found = definitions->find(name);
+        if (found != definitions->end()) return found->second.value;
     }
     return nullptr;
 }
@@ -119,47 +149,29 @@ const ComponentValues *CustomPropertyScope::lookup(const std::vector<std::string
 ValueScope CustomPropertyScope::valueScope(const std::string &selector) const
 {
     ValueScope scope;
-    // The chain is made on the first lookup: most declarations have no var().
-    auto chain = std::make_shared<std::vector<std::string>>();
-    scope.customProperty = [this, selector, chain](std::string_view name) {
-        if (chain->empty()) *chain = chainOf(selector);
-        return lookup(*chain, name);
-    };
+    scope.customProperty = [found = &chain(selector)](std::string_view name) { return lookup(*found, name); };
     return scope;
 }
 
-const Declaration *CustomPropertyScope::winningDeclaration(const std::string &selector, std::string_view property) const
+const Declaration *CustomPropertyScope::winningDeclaration(const std::string &selector, FontProperty property) const
 {
-    const auto rules = bySelector_.find(selector);
-    if (rules == bySelector_.end()) return nullptr;
-    const Declaration *best = nullptr;
-    Precedence bestPrecedence;
-    for (std::size_t i : rules->second) {
-        const auto &declarations = (*rules_)[i].declarations;
-        for (std::size_t k = 0; k < declarations.size(); ++k) {
-            if (!sameAsciiNoCase(declarations[k].name, property)) continue;
-            const Precedence p = precedenceOf(i, k);
-            if (!best || bestPrecedence < p) {
-                best = &declarations[k];
-                bestPrecedence = p;
-            }
-        }
-    }
-    return best;
+    const auto found = fontWinners_.find(selector);
+    if (found == fontWinners_.end()) return nullptr;
+    return found->second[static_cast<std::size_t>(property)].declaration;
 }
 
-bool CustomPropertyScope::selectorSets(const std::string &selector, std::string_view property) const
+bool CustomPropertyScope::selectorSets(const std::string &selector, FontProperty property) const
 {
     return winningDeclaration(selector, property) != nullptr;
 }
 
 std::optional<double> CustomPropertyScope::unitlessNumber(const ComponentValues &value, const std::string &selector) const
 {
-    return unitlessNumber(value, chainOf(selector), 0);
+    return unitlessNumber(value, chain(selector), 0);
 }
 
 std::optional<double> CustomPropertyScope::unitlessNumber(const ComponentValues &value,
-                                                          const std::vector<std::string> &chain, int depth) const
+                                                          const Chain &chain, int depth) const
 {
     const ComponentValue *v = single(value);
     if (!v || depth > 16) return std::nullopt;

@@ -6,6 +6,7 @@
 #include "sheet_flattening.h"
 #include "value_lowering.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,12 +45,17 @@ public:
     // simple selectors of its subject, "*", the ancestors the selector names
     // (nearest first), the component classes that its class names extend
     // (".card" for ".card-header"), then body and the root.
-    std::vector<std::string> chainOf(const std::string &selector) const;
+    // Made once per selector and kept for the scope's lifetime.
+    const std::vector<std::string> &chainOf(const std::string &selector) const;
 
+    // The custom properties that the selector sees; valid while the scope is.
     ValueScope valueScope(const std::string &selector) const;
 
-    const Declaration *winningDeclaration(const std::string &selector, std::string_view property) const;
-    bool selectorSets(const std::string &selector, std::string_view property) const;
+    // The cascade winner among the rules with the selector, for the font
+    // properties that the rule level looks at across rules.
+    enum class FontProperty { FontSize, LineHeight, Font };
+    const Declaration *winningDeclaration(const std::string &selector, FontProperty property) const;
+    bool selectorSets(const std::string &selector, FontProperty property) const;
 
     // A value that is a plain number, directly or through var(), as seen from
     // the selector.
@@ -60,19 +66,35 @@ private:
         const ComponentValues *value = nullptr;
         Precedence precedence;
     };
+    using Definitions = std::unordered_map<std::string_view, Definition>;
+
+    // A selector's chain, and the definitions of the chain's selectors that
+    // have any, nearest first.
+    struct Chain {
+        std::vector<std::string> selectors;
+        std::vector<const Definitions *> definitions;
+    };
+    const Chain &chain(const std::string &selector) const;
+    std::vector<std::string> makeChain(const std::string &selector) const;
 
     Precedence precedenceOf(std::size_t rule, std::size_t declaration) const;
-    const ComponentValues *lookup(const std::vector<std::string> &chain, std::string_view name) const;
-    std::optional<double> unitlessNumber(const ComponentValues &value, const std::vector<std::string> &chain,
-                                         int depth) const;
+    static const ComponentValues *lookup(const Chain &chain, std::string_view name);
+    std::optional<double> unitlessNumber(const ComponentValues &value, const Chain &chain, int depth) const;
 
     const std::vector<FlatRule> *rules_ = nullptr;
     std::vector<LayerPath> ranks_; // sorted, unique
     std::vector<std::uint32_t> ruleRank_;
     // Keyed by views of the rules' selectors and property names: the rules
     // given to build() outlive the scope and are not changed.
-    std::unordered_map<std::string_view, std::vector<std::size_t>> bySelector_;
-    std::unordered_map<std::string_view, std::unordered_map<std::string_view, Definition>> custom_;
+    struct Winner {
+        const Declaration *declaration = nullptr;
+        Precedence precedence;
+    };
+    // Only selectors that set one of the font properties have an entry.
+    std::unordered_map<std::string_view, std::array<Winner, 3>> fontWinners_;
+    std::unordered_map<std::string_view, Definitions> custom_;
+    // Filled as selectors are first asked for; the nodes stay put.
+    mutable std::unordered_map<std::string, Chain> chains_;
 };
 
 } // namespace orvocss::lower

@@ -8,6 +8,7 @@
 
 #include "ascii_text.h"
 #include "box_display.h"
+#include "custom_properties.h"
 #include "custom_property_scope.h"
 #include "filter_properties.h"
 #include "selector_lowering.h"
@@ -61,15 +62,6 @@ std::string lowerAscii(std::string_view s)
     for (char &c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return out;
-}
-
-bool containsVar(const ComponentValues &values)
-{
-    for (const auto &v : values) {
-        if (v.kind == ComponentValue::Kind::Function && equalsLower(v.token.value(), "var")) return true;
-        if (v.kind != ComponentValue::Kind::Token && containsVar(v.children)) return true;
-    }
-    return false;
 }
 
 std::string formatNumber(double v)
@@ -148,8 +140,8 @@ private:
     double rootFontSize()
     {
         double size = options_.rootFontSize;
-        for (const char *root : {"html", ":root"}) {
-            const Declaration *d = scope_.winningDeclaration(root, "font-size");
+        for (const std::string root : {"html", ":root"}) {
+            const Declaration *d = scope_.winningDeclaration(root, CustomPropertyScope::FontProperty::FontSize);
             if (!d) continue;
             ValueScope scope = scope_.valueScope(root);
             scope.rootFontSize = options_.rootFontSize;
@@ -169,7 +161,8 @@ private:
     // changes nothing else.
     static void stateBlockDisplays(std::vector<OutRule> &lowered)
     {
-        std::set<std::string_view> seen;
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(lowered.size());
         for (const OutRule &rule : lowered)
             if (std::any_of(rule.declarations.begin(), rule.declarations.end(),
                             [](const OutDeclaration &d) { return d.property == "display"; }))
@@ -196,9 +189,9 @@ private:
     // from an ancestor the selector names or from the root, if any.
     std::optional<double> inheritedLineHeightFactor(const std::string &selector)
     {
-        const std::vector<std::string> chain = scope_.chainOf(selector);
+        const std::vector<std::string> &chain = scope_.chainOf(selector);
         for (std::size_t k = 1; k < chain.size(); ++k) {
-            const Declaration *d = scope_.winningDeclaration(chain[k], "line-height");
+            const Declaration *d = scope_.winningDeclaration(chain[k], CustomPropertyScope::FontProperty::LineHeight);
             if (!d) continue;
             return scope_.unitlessNumber(d->value, chain[k]);
         }
@@ -217,14 +210,16 @@ private:
         }
         if (!anyDeclaration) return;
         std::vector<std::pair<std::vector<OutDeclaration>, std::vector<std::string>>> groups;
-        std::set<std::size_t> reported, kept;
+        // Per declaration of the rule: reported as dropped, kept for some selector.
+        std::vector<bool> reported(rule.declarations.size()), kept(rule.declarations.size());
         for (std::size_t s = 0; s < rule.selectors.size(); ++s) {
             const std::string &selector = rule.selectors[s];
             if (s > 0 && !anyVar) {
                 groups.front().second.push_back(selector);
                 continue;
             }
-            std::vector<OutDeclaration> declarations = lowerFor(index, selector, reported, kept, dropped, offsets);
+            std::vector<OutDeclaration> declarations =
+                lowerFor(index, selector, anyVar, reported, kept, dropped, offsets);
             auto same = std::find_if(groups.begin(), groups.end(), [&](const auto &g) {
                 return g.first.size() == declarations.size() &&
                        std::equal(g.first.begin(), g.first.end(), declarations.begin(), [](const auto &a, const auto &b) {
@@ -236,7 +231,7 @@ private:
         }
         for (const auto &d : rule.declarations)
             if (d.name.rfind("--", 0) != 0) ++declarationsRead_;
-        declarationsKept_ += kept.size();
+        declarationsKept_ += static_cast<std::size_t>(std::count(kept.begin(), kept.end(), true));
         for (auto &[declarations, selectors] : groups) {
             if (declarations.empty()) continue;
             OutRule r;
@@ -248,12 +243,14 @@ private:
         }
     }
 
-    std::vector<OutDeclaration> lowerFor(std::size_t index, const std::string &selector, std::set<std::size_t> &reported,
-                                         std::set<std::size_t> &kept, std::vector<DroppedItem> &dropped,
-                                         std::vector<std::size_t> &offsets)
+    // anyVar: whether a declaration of the rule holds a var(); only then
+    // are the custom properties that the selector sees looked up.
+    std::vector<OutDeclaration> lowerFor(std::size_t index, const std::string &selector, bool anyVar,
+                                         std::vector<bool> &reported, std::vector<bool> &kept,
+                                         std::vector<DroppedItem> &dropped, std::vector<std::size_t> &offsets)
     {
         const FlatRule &rule = rules_[index];
-        ValueScope scope = scope_.valueScope(selector);
+        ValueScope scope = anyVar ? scope_.valueScope(selector) : ValueScope{};
         scope.rootFontSize = rootFontSize_;
         // currentcolor: the rule's own colour, when it lowers to one.
         for (const auto &d : rule.declarations)
@@ -269,7 +266,8 @@ private:
             const Declaration &d = rule.declarations[k];
             if (d.name.rfind("--", 0) == 0) continue;
             auto drop = [&](std::string reason) {
-                if (!reported.insert(k).second) return;
+                if (reported[k]) return;
+                reported[k] = true;
                 dropped.push_back({0, d.name + ": " + serialize(d.value), std::move(reason)});
                 offsets.push_back(d.offset);
             };
@@ -296,7 +294,7 @@ private:
                 if (fontSize) restateLineHeight(selector, out);
             }
             if (!used) drop(unusable);
-            else kept.insert(k);
+            else kept[k] = true;
         }
         return out;
     }
@@ -307,12 +305,19 @@ private:
     // again, unless its selector sets one itself.
     void restateLineHeight(const std::string &selector, std::vector<OutDeclaration> &out)
     {
-        if (scope_.selectorSets(selector, "line-height") || scope_.selectorSets(selector, "font")) return;
+        using Font = CustomPropertyScope::FontProperty;
+        if (scope_.selectorSets(selector, Font::LineHeight) || scope_.selectorSets(selector, Font::Font)) return;
         const auto factor = inheritedLineHeightFactor(selector);
         if (!factor) return;
+        // Written as the value lowering writes the percentage (0% is 0px),
+        // so that lowering the output again keeps it; a factor that gives no
+        // valid line height (a negative one) is not restated.
+        const ValueResult lowered = lowerDeclaration(
+            "line-height", parseComponentValues(formatNumber(*factor * 100) + "%"), ValueScope{}, options_);
+        if (lowered.declarations.size() != 1 || lowered.declarations.front().property != "line-height") return;
         OutDeclaration restated = out.back();
         restated.property = "line-height";
-        restated.value = formatNumber(*factor * 100) + "%";
+        restated.value = lowered.declarations.front().value;
         out.push_back(std::move(restated));
     }
 

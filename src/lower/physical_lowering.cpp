@@ -170,7 +170,7 @@ private:
     bool textDecoration(const FilterProperty &property, const Items &items, bool shorthand) {
         std::vector<std::string> kept;
         std::string colour;
-        bool otherLine = false;
+        bool otherLine = false, sawColour = false;
         for (const ComponentValue *v : items) {
             bool line = false;
             for (std::string_view word : {"underline", "line-through", "none"})
@@ -182,8 +182,13 @@ private:
                 continue;
             otherLine = otherLine || isIdentOf(*v, "overline") || isIdentOf(*v, "blink");
             std::string reason;
-            if (shorthand && parseColour(*v, context_.lengths).kind != ParsedColour::Kind::None)
+            if (shorthand && parseColour(*v, context_.lengths).kind != ParsedColour::Kind::None) {
+                // The shorthand takes one colour; with two a browser drops it.
+                if (sawColour)
+                    return fail("two colours in a text-decoration");
+                sawColour = true;
                 lowerItem(filterProperty(P::TextDecorationColor), G::Colour, *v, context_, colour, reason);
+            }
         }
         if (kept.empty() && shorthand && !otherLine)
             kept.emplace_back("none");

@@ -17,9 +17,13 @@ struct Compound {
     std::string rest; // ids, classes, attributes, pseudo-classes and -elements
 };
 
+// A complex selector as the canonical text of all compounds but the last
+// (each followed by its combinator), and the last compound, which the
+// rest of a compound may still extend. An empty one has no compound yet.
 struct Complex {
-    std::vector<Compound> compounds;
-    std::string combinators; // combinators[i] follows compounds[i]
+    std::string ancestors;
+    Compound last;
+    bool empty = false;
 };
 
 using Alternatives = std::vector<Complex>;
@@ -74,46 +78,39 @@ bool mergeCompound(Compound &into, const Compound &other)
     return true;
 }
 
-// a's last compound joined with the whole of b (b's ancestors first).
+void appendText(std::string &out, const Compound &compound)
+{
+    out += compound.type;
+    out += compound.rest;
+    if (compound.type.empty() && compound.rest.empty()) out += '*';
+}
+
+// a's last compound joined with the whole of b (b's ancestors first); when
+// both have ancestors, b's follow a's as descendants.
 bool mergeInto(const Complex &a, const Complex &b, Complex &out)
 {
     out = Complex{};
-    const std::size_t aPrefix = a.compounds.size() - 1, bPrefix = b.compounds.size() - 1;
-    for (std::size_t i = 0; i < aPrefix; ++i) {
-        out.compounds.push_back(a.compounds[i]);
-        out.combinators += a.combinators[i];
-    }
-    if (aPrefix > 0 && bPrefix > 0) out.combinators.back() = ' ';
-    for (std::size_t i = 0; i < bPrefix; ++i) {
-        out.compounds.push_back(b.compounds[i]);
-        out.combinators += b.combinators[i];
-    }
-    Compound last = a.compounds.back();
-    if (!mergeCompound(last, b.compounds.back())) return false;
-    out.compounds.push_back(std::move(last));
-    return true;
+    out.ancestors = a.ancestors;
+    if (!out.ancestors.empty() && !b.ancestors.empty()) out.ancestors.back() = ' ';
+    out.ancestors += b.ancestors;
+    out.last = a.last;
+    return mergeCompound(out.last, b.last);
 }
 
 Complex join(Complex a, char combinator, Complex b)
 {
-    if (a.compounds.empty()) return b;
-    a.combinators += combinator;
-    a.compounds.insert(a.compounds.end(), std::make_move_iterator(b.compounds.begin()),
-                       std::make_move_iterator(b.compounds.end()));
-    a.combinators += b.combinators;
+    if (a.empty) return b;
+    appendText(a.ancestors, a.last);
+    a.ancestors += combinator;
+    a.ancestors += b.ancestors;
+    a.last = std::move(b.last);
     return a;
 }
 
 std::string toText(const Complex &c)
 {
-    std::string out;
-    for (std::size_t i = 0; i < c.compounds.size(); ++i) {
-        if (i > 0) out += c.combinators[i - 1];
-        const Compound &compound = c.compounds[i];
-        out += compound.type;
-        out += compound.rest;
-        if (compound.type.empty() && compound.rest.empty()) out += '*';
-    }
+    std::string out = c.ancestors;
+    appendText(out, c.last);
     return out;
 }
 
@@ -139,17 +136,14 @@ public:
     {
         std::size_t start = 0;
         auto flush = [&](std::size_t end) -> Failure {
-            Alternatives alts;
-            Failure f = expandComplex(std::span<const ComponentValue>(values.data() + start, end - start), relative, alts);
+            // expandComplex adds to out only when it succeeds.
+            Failure f = expandComplex(std::span<const ComponentValue>(values.data() + start, end - start), relative, out);
             start = end + 1;
             if (!f.reason.empty()) {
                 if (forgiving) return {};
                 return f;
             }
-            for (auto &alt : alts) {
-                out.push_back(std::move(alt));
-                if (out.size() > kMaxSelectorExpansion) return {"it expands to more than 256 selectors"};
-            }
+            if (out.size() > kMaxSelectorExpansion) return {"it expands to more than 256 selectors"};
             return {};
         };
         for (std::size_t i = 0; i < values.size(); ++i)
@@ -160,42 +154,46 @@ public:
 
     Failure expandComplex(std::span<const ComponentValue> piece, bool relative, Alternatives &out)
     {
-        std::vector<std::vector<const ComponentValue *>> parts;
+        // The compounds: runs of the piece that white space and
+        // combinators separate.
+        std::vector<std::span<const ComponentValue>> parts;
         std::string combinators;
-        std::vector<const ComponentValue *> current;
+        std::size_t currentStart = 0, currentSize = 0;
         char pending = 0, leading = 0;
         bool space = false;
-        for (const auto &v : piece) {
+        auto endCurrent = [&]() {
+            parts.push_back(piece.subspan(currentStart, currentSize));
+            currentSize = 0;
+        };
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            const ComponentValue &v = piece[i];
             if (isToken(v, TokenType::Whitespace)) {
                 space = true;
                 continue;
             }
             if (isDelim(v, '>') || isDelim(v, '+') || isDelim(v, '~')) {
                 const char c = v.token.value()[0];
-                if (!current.empty()) {
-                    parts.push_back(std::move(current));
-                    current.clear();
-                }
+                if (currentSize > 0) endCurrent();
                 if (pending || (parts.empty() && leading)) return {"two combinators in a row"};
                 if (parts.empty()) leading = c;
                 else pending = c;
                 space = false;
                 continue;
             }
-            if (current.empty()) {
+            if (currentSize == 0) {
                 if (!parts.empty()) {
                     combinators += pending ? pending : ' ';
                     pending = 0;
                 }
             } else if (space) {
-                parts.push_back(std::move(current));
-                current.clear();
+                endCurrent();
                 combinators += ' ';
             }
             space = false;
-            current.push_back(&v);
+            if (currentSize == 0) currentStart = i;
+            ++currentSize;
         }
-        if (!current.empty()) parts.push_back(std::move(current));
+        if (currentSize > 0) endCurrent();
         if (pending) return {"a combinator ends the selector"};
         if (parts.empty()) return {"an empty selector"};
         const bool implicitParent = relative && !containsAmpersand(piece);
@@ -203,9 +201,9 @@ public:
 
         Alternatives result;
         if (implicitParent) result = parents();
-        else result.push_back(Complex{});
+        else result.push_back(Complex{{}, {}, true});
+        Alternatives alts; // of one compound at a time
         for (std::size_t k = 0; k < parts.size(); ++k) {
-            Alternatives alts;
             if (Failure f = expandCompound(parts[k], alts); !f.reason.empty()) return f;
             const char combinator = k == 0 ? (leading ? leading : ' ') : combinators[k - 1];
             if (result.size() == 1 && alts.size() == 1) {
@@ -230,14 +228,14 @@ public:
 private:
     static void appendRest(Alternatives &alts, const std::string &text)
     {
-        for (auto &a : alts) a.compounds.back().rest += text;
+        for (auto &a : alts) a.last.rest += text;
     }
 
     static void setType(Alternatives &alts, const std::string &type)
     {
         Alternatives kept;
         for (auto &a : alts)
-            if (joinType(a.compounds.back().type, type)) kept.push_back(std::move(a));
+            if (joinType(a.last.type, type)) kept.push_back(std::move(a));
         alts = std::move(kept);
     }
 
@@ -255,13 +253,13 @@ private:
         return {};
     }
 
-    Failure expandCompound(const std::vector<const ComponentValue *> &simple, Alternatives &alts)
+    Failure expandCompound(std::span<const ComponentValue> simple, Alternatives &alts)
     {
         alts.clear();
-        alts.emplace_back().compounds.emplace_back(); // one empty compound
+        alts.emplace_back(); // one empty compound
         for (std::size_t i = 0; i < simple.size(); ++i) {
-            const ComponentValue &v = *simple[i];
-            const ComponentValue *next = i + 1 < simple.size() ? simple[i + 1] : nullptr;
+            const ComponentValue &v = simple[i];
+            const ComponentValue *next = i + 1 < simple.size() ? &simple[i + 1] : nullptr;
             if (isToken(v, TokenType::Ident)) {
                 std::string name;
                 serializeIdentifier(name, v.token.value());
@@ -269,7 +267,7 @@ private:
             } else if (isDelim(v, '*')) {
                 setType(alts, "*");
             } else if (isDelim(v, '|')) {
-                for (auto &a : alts) a.compounds.back().type += '|';
+                for (auto &a : alts) a.last.type += '|';
             } else if (isToken(v, TokenType::Hash)) {
                 if (!v.token.hashIsId) return {"\"#" + std::string(v.token.value()) + "\" is no id"};
                 std::string text = "#";
@@ -291,7 +289,7 @@ private:
                 if (isToken(*next, TokenType::Colon)) {
                     prefix = "::";
                     ++i;
-                    next = i + 1 < simple.size() ? simple[i + 1] : nullptr;
+                    next = i + 1 < simple.size() ? &simple[i + 1] : nullptr;
                     if (!next) return {"a \"::\" without a name"};
                 }
                 ++i;
@@ -343,7 +341,7 @@ private:
         parentsReady_ = true;
         if (!hasParents_) {
             // "&" outside any rule is the root element.
-            parents_.push_back(Complex{{Compound{"", ":root"}}, ""});
+            parents_.push_back(Complex{"", Compound{"", ":root"}, false});
             return parents_;
         }
         for (const std::string &parent : parentTexts_) {
@@ -404,6 +402,7 @@ SelectorResult lowerSelectorList(const ComponentValues &prelude, const std::vect
         result.error = f.reason;
         return result;
     }
+    result.selectors.reserve(alts.size());
     for (const auto &alt : alts) {
         std::string text = toText(alt);
         if (std::find(result.selectors.begin(), result.selectors.end(), text) == result.selectors.end())

@@ -94,7 +94,8 @@ private:
             current = FlatRule{};
             open = false;
         };
-        for (BlockItem &item : items) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            BlockItem &item = items[i];
             switch (item.kind) {
             case BlockItem::Kind::Invalid:
                 report(item.offset, "", "not valid CSS: skipped as a browser skips it");
@@ -110,6 +111,10 @@ private:
                     current.layer.push_back(kDirectInLayer);
                     current.offset = item.offset;
                     open = true;
+                    // Room for the run of declarations that starts here.
+                    std::size_t run = i;
+                    while (run < items.size() && items[run].kind != BlockItem::Kind::Rule) ++run;
+                    current.declarations.reserve(run - i);
                 }
                 current.declarations.push_back(std::move(item.declaration));
                 break;

@@ -138,6 +138,7 @@ TEST(LowerProperties, KeywordsOfTodaysCss) {
         {"text-decoration-line", "line-through", "text-decoration: line-through"},
         {"text-decoration", "overline", "drop: no underline, line-through or none"},
         {"text-decoration-line", "red", "drop: no underline, line-through or none"},
+        {"text-decoration", "underline red blue", "drop: two colours in a text-decoration"},
     });
 }
 
