@@ -46,9 +46,9 @@ tests/reliability/check_writable_globals.sh build/native/lib/liborvocss.so tests
 
 echo "=== fuzz targets, fixed seed and runs (at most ${seconds}s each) ==="
 cmake --preset fuzz >/dev/null
-targets="import export roundtrip explain colour length lower"
+targets="import export roundtrip explain selector colour length lower"
 cmake --build --preset fuzz -j "$jobs" --target orvocss_fuzz_import orvocss_fuzz_export orvocss_fuzz_roundtrip \
-    orvocss_fuzz_explain orvocss_fuzz_colour orvocss_fuzz_length orvocss_fuzz_lower
+    orvocss_fuzz_explain orvocss_fuzz_selector orvocss_fuzz_colour orvocss_fuzz_length orvocss_fuzz_lower
 # Undefined behaviour stops a target (the preset builds without recovery; the
 # options also print where it happened).
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -72,6 +72,7 @@ for t in $targets; do
         export) runs=90000; max_len=1048576 ;;
         roundtrip) runs=60000 ;;
         explain) runs=800000 ;;
+        selector) runs=1000000 ;;
         lower) runs=40000 ;;
         *) runs=6000000 ;;
     esac

@@ -14,6 +14,7 @@ shift
 case $target in
     import|roundtrip|explain) cut=480 ;;
     export) cut=700 ;;
+    selector) cut=200 ;; # groups longer than the cutter's looks of 64 bytes
     *) cut=48 ;;
 esac
 bin=${ORVO_FUZZ_BIN:-build/fuzz/bin/orvocss_fuzz_$target}

@@ -13,7 +13,7 @@ seconds=${1:-3600}
 cache=fuzz/.cache
 mkdir -p "$cache/crashes" "$cache/logs"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-for t in import export roundtrip explain colour length; do
+for t in import export roundtrip explain selector colour length; do
     seeds=$t
     [ "$t" = explain ] && seeds=import # CSS text, as the import reads it
     mkdir -p "$cache/runs/$t" "$cache/seeds/$seeds"
@@ -25,7 +25,7 @@ for t in import export roundtrip explain colour length; do
         "$cache/runs/$t" "$cache/seeds/$seeds" > "$cache/logs/$t.log" 2>&1 &
 done
 wait
-for t in import export roundtrip explain colour length; do
+for t in import export roundtrip explain selector colour length; do
     echo "$t: $(grep -E '^#[0-9]+' "$cache/logs/$t.log" | tail -1)"
 done
 ls "$cache/crashes"

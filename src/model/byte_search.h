@@ -120,4 +120,86 @@ template <std::size_t Size> inline void copyShortBlock(void *out, const void *pa
 
 #endif
 
+// ---- Selector groups: the bytes that the cutter of a group stops at ----
+
+// The bytes on which cutting a selector group into pieces, or tidying a
+// piece, may depend: control bytes, the space and the quotation mark (0 to
+// 34, "!" among them), "'" to "," (the apostrophe, parentheses, "*", "+"
+// and the comma), ">", "[" to "]" (the backslash between the brackets) and
+// 127. Every other byte stays in its piece as it is. Three ranges and two
+// bytes, so that a look at sixteen bytes takes a few operations; "!" and "*"
+// come with them and are looked at for nothing.
+constexpr bool isSelectorStop(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= '"' || (byte >= '\'' && byte <= ',') || byte == '>' || (byte >= '[' && byte <= ']') ||
+           byte == 127;
+}
+
+namespace scalar {
+
+// A bit for each of the 64 bytes from `from` on (bit 0 for text[from]) that
+// is a selector stop, none for the bytes from size on. readable (at least
+// size) counts the bytes from text on that may be read.
+inline std::uint64_t selectorStops(const char *text, std::size_t from, std::size_t size, std::size_t readable)
+{
+    (void)readable;
+    std::uint64_t stops = 0;
+    for (std::size_t i = 0; i < 64 && from + i < size; ++i)
+        if (isSelectorStop(text[from + i]))
+            stops |= std::uint64_t{1} << i;
+    return stops;
+}
+
+} // namespace scalar
+
+#if defined(__SSE2__)
+
+// The same sixteen bytes at a time, as many looks as the text needs. A look
+// may reach past size, up to readable (most groups are shorter than a look,
+// and the source goes on after them); near the end of what may be read, the
+// last bytes are copied first. Inline: the cutter makes its bits with it.
+[[gnu::always_inline]] inline std::uint64_t selectorStops(const char *text, std::size_t from, std::size_t size,
+                                                          std::size_t readable)
+{
+    // A bit for each of the sixteen bytes at `at` that is a stop.
+    const auto stopsAt = [](const char *at) {
+        const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        // first to last, as unsigned bytes: v - first is at most last - first.
+        const auto within = [](__m128i v, char first, char last) {
+            const __m128i above = _mm_sub_epi8(v, _mm_set1_epi8(first));
+            return _mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(static_cast<char>(last - first))), above);
+        };
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i quote = _mm_set1_epi8('"');
+        __m128i hit = _mm_cmpeq_epi8(_mm_max_epu8(v, quote), quote); // 0 to 34
+        hit = _mm_or_si128(hit, _mm_or_si128(within(v, '\'', ','), within(v, '[', ']')));
+        hit = _mm_or_si128(hit, _mm_or_si128(is(v, '>'), is(v, 127)));
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit)));
+    };
+    if (from >= size)
+        return 0;
+    const std::size_t count = size - from < 64 ? size - from : 64; // the bytes that count
+    std::uint64_t stops = 0;
+    for (std::size_t at = 0; at < count; at += 16) {
+        if (from + at + 16 <= readable) {
+            stops |= stopsAt(text + from + at) << at;
+        } else {
+            char rest[16] = {};
+            std::memcpy(rest, text + from + at, size - (from + at));
+            stops |= stopsAt(rest) << at;
+        }
+    }
+    return count == 64 ? stops : stops & ((std::uint64_t{1} << count) - 1);
+}
+
+#else
+
+inline std::uint64_t selectorStops(const char *text, std::size_t from, std::size_t size, std::size_t readable)
+{
+    return scalar::selectorStops(text, from, size, readable);
+}
+
+#endif
+
 } // namespace orvo::byte_search

@@ -1,7 +1,8 @@
-// Tidying a selector piece moves runs of plain bytes found sixteen at a time:
-// blanks and combinators in every place of pieces long enough for several
-// such looks must come out as the byte-by-byte rules say, whether the tidied
-// text goes to a buffer of its own or over the piece itself.
+// The selector cutter keeps runs of plain bytes found sixteen at a time, as
+// a view of the text until a byte between two kept ones is dropped: blanks,
+// combinators and control bytes in every place of pieces long enough for
+// several such looks must come out as the plain rules say
+// (selector_reference.h), whether or not the text may be read past its end.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,12 +11,13 @@
 
 #include "parser/selector_parser.h"
 #include "parser/text_classes.h"
+#include "selector_reference.h"
 
 namespace orvo::test {
 namespace {
 
-// Plain bytes only (no blank, no combinator), a control byte and a byte
-// above 127 among them: tidying keeps them all.
+// Plain bytes only (no blank, no combinator), a control byte (which the
+// cutter drops) and a byte above 127 among them.
 std::string plainBytes(std::size_t length, std::size_t shift) {
     static const std::string cycle = "ab.c#\x01\xe9-_:1";
     std::string text;
@@ -35,19 +37,34 @@ TEST(SelectorTidying, BlanksAndCombinatorsInEveryPlace) {
         // A blank that was kept, then plain bytes: the next blank stays too.
         {"  x ", " x "}, {" x > y ", " x>y "}, {"x  y z", "x y z"},
     };
+    SelectorScratch scratch;
     for (const Case &c : cases) {
         for (std::size_t length = 2; length <= 40; ++length) {
             for (std::size_t at = 1; at < length; ++at) {
                 const std::string before = plainBytes(at, length);
                 const std::string after = plainBytes(length - at, at);
                 const std::string piece = "  " + before + c.inside + after + " ";
-                const std::string expected = before + c.tidied + after;
+                // Control bytes go first: what is left of before and after
+                // must hold the blanks inside.
+                const auto withoutControls = [](const std::string &text) {
+                    std::string kept;
+                    for (const char b : text)
+                        if (!isControlByte(b))
+                            kept.push_back(b);
+                    return kept;
+                };
+                if (withoutControls(before).empty() || withoutControls(after).empty())
+                    continue;
+                const std::string expected = withoutControls(before + c.tidied + after);
                 SCOPED_TRACE(std::string("\"") + c.inside + "\" at " + std::to_string(at) + " of " +
                              std::to_string(length));
-                std::vector<char> out(piece.size());
-                EXPECT_EQ(expected, normaliseSelector(piece, out.data()));
-                std::string inPlace = piece;
-                EXPECT_EQ(expected, normaliseSelector(inPlace, inPlace.data()));
+                const std::string source = piece + "> ,";
+                for (const std::size_t readable : {piece.size(), source.size()}) {
+                    ASSERT_TRUE(
+                        cutSelectorGroup(std::string_view(source).substr(0, piece.size()), readable, scratch, nullptr));
+                    ASSERT_EQ(1u, scratch.pending.size());
+                    EXPECT_EQ(expected, scratch.pending[0]->text());
+                }
             }
         }
     }
@@ -80,9 +97,10 @@ TEST(SelectorTidying, GroupPiecesInEveryPlace) {
 }
 
 // A group that is one plain piece, or one followed by the single space
-// before its "{", is made without being cut or tidied: the piece is the text
-// without that space (a lone space stays a selector of its own), whatever
-// its length and wherever its "." or "#", and whatever follows in the source.
+// before its "{" (most groups), is viewed where it lies: the piece is the
+// text without that space (a lone space stays a selector of its own),
+// whatever its length and wherever its "." or "#", and whatever follows in
+// the source.
 TEST(SelectorTidying, PlainGroupsWithOrWithoutTheirLastSpace) {
     const std::string past = " ,>\x01 .";
     SelectorScratch scratch;
@@ -113,55 +131,17 @@ TEST(SelectorTidying, PlainGroupsWithOrWithoutTheirLastSpace) {
     }
 }
 
-// A group of up to 64 bytes is judged by sets of bits made sixteen bytes at
-// a time, reading on past the text's end where the caller allows; a longer
-// one piece by piece. Groups of every mix of roles, short and long, must give
-// the selectors of the plain rules: control bytes dropped, cut at the commas
-// outside parentheses, brackets and quotes (and not escaped), each piece
-// tidied and made on its own, whatever the bytes past the end.
+// Groups of every mix of bytes, short and long, must give the selectors of
+// the plain rules: control bytes dropped, cut at the commas outside
+// parentheses, brackets and quotes (and not escaped), each piece tidied and
+// made on its own, whatever the bytes past the end.
 TEST(SelectorTidying, GroupsAsPieceByPiece) {
-    static const std::string plainBytes = {'a', 'b', '.', '.', '#', '*', ' ', ' ', ' ', '>', '+', ',', '\n', '\x01', '\xe9'};
+    static const std::string plainBytes = {'a', 'b', '.', '.', '#', '*', ' ', ' ', ' ', '>', '+', ',', '\n', '\t', '\x01', '\x7f', '\xe9'};
     static const std::string nestingBytes = plainBytes + "(([])]\"'\\,,";
     std::uint32_t seed = 12345;
     const auto nextRandom = [&] {
         seed = seed * 1103515245u + 12345u;
         return seed >> 16;
-    };
-    const auto expectedOf = [](const std::string &group) {
-        std::vector<Owned<Selector>> selectors;
-        std::string piece;
-        int depth = 0;
-        char quote = 0;
-        bool escaped = false;
-        for (std::size_t i = 0; i <= group.size(); ++i) {
-            const bool endsPiece = i == group.size() || (group[i] == ',' && depth == 0 && quote == 0 && !escaped);
-            if (i < group.size() && !isControlByte(group[i])) {
-                const char c = group[i];
-                if (escaped)
-                    escaped = false;
-                else if (c == '\\')
-                    escaped = true;
-                else if (quote != 0)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '(' || c == '[')
-                    ++depth;
-                else if ((c == ')' || c == ']') && depth > 0)
-                    --depth;
-            }
-            if (!endsPiece) {
-                if (!isControlByte(group[i]))
-                    piece.push_back(group[i]);
-                continue;
-            }
-            if (!piece.empty()) {
-                std::string out(piece.size(), '\0');
-                selectors.push_back(makeSelector(normaliseSelector(piece, out.data())));
-            }
-            piece.clear();
-        }
-        return selectors;
     };
     const std::string past = "q .>+#,\n\x01  ,. ";
     SelectorScratch scratch;
@@ -176,15 +156,15 @@ TEST(SelectorTidying, GroupsAsPieceByPiece) {
                 group.push_back(alphabet[nextRandom() % alphabet.size()]);
             }
             SCOPED_TRACE("\"" + group + "\"");
-            const std::vector<Owned<Selector>> expected = expectedOf(group);
+            const std::vector<ReferenceSelector> expected = referenceSelectors(group);
             const std::string source = group + past;
             for (const std::size_t readable : {group.size(), source.size()}) {
                 ASSERT_TRUE(
                     cutSelectorGroup(std::string_view(source).substr(0, group.size()), readable, scratch, nullptr));
                 ASSERT_EQ(expected.size(), scratch.pending.size());
                 for (std::size_t i = 0; i < expected.size(); ++i) {
-                    EXPECT_EQ(expected[i]->text(), scratch.pending[i]->text());
-                    EXPECT_EQ(expected[i]->kind(), scratch.pending[i]->kind());
+                    EXPECT_EQ(expected[i].text, scratch.pending[i]->text());
+                    EXPECT_EQ(expected[i].kind, scratch.pending[i]->kind());
                 }
             }
         }

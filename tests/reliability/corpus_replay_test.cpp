@@ -51,6 +51,11 @@ TEST(CorpusReplay, EveryFileThroughTheEntryPoints) {
             replayImport(target == "import" ? importInputFromFuzz(e->bytes, e->size) : terminated(std::string(
                              reinterpret_cast<const char *>(e->bytes), strnlen(reinterpret_cast<const char *>(e->bytes), e->size))),
                          what);
+        } else if (target == "selector") {
+            // A selector group, through the entry points the selectors of a rule.
+            const std::string group(reinterpret_cast<const char *>(e->bytes),
+                                    strnlen(reinterpret_cast<const char *>(e->bytes), e->size));
+            replayImport(terminated(group + "{color:red}"), what);
         } else if (target == "export") {
             replayExport(exportInputFromFuzz(e->bytes, e->size), what);
         } else if (target == "colour") {
