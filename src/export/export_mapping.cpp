@@ -1,6 +1,5 @@
 #include "export/export_mapping.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -296,24 +295,26 @@ constexpr PropertyWriter writers[] = {
     {PropertyId::BackgroundColor, writeBackgroundColor},
 };
 
-// Every property whose row names an export group has one writer (or is
-// declared by one), of the same group.
+// Every property whose row names an export group has exactly one writer
+// (or is declared by one) of that group, and no other property has one.
 constexpr bool writersMatchTheRows() {
-    int written = 0;
-    for (const PropertyWriter &writer : writers) {
-        const ExportGroup group = propertyRow(writer.property).exported;
-        if (group == ExportGroup::None)
+    for (const PropertyRow &row : property_rows::rows) {
+        if (row.id == PropertyId::None)
+            continue;
+        int writing = 0;
+        for (const PropertyWriter &writer : writers) {
+            if (writer.property == row.id || writer.alsoWritten == row.id) {
+                ++writing;
+                if (propertyRow(writer.property).exported != row.exported)
+                    return false;
+            }
+        }
+        if (writing != (row.exported != ExportGroup::None ? 1 : 0))
             return false;
-        if (writer.alsoWritten != PropertyId::None && propertyRow(writer.alsoWritten).exported != group)
-            return false;
-        written += writer.alsoWritten != PropertyId::None ? 2 : 1;
     }
-    const int exported = static_cast<int>(
-        std::count_if(std::begin(property_rows::rows), std::end(property_rows::rows),
-                      [](const PropertyRow &row) { return row.exported != ExportGroup::None; }));
-    return written == exported;
+    return true;
 }
-static_assert(writersMatchTheRows(), "a property the export writes without a writer, or in another group");
+static_assert(writersMatchTheRows(), "an exported property without one writer of its group");
 
 // Makes each declaration as a model object, in the order given.
 class DeclarationListSink final : public DeclarationSink {

@@ -268,8 +268,10 @@ inline constexpr PropertyRow rows[] = {
      {P::PaddingTop, P::PaddingRight, P::PaddingBottom, P::PaddingLeft}},
 };
 
-// Each row stands at its id, and the parts of a box take one value test
-// (the box shorthands test each value once for its four sides).
+// Each row stands at its id; what the import maps or the bound counts is
+// stored, so its test takes something (a shorthand's test takes nothing:
+// it is never stored); and the parts of a box take one value test (the box
+// shorthands test each value once for its four sides).
 constexpr bool rowsAreSound()
 {
     if (std::size(rows) != static_cast<std::size_t>(propertyCount) + 1)
@@ -278,6 +280,12 @@ constexpr bool rowsAreSound()
         const PropertyRow &row = rows[n];
         if (static_cast<std::size_t>(row.id) != n)
             return false;
+        const bool stored = row.route == Route::Single || row.route == Route::FontFamily ||
+                            row.route == Route::TextDecoration;
+        if ((row.import != ImportGroup::None || row.records != Records::None) && (!stored || row.test.kinds == 0))
+            return false;
+        if (!stored && row.test.kinds != 0)
+            return false;
         if (row.route == Route::BoxSides)
             for (const PropertyId side : row.parts)
                 if (side == P::None || !(rows[static_cast<int>(side)].test == rows[static_cast<int>(row.parts[0])].test))
@@ -285,7 +293,8 @@ constexpr bool rowsAreSound()
     }
     return true;
 }
-static_assert(rowsAreSound(), "a row out of id order, or a box whose sides take different values");
+static_assert(rowsAreSound(), "a row out of id order, a mapped property that takes no value, a shorthand "
+                              "with a value test, or a box whose sides take different values");
 
 } // namespace property_rows
 
