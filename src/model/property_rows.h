@@ -96,7 +96,7 @@ enum class Route : std::uint8_t {
     Font,           // the font shorthand
     TextDecoration, // the words it keeps, then its value test
     Background,     // the first colour, as background-color
-    Border,         // width, style and colour words to the sides of border-width, -style, -color
+    Border,         // width, style and colour words to the sides of the box shorthands parts[0], [1], [2]
     BorderSide,     // width, style and colour words to parts[0], parts[1], parts[2]
     BoxSides,       // one to four values to the sides parts: top, right, bottom, left
     ListStyle,      // position, type and image words
@@ -243,7 +243,7 @@ inline constexpr PropertyRow rows[] = {
     // The shorthands: the parser writes their single properties, each
     // tested by its own row; a shorthand itself is never stored.
     {P::Background, nothing, G::None, R::None, E::None, Route::Background},
-    {P::Border, nothing, G::None, R::None, E::None, Route::Border},
+    {P::Border, nothing, G::None, R::None, E::None, Route::Border, {P::BorderWidth, P::BorderStyle, P::BorderColor}},
     {P::BorderColor, nothing, G::None, R::None, E::Paragraph, Route::BoxSides,
      {P::BorderTopColor, P::BorderRightColor, P::BorderBottomColor, P::BorderLeftColor}},
     {P::BorderStyle, nothing, G::None, R::None, E::Paragraph, Route::BoxSides,
@@ -270,8 +270,9 @@ inline constexpr PropertyRow rows[] = {
 
 // Each row stands at its id; what the import maps or the bound counts is
 // stored, so its test takes something (a shorthand's test takes nothing:
-// it is never stored); and the parts of a box take one value test (the box
-// shorthands test each value once for its four sides).
+// it is never stored); the parts of a shared route are there; and the
+// parts of a box take one value test (the box shorthands test each value
+// once for its four sides).
 constexpr bool rowsAreSound()
 {
     if (std::size(rows) != static_cast<std::size_t>(propertyCount) + 1)
@@ -286,6 +287,13 @@ constexpr bool rowsAreSound()
             return false;
         if (!stored && row.test.kinds != 0)
             return false;
+        if (row.route == Route::Border)
+            for (int box = 0; box < 3; ++box)
+                if (rows[static_cast<int>(row.parts[box])].route != Route::BoxSides)
+                    return false;
+        if (row.route == Route::BorderSide && (row.parts[0] == P::None || row.parts[1] == P::None ||
+                                               row.parts[2] == P::None))
+            return false;
         if (row.route == Route::BoxSides)
             for (const PropertyId side : row.parts)
                 if (side == P::None || !(rows[static_cast<int>(side)].test == rows[static_cast<int>(row.parts[0])].test))
@@ -294,7 +302,8 @@ constexpr bool rowsAreSound()
     return true;
 }
 static_assert(rowsAreSound(), "a row out of id order, a mapped property that takes no value, a shorthand "
-                              "with a value test, or a box whose sides take different values");
+                              "with a value test, a route without its parts, or a box whose sides take "
+                              "different values");
 
 } // namespace property_rows
 

@@ -186,7 +186,7 @@ std::size_t importantStart(std::string_view text, std::size_t from, std::size_t 
     case Route::Background:
         return expandBackground(context, value);
     case Route::Border:
-        return expandBorder(context, value);
+        return expandBorder(context, row, value);
     case Route::BorderSide:
         return expandBorderSide(context, row, value);
     case Route::BoxSides:

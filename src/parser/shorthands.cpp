@@ -16,9 +16,6 @@ namespace {
 
 constexpr bool isQuote(char c) { return c == '"' || c == '\''; }
 
-// The sides that a shorthand's parts are written to.
-const SideProperties &sidesOf(PropertyId shorthand) { return propertyRow(shorthand).parts; }
-
 // Collects up to four values of one kind; count goes on past four so that
 // the side rule can tell that there were too many.
 struct SideValues {
@@ -138,7 +135,7 @@ bool isBorderStyleKeyword(std::string_view word) {
     return propertyRow(P::BorderTopStyle).test.keywords.contains(valueIdOfAnyCase(word));
 }
 
-void expandBorder(DeclarationContext &context, std::string_view value) {
+void expandBorder(DeclarationContext &context, const PropertyRow &row, std::string_view value) {
     SideValues widths, styles, colours;
     WordList &words = context.words;
     splitWords(value, words);
@@ -157,9 +154,10 @@ void expandBorder(DeclarationContext &context, std::string_view value) {
     for (const SideValues *list : {&widths, &styles, &colours})
         if (list->count > 4)
             context.dropped(DropReason::TooManyValues, "border", value);
-    writeSides(context, sidesOf(P::BorderWidth), widths.values, widths.count);
-    writeSides(context, sidesOf(P::BorderStyle), styles.values, styles.count);
-    writeSides(context, sidesOf(P::BorderColor), colours.values, colours.count);
+    // The sides of the box shorthands of the widths, the styles and the colours.
+    writeSides(context, propertyRow(row.parts[0]).parts, widths.values, widths.count);
+    writeSides(context, propertyRow(row.parts[1]).parts, styles.values, styles.count);
+    writeSides(context, propertyRow(row.parts[2]).parts, colours.values, colours.count);
 }
 
 void expandBorderSide(DeclarationContext &context, const PropertyRow &row, std::string_view value) {

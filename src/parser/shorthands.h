@@ -32,7 +32,8 @@ void writeSides(DeclarationContext &context, const SideProperties &names, const 
 // The word, in any case, is one of the border style keywords none ... outset.
 bool isBorderStyleKeyword(std::string_view word);
 
-void expandBorder(DeclarationContext &context, std::string_view value);
+// row: that of border, whose parts are border-width, -style and -color.
+void expandBorder(DeclarationContext &context, const PropertyRow &row, std::string_view value);
 // row: that of border-top, -right, -bottom or -left, whose parts are the
 // side's width, style and colour.
 void expandBorderSide(DeclarationContext &context, const PropertyRow &row, std::string_view value);
