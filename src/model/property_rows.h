@@ -16,19 +16,16 @@
 
 namespace orvo {
 
-// A set of value keywords, one bit per id; never holds ValueId::None, so the
-// "no keyword" that a lookup gives is in no set.
+// A set of value keywords, one bit per id, made at compile time. It never
+// holds ValueId::None, so the "no keyword" that a lookup gives is in no set.
 class KeywordSet {
 public:
     constexpr KeywordSet() = default;
-    constexpr KeywordSet(std::initializer_list<ValueId> ids)
+    consteval KeywordSet(std::initializer_list<ValueId> ids)
     {
-        for (const ValueId id : ids) {
-            const auto n = static_cast<unsigned>(id);
-            if (n == 0 || n > static_cast<unsigned>(valueCount))
-                throw "a keyword set holds keywords only"; // stops the constant evaluation
-            words_[n / 64] |= std::uint64_t{1} << (n % 64);
-        }
+        for (const ValueId id : ids)
+            if (const auto n = static_cast<unsigned>(id); n != 0)
+                words_.at(n / 64) |= std::uint64_t{1} << (n % 64);
     }
     constexpr bool contains(ValueId id) const
     {
