@@ -8,35 +8,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <iterator>
 
 #include "model/keywords.h"
 #include "model/property_set.h"
 
 namespace orvo {
-
-// A set of value keywords, one bit per id, made at compile time. It never
-// holds ValueId::None, so the "no keyword" that a lookup gives is in no set.
-class KeywordSet {
-public:
-    constexpr KeywordSet() = default;
-    consteval KeywordSet(std::initializer_list<ValueId> ids)
-    {
-        for (const ValueId id : ids)
-            if (const auto n = static_cast<unsigned>(id); n != 0)
-                words_.at(n / 64) |= std::uint64_t{1} << (n % 64);
-    }
-    constexpr bool contains(ValueId id) const
-    {
-        const auto n = static_cast<unsigned>(id);
-        return n <= static_cast<unsigned>(valueCount) && ((words_[n / 64] >> (n % 64)) & 1) != 0;
-    }
-    constexpr bool operator==(const KeywordSet &) const = default;
-
-private:
-    std::array<std::uint64_t, valueCount / 64 + 1> words_{};
-};
 
 // The kinds of value a property's test takes, as bits: a value passes when
 // it is of any one of them. Keywords match in any case and only as the whole
