@@ -1,9 +1,10 @@
 #pragma once
 // What each property does, one row per property in id order: what its value
 // test takes, which part of the import maps it, which attribute records a
-// declaration of it can lead to, where the export writes it, and how the
-// declaration parser routes it. The parser's value test and routing, the
-// import's early tests, the list size bound and the export's groups are all
+// declaration of it can lead to, where the export writes it, how the
+// declaration parser routes it and which class its declarations are. The
+// parser's value test and routing, the import's early tests, the list size
+// bound, the export's groups and the model's declaration classes are all
 // taken from these rows, so a property changes in one place.
 #include <array>
 #include <cstddef>
@@ -76,6 +77,10 @@ enum class Route : std::uint8_t {
     ListStyle,      // position, type and image words
 };
 
+// The class of the declarations the model makes of the property: they
+// differ in their dynamic type alone.
+enum class DeclarationClass : std::uint8_t { Plain, Color, Display };
+
 struct PropertyRow {
     PropertyId id = PropertyId::None;
     ValueTest test{};
@@ -84,6 +89,7 @@ struct PropertyRow {
     ExportGroup exported = ExportGroup::None;
     Route route = Route::Single;
     std::array<PropertyId, 4> parts{}; // the single properties a shared route writes
+    DeclarationClass declarationClass = DeclarationClass::Plain;
 };
 
 namespace property_rows {
@@ -122,12 +128,12 @@ inline constexpr ValueTest borderStyle{TakesKeyword, borderStyles};
 constexpr ValueTest keywords(KeywordSet set) { return {TakesKeyword, set}; }
 
 // Row 0 is "no such property". Columns: id, value test, import group,
-// records, export group, route and its parts; left out, a column is none
-// (the route: Single).
+// records, export group, route and its parts, declaration class; left out,
+// a column is none (the route: Single, the class: Plain).
 inline constexpr PropertyRow rows[] = {
     {P::None, nothing, G::None, R::None, E::None, Route::Unknown},
     {P::BackgroundAttachment, keywords({V::Fixed, V::Scroll})},
-    {P::BackgroundColor, colour, G::Character, R::None, E::Character},
+    {P::BackgroundColor, colour, G::Character, R::None, E::Character, Route::Single, {}, DeclarationClass::Color},
     {P::BackgroundImage, nothing},
     {P::BackgroundPosition, nothing},
     {P::BackgroundRepeat, nothing},
@@ -149,13 +155,13 @@ inline constexpr PropertyRow rows[] = {
     {P::CaptionSide, keywords({V::Top, V::Bottom})},
     {P::Clear, keywords({V::NoneKeyword, V::Left, V::Right, V::Both})},
     {P::Clip, nothing},
-    {P::Color, colour, G::Character, R::None, E::Character},
+    {P::Color, colour, G::Character, R::None, E::Character, Route::Single, {}, DeclarationClass::Color},
     {P::Content, nothing},
     {P::CounterIncrement, nothing},
     {P::CounterReset, nothing},
     {P::Cursor, nothing},
     {P::Direction, keywords({V::Ltr, V::Rtl})},
-    {P::Display, keywords(displays), G::Display, R::Display},
+    {P::Display, keywords(displays), G::Display, R::Display, E::None, Route::Single, {}, DeclarationClass::Display},
     {P::EmptyCells, keywords({V::Show, V::Hide})},
     {P::Float, keywords({V::NoneKeyword, V::Left, V::Right}), G::Box, R::Value},
     {P::FontFamily, {TakesAnything}, G::Character, R::None, E::Character, Route::FontFamily},
