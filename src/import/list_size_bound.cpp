@@ -49,15 +49,15 @@ constexpr bool dependsOnValue(Records records)
     return records == Records::AbsoluteMeasure || records == Records::RelativeMeasure || records == Records::Display;
 }
 
-constexpr int countRows(Records wanted, bool measure)
+constexpr int rowsThatGive(bool (*gives)(Records))
 {
     int count = 0;
     for (const PropertyRow &row : property_rows::rows)
-        count += measure ? givesMeasure(row.records) : row.records == wanted;
+        count += gives(row.records);
     return count;
 }
-constexpr int measureCount = countRows(Records::None, true);
-constexpr int valueCount = countRows(Records::Value, false);
+constexpr int measureCount = rowsThatGive(givesMeasure);
+constexpr int valueCount = rowsThatGive([](Records records) { return records == Records::Value; });
 constexpr RecordBits tableDisplayBit = RecordBits{1} << (measureCount + valueCount);
 constexpr RecordBits plainDisplayBit = tableDisplayBit << 1;
 // Not a record: marks the properties whose bit depends on the value (see
