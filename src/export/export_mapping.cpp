@@ -7,6 +7,7 @@
 
 #include "filter/filter_error.h"
 #include "model/model_factory.h"
+#include "model/property_rows.h"
 
 namespace orvo {
 namespace {
@@ -59,128 +60,261 @@ ValueText sideValues(unsigned sides, std::string_view full, std::string_view uni
     return text;
 }
 
-void mapParagraphGroup(const OrvoStyleRecordHeader &r, std::int16_t ownFirstLineIndent, bool isBodyStyle,
-                       int screenDpi, DeclarationSink &out) {
+// What the writers read: the record (as reduced against its base) and how
+// it is written.
+struct ExportStyle {
+    const OrvoStyleRecordHeader &record;
+    std::int16_t ownFirstLineIndent; // the record's firstLineIndent before the reduction
+    bool isBodyStyle;
+    int screenDpi;
+};
+
+// The writers of the paragraph group, each for one property of its rows.
+
+void writeTextAlign(const ExportStyle &style, DeclarationSink &out) {
     static constexpr std::string_view alignments[] = {"left", "right", "center", "justify"};
-    const unsigned flags = r.paragraphFlags;
+    const unsigned flags = style.record.paragraphFlags;
     out.declare(PropertyId::TextAlign, alignments[(flags & ORVO_PARA_ALIGN_MASK) >> ORVO_PARA_ALIGN_SHIFT]);
+}
 
-    if (flags & ORVO_PARA_KEEP_TOGETHER)
+void writePageBreakInside(const ExportStyle &style, DeclarationSink &out) {
+    if (style.record.paragraphFlags & ORVO_PARA_KEEP_TOGETHER)
         out.declare(PropertyId::PageBreakInside, "avoid");
-    if (flags & ORVO_PARA_KEEP_WITH_NEXT)
-        out.declare(PropertyId::PageBreakAfter, "avoid");
-    if (flags & ORVO_PARA_BREAK_BEFORE)
-        out.declare(PropertyId::PageBreakBefore, "always");
+}
 
+void writePageBreakAfter(const ExportStyle &style, DeclarationSink &out) {
+    if (style.record.paragraphFlags & ORVO_PARA_KEEP_WITH_NEXT)
+        out.declare(PropertyId::PageBreakAfter, "avoid");
+}
+
+void writePageBreakBefore(const ExportStyle &style, DeclarationSink &out) {
+    if (style.record.paragraphFlags & ORVO_PARA_BREAK_BEFORE)
+        out.declare(PropertyId::PageBreakBefore, "always");
+}
+
+// Widows and orphans together, the pair for each line count whose bit is set.
+void writeWidowsAndOrphans(const ExportStyle &style, DeclarationSink &out) {
     static constexpr struct {
         unsigned bit;
         std::string_view lines;
     } widowControls[] = {{ORVO_PARA_WIDOWS_2, "2"}, {ORVO_PARA_WIDOWS_3, "3"}, {ORVO_PARA_WIDOWS_4, "4"}};
     for (const auto &control : widowControls) {
-        if (flags & control.bit) {
+        if (style.record.paragraphFlags & control.bit) {
             out.declare(PropertyId::Widows, control.lines);
             out.declare(PropertyId::Orphans, control.lines);
         }
     }
+}
 
-    if (!isBodyStyle) {
-        ValueText margin; // top right bottom left
-        for (std::int16_t twips : {r.spaceBefore, r.rightIndent, r.spaceAfter, r.leftIndent}) {
-            if (!margin.empty())
-                margin.append(' ');
-            appendTwipsAsPoints(margin, twips);
-            margin.append("pt");
-        }
-        out.declare(PropertyId::Margin, margin.view());
-        out.declare(PropertyId::TextIndent, pointsValue(r.firstLineIndent).view());
+void writeMargin(const ExportStyle &style, DeclarationSink &out) {
+    if (style.isBodyStyle)
+        return;
+    const OrvoStyleRecordHeader &r = style.record;
+    ValueText margin; // top right bottom left
+    for (std::int16_t twips : {r.spaceBefore, r.rightIndent, r.spaceAfter, r.leftIndent}) {
+        if (!margin.empty())
+            margin.append(' ');
+        appendTwipsAsPoints(margin, twips);
+        margin.append("pt");
     }
+    out.declare(PropertyId::Margin, margin.view());
+}
 
-    if (r.lineSpacing != 0) {
-        ValueText value;
-        if (r.lineSpacing & ORVO_LINE_SPACING_EXACT) {
-            appendTwipsAsPoints(value, r.lineSpacing & ~ORVO_LINE_SPACING_EXACT);
-            value.append("pt");
-        } else {
-            appendInteger(value, r.lineSpacing);
-            value.append('%');
-        }
-        out.declare(PropertyId::LineHeight, value.view());
+void writeTextIndent(const ExportStyle &style, DeclarationSink &out) {
+    if (!style.isBodyStyle)
+        out.declare(PropertyId::TextIndent, pointsValue(style.record.firstLineIndent).view());
+}
+
+void writeLineHeight(const ExportStyle &style, DeclarationSink &out) {
+    const std::uint16_t spacing = style.record.lineSpacing;
+    if (spacing == 0)
+        return;
+    ValueText value;
+    if (spacing & ORVO_LINE_SPACING_EXACT) {
+        appendTwipsAsPoints(value, spacing & ~ORVO_LINE_SPACING_EXACT);
+        value.append("pt");
+    } else {
+        appendInteger(value, spacing);
+        value.append('%');
     }
+    out.declare(PropertyId::LineHeight, value.view());
+}
 
-    const unsigned sides = r.borderFlags & ORVO_BORDER_SIDES;
-    if (sides != 0) {
+// The bordered sides, which the four border writers need; none: no border.
+unsigned borderSides(const ExportStyle &style) { return style.record.borderFlags & ORVO_BORDER_SIDES; }
+
+void writeBorderColor(const ExportStyle &style, DeclarationSink &out) {
+    if (borderSides(style) != 0)
         out.declare(PropertyId::BorderColor, "black");
-        out.declare(PropertyId::BorderStyle, (r.borderFlags & ORVO_BORDER_DOUBLE) ? "double" : "solid");
-        ValueText width;
-        appendPixels(width, r.borderWidth, screenDpi);
-        ValueText distance;
-        appendTwipsAsPoints(distance, r.borderDistance);
-        out.declare(PropertyId::BorderWidth, sideValues(sides, width.view(), "px").view());
-        out.declare(PropertyId::Padding, sideValues(sides, distance.view(), "pt").view());
-    }
+}
 
-    if (r.listType != ORVO_LIST_NONE) {
-        std::string_view type;
-        switch (r.listType) {
-        case ORVO_LIST_DECIMAL: type = "decimal"; break;
-        case ORVO_LIST_LOWER_ALPHA: type = "lower-alpha"; break;
-        case ORVO_LIST_UPPER_ALPHA: type = "upper-alpha"; break;
-        case ORVO_LIST_UPPER_ROMAN: type = "upper-roman"; break;
-        case ORVO_LIST_LOWER_ROMAN: type = "lower-roman"; break;
-        default: // bullets, and any type the host did not define
-            type = r.bulletChar == ORVO_BULLET_CIRCLE   ? "circle"
-                   : r.bulletChar == ORVO_BULLET_SQUARE ? "square"
-                                                        : "disc";
-        }
-        out.declare(PropertyId::ListStyleType, type);
-        out.declare(PropertyId::ListStylePosition, ownFirstLineIndent < 0 ? "outside" : "inside");
+void writeBorderStyle(const ExportStyle &style, DeclarationSink &out) {
+    if (borderSides(style) != 0)
+        out.declare(PropertyId::BorderStyle, (style.record.borderFlags & ORVO_BORDER_DOUBLE) ? "double" : "solid");
+}
+
+void writeBorderWidth(const ExportStyle &style, DeclarationSink &out) {
+    if (const unsigned sides = borderSides(style); sides != 0) {
+        ValueText width;
+        appendPixels(width, style.record.borderWidth, style.screenDpi);
+        out.declare(PropertyId::BorderWidth, sideValues(sides, width.view(), "px").view());
     }
 }
 
-void mapCharacterGroup(const OrvoStyleRecordHeader &r, DeclarationSink &out) {
-    const bool paragraph = r.styleKind == ORVO_KIND_PARAGRAPH;
-    // A paragraph style states every character attribute; a character style
-    // only those whose valid bit is set.
-    auto applies = [&](std::uint32_t bit) { return paragraph || (r.charValidFlags & bit) != 0; };
+void writePadding(const ExportStyle &style, DeclarationSink &out) {
+    if (const unsigned sides = borderSides(style); sides != 0) {
+        ValueText distance;
+        appendTwipsAsPoints(distance, style.record.borderDistance);
+        out.declare(PropertyId::Padding, sideValues(sides, distance.view(), "pt").view());
+    }
+}
 
-    if (applies(ORVO_CHAR_FONT_NAME)) {
+void writeListStyleType(const ExportStyle &style, DeclarationSink &out) {
+    const OrvoStyleRecordHeader &r = style.record;
+    if (r.listType == ORVO_LIST_NONE)
+        return;
+    std::string_view type;
+    switch (r.listType) {
+    case ORVO_LIST_DECIMAL: type = "decimal"; break;
+    case ORVO_LIST_LOWER_ALPHA: type = "lower-alpha"; break;
+    case ORVO_LIST_UPPER_ALPHA: type = "upper-alpha"; break;
+    case ORVO_LIST_UPPER_ROMAN: type = "upper-roman"; break;
+    case ORVO_LIST_LOWER_ROMAN: type = "lower-roman"; break;
+    default: // bullets, and any type the host did not define
+        type = r.bulletChar == ORVO_BULLET_CIRCLE   ? "circle"
+               : r.bulletChar == ORVO_BULLET_SQUARE ? "square"
+                                                    : "disc";
+    }
+    out.declare(PropertyId::ListStyleType, type);
+}
+
+void writeListStylePosition(const ExportStyle &style, DeclarationSink &out) {
+    if (style.record.listType != ORVO_LIST_NONE)
+        out.declare(PropertyId::ListStylePosition, style.ownFirstLineIndent < 0 ? "outside" : "inside");
+}
+
+// The writers of the character group. A paragraph style states every
+// character attribute; a character style only those whose valid bit is set.
+bool applies(const OrvoStyleRecordHeader &r, std::uint32_t bit) {
+    return r.styleKind == ORVO_KIND_PARAGRAPH || (r.charValidFlags & bit) != 0;
+}
+
+void writeFontFamily(const ExportStyle &style, DeclarationSink &out) {
+    const OrvoStyleRecordHeader &r = style.record;
+    if (applies(r, ORVO_CHAR_FONT_NAME)) {
         const std::string_view name(r.fontName, strnlen(r.fontName, sizeof r.fontName));
         if (!name.empty())
             out.declare(PropertyId::FontFamily, name);
     }
-    if (applies(ORVO_CHAR_FONT_SIZE) && r.fontSize != 0)
-        out.declare(PropertyId::FontSize, pointsValue(-std::int32_t{r.fontSize}) /* stored negative */.view());
-    if (applies(ORVO_CHAR_FONT_WEIGHT) && r.fontWeight != 0)
-        out.declare(PropertyId::FontWeight, r.fontWeight == 700 ? "bold" : "normal");
-    if (applies(ORVO_CHAR_ITALIC))
-        out.declare(PropertyId::FontStyle, r.italic ? "italic" : "normal");
+}
 
+void writeFontSize(const ExportStyle &style, DeclarationSink &out) {
+    const OrvoStyleRecordHeader &r = style.record;
+    if (applies(r, ORVO_CHAR_FONT_SIZE) && r.fontSize != 0)
+        out.declare(PropertyId::FontSize, pointsValue(-std::int32_t{r.fontSize}) /* stored negative */.view());
+}
+
+void writeFontWeight(const ExportStyle &style, DeclarationSink &out) {
+    const OrvoStyleRecordHeader &r = style.record;
+    if (applies(r, ORVO_CHAR_FONT_WEIGHT) && r.fontWeight != 0)
+        out.declare(PropertyId::FontWeight, r.fontWeight == 700 ? "bold" : "normal");
+}
+
+void writeFontStyle(const ExportStyle &style, DeclarationSink &out) {
+    const OrvoStyleRecordHeader &r = style.record;
+    if (applies(r, ORVO_CHAR_ITALIC))
+        out.declare(PropertyId::FontStyle, r.italic ? "italic" : "normal");
+}
+
+void writeTextDecoration(const ExportStyle &style, DeclarationSink &out) {
+    const OrvoStyleRecordHeader &r = style.record;
     std::string_view decoration;
-    const bool underline = applies(ORVO_CHAR_UNDERLINE) && r.underline;
-    const bool strikeout = applies(ORVO_CHAR_STRIKEOUT) && r.strikeout;
+    const bool underline = applies(r, ORVO_CHAR_UNDERLINE) && r.underline;
+    const bool strikeout = applies(r, ORVO_CHAR_STRIKEOUT) && r.strikeout;
     if (underline && strikeout)
         decoration = "underline line-through";
     else if (underline)
         decoration = "underline "; // the trailing space is written
     else if (strikeout)
         decoration = "line-through";
-    else if (!paragraph && (r.charValidFlags & (ORVO_CHAR_UNDERLINE | ORVO_CHAR_STRIKEOUT)))
+    else if (r.styleKind != ORVO_KIND_PARAGRAPH && (r.charValidFlags & (ORVO_CHAR_UNDERLINE | ORVO_CHAR_STRIKEOUT)))
         decoration = "none";
     if (!decoration.empty())
         out.declare(PropertyId::TextDecoration, decoration);
+}
 
-    if (applies(ORVO_CHAR_TEXT_COLOR) && r.textColor != ORVO_TEXT_COLOR_UNSET) {
+void writeColor(const ExportStyle &style, DeclarationSink &out) {
+    const OrvoStyleRecordHeader &r = style.record;
+    if (applies(r, ORVO_CHAR_TEXT_COLOR) && r.textColor != ORVO_TEXT_COLOR_UNSET) {
         ValueText colour;
         appendColour(colour, r.textColor);
         out.declare(PropertyId::Color, colour.view());
     }
-    if (applies(ORVO_CHAR_BACK_COLOR) && r.backColor != ORVO_BACK_COLOR_UNSET_REDUCED &&
+}
+
+void writeBackgroundColor(const ExportStyle &style, DeclarationSink &out) {
+    const OrvoStyleRecordHeader &r = style.record;
+    if (applies(r, ORVO_CHAR_BACK_COLOR) && r.backColor != ORVO_BACK_COLOR_UNSET_REDUCED &&
         r.backColor != ORVO_BACK_COLOR_UNSET) {
         ValueText colour;
         appendColour(colour, r.backColor);
         out.declare(PropertyId::BackgroundColor, colour.view());
     }
 }
+
+// The writer of each property that the export writes, in writing order.
+// Whether a writer runs for a record is its property row's export group:
+// the paragraph group for paragraph styles only, the character group for
+// every style.
+struct PropertyWriter {
+    PropertyId property;
+    void (*write)(const ExportStyle &, DeclarationSink &);
+    PropertyId alsoWritten = PropertyId::None; // a second property the writer declares
+};
+constexpr PropertyWriter writers[] = {
+    {PropertyId::TextAlign, writeTextAlign},
+    {PropertyId::PageBreakInside, writePageBreakInside},
+    {PropertyId::PageBreakAfter, writePageBreakAfter},
+    {PropertyId::PageBreakBefore, writePageBreakBefore},
+    {PropertyId::Widows, writeWidowsAndOrphans, PropertyId::Orphans},
+    {PropertyId::Margin, writeMargin},
+    {PropertyId::TextIndent, writeTextIndent},
+    {PropertyId::LineHeight, writeLineHeight},
+    {PropertyId::BorderColor, writeBorderColor},
+    {PropertyId::BorderStyle, writeBorderStyle},
+    {PropertyId::BorderWidth, writeBorderWidth},
+    {PropertyId::Padding, writePadding},
+    {PropertyId::ListStyleType, writeListStyleType},
+    {PropertyId::ListStylePosition, writeListStylePosition},
+    {PropertyId::FontFamily, writeFontFamily},
+    {PropertyId::FontSize, writeFontSize},
+    {PropertyId::FontWeight, writeFontWeight},
+    {PropertyId::FontStyle, writeFontStyle},
+    {PropertyId::TextDecoration, writeTextDecoration},
+    {PropertyId::Color, writeColor},
+    {PropertyId::BackgroundColor, writeBackgroundColor},
+};
+
+// Every property whose row names an export group has exactly one writer
+// (or is declared by one) of that group, and no other property has one.
+constexpr bool writersMatchTheRows() {
+    for (const PropertyRow &row : property_rows::rows) {
+        if (row.id == PropertyId::None)
+            continue;
+        int writing = 0;
+        for (const PropertyWriter &writer : writers) {
+            if (writer.property == row.id || writer.alsoWritten == row.id) {
+                ++writing;
+                if (propertyRow(writer.property).exported != row.exported)
+                    return false;
+            }
+        }
+        if (writing != (row.exported != ExportGroup::None ? 1 : 0))
+            return false;
+    }
+    return true;
+}
+static_assert(writersMatchTheRows(), "an exported property without one writer of its group");
 
 // Makes each declaration as a model object, in the order given.
 class DeclarationListSink final : public DeclarationSink {
@@ -209,9 +343,11 @@ void ValueText::tooLong() {
 
 void mapStyleDeclarations(const OrvoStyleRecordHeader &record, std::int16_t ownFirstLineIndent, bool isBodyStyle,
                           int screenDpi, DeclarationSink &out) {
-    if (record.styleKind == ORVO_KIND_PARAGRAPH)
-        mapParagraphGroup(record, ownFirstLineIndent, isBodyStyle, screenDpi, out);
-    mapCharacterGroup(record, out);
+    const ExportStyle style{record, ownFirstLineIndent, isBodyStyle, screenDpi};
+    const bool paragraph = record.styleKind == ORVO_KIND_PARAGRAPH;
+    for (const PropertyWriter &writer : writers)
+        if (paragraph || propertyRow(writer.property).exported == ExportGroup::Character)
+            writer.write(style, out);
 }
 
 void mapStyleDeclarations(const OrvoStyleRecordHeader &record, bool isBodyStyle, int screenDpi,

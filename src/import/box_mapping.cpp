@@ -5,6 +5,7 @@
 #include "import/character_mapping.h"
 #include "import/lengths.h"
 #include "import/paragraph_mapping.h"
+#include "model/property_rows.h"
 
 namespace orvo {
 namespace {
@@ -38,11 +39,7 @@ void appendWidthLike(MappingContext &context, PropertyId property, std::uint32_t
 // Every property the box records read. Without one of them a style that is
 // not table-like gets no box record and no header field from them, and most
 // styles set none: one test of the set spares the dozen lookups.
-constexpr PropertySet boxProperties{
-    PropertyId::MarginLeft, PropertyId::MarginTop, PropertyId::MarginRight, PropertyId::MarginBottom,
-    PropertyId::Width,      PropertyId::Height,    PropertyId::Position,    PropertyId::Top,
-    PropertyId::Right,      PropertyId::Bottom,    PropertyId::Left,        PropertyId::Float,
-};
+constexpr PropertySet boxProperties = propertiesMappedBy(ImportGroup::Box);
 
 constexpr PropertySet marginProperties{PropertyId::MarginLeft, PropertyId::MarginTop, PropertyId::MarginRight,
                                        PropertyId::MarginBottom};

@@ -5,6 +5,7 @@
 
 #include "import/ansi_text.h"
 #include "import/lengths.h"
+#include "model/property_rows.h"
 #include "tables/colours.h"
 #include "tables/font_tables.h"
 
@@ -109,10 +110,7 @@ void mapTextDecoration(MappingContext &context)
 
 // Every property the character formatting reads; each needs a value that is
 // not empty to reach the record, and most styles set none of them.
-constexpr PropertySet characterProperties{
-    PropertyId::FontFamily,     PropertyId::FontSize, PropertyId::FontWeight,      PropertyId::FontStyle,
-    PropertyId::TextDecoration, PropertyId::Color,    PropertyId::BackgroundColor,
-};
+constexpr PropertySet characterProperties = propertiesMappedBy(ImportGroup::Character);
 
 } // namespace
 

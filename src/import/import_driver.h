@@ -5,6 +5,7 @@
 #include <orvocss/records.h>
 
 #include "filter/io/record_staging_buffer.h"
+#include "model/property_rows.h"
 #include "model/stylesheet.h"
 
 namespace orvo {
@@ -20,14 +21,8 @@ bool nameFitsRecord(std::string_view text);
 
 // The properties whose presence, without a display keyword, makes a style a
 // table cell.
-inline constexpr PropertySet tableCellProperties{
-    PropertyId::BorderTopColor,    PropertyId::BorderTopStyle,    PropertyId::BorderTopWidth,
-    PropertyId::BorderRightColor,  PropertyId::BorderRightStyle,  PropertyId::BorderRightWidth,
-    PropertyId::BorderBottomColor, PropertyId::BorderBottomStyle, PropertyId::BorderBottomWidth,
-    PropertyId::BorderLeftColor,   PropertyId::BorderLeftStyle,   PropertyId::BorderLeftWidth,
-    PropertyId::PaddingTop,        PropertyId::PaddingRight,      PropertyId::PaddingBottom,
-    PropertyId::PaddingLeft,       PropertyId::VerticalAlign,
-};
+inline constexpr PropertySet tableCellProperties =
+    propertiesWhere([](const PropertyRow &row) { return row.records == Records::TableCell; });
 
 // What a "display" keyword gives a style: its Display record's code (0: the
 // text is no display keyword, so it gives no Display record), whether the

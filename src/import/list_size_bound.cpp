@@ -12,17 +12,19 @@
 #include "import/import_driver.h"
 #include "import/lengths.h"
 #include "model/keywords.h"
+#include "model/property_rows.h"
 
 namespace orvo {
 namespace {
 
 // The most that one declaration of each property adds to a record of any
-// name it applies to. Every attribute record stems from a declaration of its
-// name: a margin side, a width-like length, a keyword. A Display record (52
-// bytes with its table-cell extension) and the MarginAll record of a
-// table-like style stem from "display" or from one of the properties that
-// make a style a table cell; these are counted once per name. A "display"
-// that can only give a plain Display record counts its 20 bytes instead.
+// name it applies to, as the records column of its row says. Every
+// attribute record stems from a declaration of its name: a margin side, a
+// width-like length, a keyword. A Display record (52 bytes with its
+// table-cell extension) and the MarginAll record of a table-like style stem
+// from "display" or from one of the properties that make a style a table
+// cell; these are counted once per name. A "display" that can only give a
+// plain Display record counts its 20 bytes instead.
 constexpr std::uint32_t measureBytes = ORVO_MEASURE_SIZE;
 constexpr std::uint32_t valueBytes = ORVO_ATTR_SIZE;
 constexpr std::uint32_t tableDisplayBytes = ORVO_TABLE_DISPLAY_SIZE + ORVO_MEASURE_SIZE;
@@ -37,15 +39,25 @@ constexpr std::uint32_t plainDisplayBytes = ORVO_ATTR_SIZE;
 // gathers, a property declared in several of them counted once.
 using RecordBits = std::uint32_t;
 
-constexpr PropertyId measureProperties[] = {
-    PropertyId::MarginLeft, PropertyId::MarginTop, PropertyId::MarginRight, PropertyId::MarginBottom,
-    PropertyId::Width,      PropertyId::Height,    PropertyId::Top,         PropertyId::Right,
-    PropertyId::Bottom,     PropertyId::Left,      PropertyId::TextIndent,  PropertyId::FontSize};
-constexpr PropertyId valueProperties[] = {PropertyId::Position, PropertyId::Float, PropertyId::WhiteSpace,
-                                          PropertyId::PageBreakBefore, PropertyId::PageBreakAfter};
+constexpr bool givesMeasure(Records records)
+{
+    return records == Records::Measure || records == Records::AbsoluteMeasure || records == Records::RelativeMeasure;
+}
+// Whether the record a declaration gives depends on its value (see bitsOfValue).
+constexpr bool dependsOnValue(Records records)
+{
+    return records == Records::AbsoluteMeasure || records == Records::RelativeMeasure || records == Records::Display;
+}
 
-constexpr int measureCount = static_cast<int>(std::size(measureProperties));
-constexpr int valueCount = static_cast<int>(std::size(valueProperties));
+constexpr int rowsThatGive(bool (*gives)(Records))
+{
+    int count = 0;
+    for (const PropertyRow &row : property_rows::rows)
+        count += gives(row.records);
+    return count;
+}
+constexpr int measureCount = rowsThatGive(givesMeasure);
+constexpr int valueCount = rowsThatGive([](Records records) { return records == Records::Value; });
 constexpr RecordBits tableDisplayBit = RecordBits{1} << (measureCount + valueCount);
 constexpr RecordBits plainDisplayBit = tableDisplayBit << 1;
 // Not a record: marks the properties whose bit depends on the value (see
@@ -53,25 +65,29 @@ constexpr RecordBits plainDisplayBit = tableDisplayBit << 1;
 constexpr RecordBits askValueBit = RecordBits{1} << 31;
 static_assert(measureCount + valueCount + 2 < 31);
 
-constexpr RecordBits measureBit(PropertyId id)
-{
-    for (int n = 0; n < measureCount; ++n)
-        if (measureProperties[n] == id)
-            return RecordBits{1} << n;
-    return 0;
-}
-
-// The bit of each property id, none for a property that gives no record.
-constexpr std::array<RecordBits, propertyCount + 1> recordBitOf = [] {
+// Each property's own bit, in id order: measure bits from bit 0, value bits
+// after them; none for a property that gives no record of its own.
+constexpr std::array<RecordBits, propertyCount + 1> ownBitOf = [] {
     std::array<RecordBits, propertyCount + 1> bits{};
-    for (int n = 0; n < measureCount; ++n)
-        bits[static_cast<int>(measureProperties[n])] = RecordBits{1} << n;
-    for (int n = 0; n < valueCount; ++n)
-        bits[static_cast<int>(valueProperties[n])] = RecordBits{1} << (measureCount + n);
-    tableCellProperties.forEach([&](PropertyId id) { bits[static_cast<int>(id)] = tableDisplayBit; });
-    for (const PropertyId id : {PropertyId::Display, PropertyId::MarginLeft, PropertyId::MarginTop,
-                                PropertyId::MarginRight, PropertyId::MarginBottom, PropertyId::FontSize})
-        bits[static_cast<int>(id)] = askValueBit;
+    int measures = 0, values = 0;
+    for (const PropertyRow &row : property_rows::rows) {
+        if (givesMeasure(row.records))
+            bits[static_cast<int>(row.id)] = RecordBits{1} << measures++;
+        else if (row.records == Records::Value)
+            bits[static_cast<int>(row.id)] = RecordBits{1} << (measureCount + values++);
+        else if (row.records == Records::TableCell)
+            bits[static_cast<int>(row.id)] = tableDisplayBit;
+    }
+    return bits;
+}();
+
+// The bits of what a declaration of each property declares, or askValueBit
+// where that depends on the value.
+constexpr std::array<RecordBits, propertyCount + 1> recordBitOf = [] {
+    std::array<RecordBits, propertyCount + 1> bits = ownBitOf;
+    for (const PropertyRow &row : property_rows::rows)
+        if (dependsOnValue(row.records))
+            bits[static_cast<int>(row.id)] = askValueBit;
     return bits;
 }();
 
@@ -80,8 +96,8 @@ constexpr std::array<RecordBits, propertyCount + 1> recordBitOf = [] {
 // what the mapping makes of the value, never smaller.
 RecordBits bitsOfValue(PropertyId property, std::string_view value)
 {
-    switch (property) {
-    case PropertyId::Display:
+    switch (propertyRow(property).records) {
+    case Records::Display:
         // As the import chooses the Display record. A text that is no
         // keyword gives none: only the table-cell properties (with their
         // own bit) can then make the style a cell.
@@ -89,16 +105,16 @@ RecordBits bitsOfValue(PropertyId property, std::string_view value)
             display.code != 0)
             return display.tableLike ? tableDisplayBit : plainDisplayBit;
         return 0;
-    case PropertyId::FontSize: {
+    case Records::RelativeMeasure: {
         // Only a size in em or percent gives a record (an absolute one goes
         // into the header).
         const LengthUnit unit = unitAtEnd(value);
-        return unit == LengthUnit::Em || unit == LengthUnit::Percent ? measureBit(property) : 0;
+        return unit == LengthUnit::Em || unit == LengthUnit::Percent ? ownBitOf[static_cast<int>(property)] : 0;
     }
     default:
         // A margin side: its own record only for an absolute length (a
         // table-like style's MarginAll record is counted with its display).
-        return isAbsolute(unitAtEnd(value)) ? measureBit(property) : 0;
+        return isAbsolute(unitAtEnd(value)) ? ownBitOf[static_cast<int>(property)] : 0;
     }
 }
 
@@ -123,12 +139,11 @@ RecordBits declaredBy(Rule::Declarations declarations)
 }
 
 // What the declared properties can add to a record, one record at most
-// each: the measure bits six at a time, then the value bits with the two
+// each: the measure bits in two halves, then the value bits with the two
 // display bits, looked up rather than counted (no popcount instruction is
 // assumed). With both display bits, only the table-like records count:
 // they are the larger.
-constexpr int measureHalf = measureCount / 2;
-static_assert(measureCount == 2 * measureHalf);
+constexpr int measureHalf = (measureCount + 1) / 2;
 constexpr std::array<std::uint16_t, 1 << measureHalf> measureBytesOf = [] {
     std::array<std::uint16_t, 1 << measureHalf> bytes{};
     for (std::size_t bits = 0; bits < bytes.size(); ++bits)
@@ -146,12 +161,13 @@ constexpr std::array<std::uint16_t, 1 << (valueCount + 2)> valueBytesOf = [] {
                                                                            : 0));
     return bytes;
 }();
-constexpr RecordBits halfMask = (RecordBits{1} << measureHalf) - 1;
+constexpr RecordBits lowerHalfMask = (RecordBits{1} << measureHalf) - 1;
+constexpr RecordBits upperHalfMask = (RecordBits{1} << (measureCount - measureHalf)) - 1;
 
 std::uint64_t attributeBound(RecordBits declared)
 {
-    return std::uint64_t{measureBytesOf[declared & halfMask]} + measureBytesOf[(declared >> measureHalf) & halfMask] +
-           valueBytesOf[declared >> measureCount];
+    return std::uint64_t{measureBytesOf[declared & lowerHalfMask]} +
+           measureBytesOf[(declared >> measureHalf) & upperHalfMask] + valueBytesOf[declared >> measureCount];
 }
 
 } // namespace

@@ -15,21 +15,6 @@
 namespace orvo {
 namespace {
 
-enum class DeclarationClass { Plain, Color, Display };
-
-DeclarationClass classOf(PropertyId id)
-{
-    switch (id) {
-    case PropertyId::BackgroundColor:
-    case PropertyId::Color:
-        return DeclarationClass::Color;
-    case PropertyId::Display:
-        return DeclarationClass::Display;
-    default:
-        return DeclarationClass::Plain;
-    }
-}
-
 template <class T, class... Args> T *constructAt(void *memory, Args &&...args)
 {
     return std::construct_at(static_cast<T *>(memory), std::forward<Args>(args)...);
@@ -45,7 +30,7 @@ void *allocateIn(ModelArena &arena, std::size_t bytes, std::size_t alignment) { 
 // On the heap, with its own copy of the text.
 Owned<Declaration> makeOnHeap(PropertyId id, std::string_view text)
 {
-    switch (classOf(id)) {
+    switch (propertyRow(id).declarationClass) {
     case DeclarationClass::Color:
         return std::make_unique<ColorDecl>(id, text);
     case DeclarationClass::Display:

@@ -12,6 +12,7 @@
 #include "model/keywords.h"
 #include "model/model_list.h"
 #include "model/model_memory.h"
+#include "model/property_rows.h"
 #include "model/rule.h"
 #include "model/selectors.h"
 
@@ -37,7 +38,8 @@ public:
     // arena is null.
     //
     // Strips one pair of surrounding quotes (either kind, need not match) and
-    // picks ColorDecl for background-color and color, DisplayDecl for display.
+    // picks the class that the property's row names (ColorDecl for
+    // background-color and color, DisplayDecl for display).
     // A view with a null data pointer is a missing text and gives null.
     Owned<Declaration> makeDeclaration(PropertyId id, std::string_view text,
                                        std::pmr::memory_resource *arena = nullptr) const;
@@ -128,15 +130,15 @@ private:
         // One layout for the three classes.
         static_assert(sizeof(ColorDecl) == sizeof(Declaration) && sizeof(DisplayDecl) == sizeof(Declaration));
         static_assert(alignof(ColorDecl) == alignof(Declaration) && alignof(DisplayDecl) == alignof(Declaration));
-        switch (id) {
-        case PropertyId::BackgroundColor:
-        case PropertyId::Color:
+        switch (propertyRow(id).declarationClass) {
+        case DeclarationClass::Color:
             return std::construct_at(static_cast<ColorDecl *>(memory), id, text, ArenaText());
-        case PropertyId::Display:
+        case DeclarationClass::Display:
             return std::construct_at(static_cast<DisplayDecl *>(memory), id, text, ArenaText());
-        default:
-            return std::construct_at(static_cast<Declaration *>(memory), id, text, ArenaText());
+        case DeclarationClass::Plain:
+            break;
         }
+        return std::construct_at(static_cast<Declaration *>(memory), id, text, ArenaText());
     }
     // A class or id selector (T) holding its whole text, split at separator, in arena.
     template <class T>

@@ -9,24 +9,24 @@
 
 namespace orvo {
 
-// A set of properties, one bit per id.
-class PropertySet {
+// A set of ids (properties or value keywords), one bit per id up to count.
+template <class Id, int count> class IdSet {
 public:
-    constexpr PropertySet() = default;
-    constexpr PropertySet(std::initializer_list<PropertyId> ids)
+    constexpr IdSet() = default;
+    constexpr IdSet(std::initializer_list<Id> ids)
     {
-        for (PropertyId id : ids)
+        for (Id id : ids)
             assign(id, true);
     }
-    // id must be at most propertyCount.
-    constexpr void assign(PropertyId id, bool in)
+    // id must be at most count.
+    constexpr void assign(Id id, bool in)
     {
         const auto n = static_cast<unsigned>(id);
         const std::uint64_t bit = std::uint64_t{1} << (n % 64);
         words_[n / 64] = in ? words_[n / 64] | bit : words_[n / 64] & ~bit;
     }
-    // id must be at most propertyCount.
-    constexpr bool contains(PropertyId id) const
+    // id must be at most count.
+    constexpr bool contains(Id id) const
     {
         const auto n = static_cast<unsigned>(id);
         return ((words_[n / 64] >> (n % 64)) & 1) != 0;
@@ -38,14 +38,14 @@ public:
             any |= word;
         return any == 0;
     }
-    constexpr bool intersects(const PropertySet &other) const
+    constexpr bool intersects(const IdSet &other) const
     {
         for (std::size_t i = 0; i < words_.size(); ++i)
             if ((words_[i] & other.words_[i]) != 0)
                 return true;
         return false;
     }
-    constexpr PropertySet &operator|=(const PropertySet &other)
+    constexpr IdSet &operator|=(const IdSet &other)
     {
         for (std::size_t i = 0; i < words_.size(); ++i)
             words_[i] |= other.words_[i];
@@ -56,11 +56,17 @@ public:
     {
         for (std::size_t i = 0; i < words_.size(); ++i)
             for (std::uint64_t bits = words_[i]; bits != 0; bits &= bits - 1)
-                visit(static_cast<PropertyId>(64 * i + static_cast<std::size_t>(std::countr_zero(bits))));
+                visit(static_cast<Id>(64 * i + static_cast<std::size_t>(std::countr_zero(bits))));
     }
+    constexpr bool operator==(const IdSet &) const = default;
 
 private:
-    std::array<std::uint64_t, propertyCount / 64 + 1> words_{};
+    std::array<std::uint64_t, count / 64 + 1> words_{};
 };
+
+using PropertySet = IdSet<PropertyId, propertyCount>;
+// A value test's keywords. No set holds ValueId::None, so the "no keyword"
+// that a lookup gives is in none.
+using KeywordSet = IdSet<ValueId, valueCount>;
 
 } // namespace orvo

@@ -9,6 +9,7 @@
 #include "model/ascii_case.h"
 #include "model/keyword_index.h"
 #include "model/model_factory.h"
+#include "model/property_rows.h"
 #include "parser/byte_runs.h"
 #include "parser/font_properties.h"
 #include "parser/shorthands.h"
@@ -165,45 +166,33 @@ std::size_t importantStart(std::string_view text, std::size_t from, std::size_t 
     storeTested(context, id, value, isValidValue(id, value));
 }
 
-// dispatchProperty's routing, inline in the cutting loop as well.
+// dispatchProperty's routing, inline in the cutting loop as well: the
+// route of the property's row.
 [[gnu::always_inline]] inline void routeProperty(DeclarationContext &context, PropertyId id, std::string_view name,
                                                  std::string_view value) {
-    switch (id) {
-    case PropertyId::None:
+    const PropertyRow &row = propertyRow(id);
+    switch (row.route) {
+    case Route::Unknown:
         context.dropped(DropReason::UnknownProperty, name, value);
         return;
-    case PropertyId::FontFamily:
-        return addFontFamily(context, value);
-    case PropertyId::Font:
-        return expandFont(context, value);
-    case PropertyId::TextDecoration:
-        return expandTextDecoration(context, value);
-    case PropertyId::Background:
-        return expandBackground(context, value);
-    case PropertyId::Border:
-        return expandBorder(context, value);
-    case PropertyId::BorderColor:
-        return expandBoxSides(context, borderColorSides, value);
-    case PropertyId::BorderStyle:
-        return expandBoxSides(context, borderStyleSides, value);
-    case PropertyId::BorderWidth:
-        return expandBoxSides(context, borderWidthSides, value);
-    case PropertyId::BorderTop:
-        return expandBorderSide(context, BoxSide::Top, value);
-    case PropertyId::BorderRight:
-        return expandBorderSide(context, BoxSide::Right, value);
-    case PropertyId::BorderBottom:
-        return expandBorderSide(context, BoxSide::Bottom, value);
-    case PropertyId::BorderLeft:
-        return expandBorderSide(context, BoxSide::Left, value);
-    case PropertyId::ListStyle:
-        return expandListStyle(context, value);
-    case PropertyId::Margin:
-        return expandBoxSides(context, marginSides, value);
-    case PropertyId::Padding:
-        return expandBoxSides(context, paddingSides, value);
-    default:
+    case Route::Single:
         return addSingle(context, id, value);
+    case Route::FontFamily:
+        return addFontFamily(context, value);
+    case Route::Font:
+        return expandFont(context, value);
+    case Route::TextDecoration:
+        return expandTextDecoration(context, value);
+    case Route::Background:
+        return expandBackground(context, value);
+    case Route::Border:
+        return expandBorder(context, row, value);
+    case Route::BorderSide:
+        return expandBorderSide(context, row, value);
+    case Route::BoxSides:
+        return expandBoxSides(context, row.parts, value);
+    case Route::ListStyle:
+        return expandListStyle(context, value);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "model/ascii_case.h"
 #include "model/keywords.h"
+#include "model/property_rows.h"
 #include "parser/declaration_parser.h"
 #include "parser/text_classes.h"
 
@@ -71,10 +72,18 @@ std::string_view familyText(std::string_view value, std::size_t at, std::size_t 
     return value.substr(at + 1, close - at - 1);
 }
 
+// The property of the font shorthand that a keyword word is written to:
+// font-style, font-variant or font-weight, the first whose test takes it.
+PropertyId keywordProperty(ValueId keyword) {
+    for (const PropertyId id : {PropertyId::FontStyle, PropertyId::FontVariant, PropertyId::FontWeight})
+        if (propertyRow(id).test.keywords.contains(keyword))
+            return id;
+    return PropertyId::None;
+}
+
 } // namespace
 
 void expandFont(DeclarationContext &context, std::string_view value) {
-    using V = ValueId;
     WordList &words = context.words;
     words.cut(value); // quotes stay: a quoted family is found in the value below
     bool familyWritten = false;
@@ -92,20 +101,12 @@ void expandFont(DeclarationContext &context, std::string_view value) {
         const bool onlyHighBytes = word.length == 0 && writtenLength != 0;
         lowerAsciiInto(word.view(), word.text);
         const std::string_view text = word.view();
-        switch (valueIdOf(text)) {
-        case V::Italic: case V::Oblique: case V::Normal:
-            addDeclaration(context, PropertyId::FontStyle, text);
+        // A keyword goes to the first of these whose test takes it ("normal"
+        // to font-style).
+        const ValueId keyword = valueIdOf(text);
+        if (const PropertyId single = keywordProperty(keyword); single != PropertyId::None) {
+            addDeclaration(context, single, text);
             continue;
-        case V::SmallCaps:
-            addDeclaration(context, PropertyId::FontVariant, text);
-            continue;
-        case V::Bold: case V::Bolder: case V::Lighter: case V::Light:
-        case V::N100: case V::N200: case V::N300: case V::N400: case V::N500:
-        case V::N600: case V::N700: case V::N800: case V::N900:
-            addDeclaration(context, PropertyId::FontWeight, text);
-            continue;
-        default:
-            break;
         }
 
         if (!onlyHighBytes && (isDigitString(text) || isLengthValue(text))) {

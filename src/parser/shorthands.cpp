@@ -12,15 +12,6 @@ namespace orvo {
 
 using P = PropertyId;
 
-const SideProperties borderColorSides{P::BorderTopColor, P::BorderRightColor, P::BorderBottomColor,
-                                      P::BorderLeftColor};
-const SideProperties borderStyleSides{P::BorderTopStyle, P::BorderRightStyle, P::BorderBottomStyle,
-                                      P::BorderLeftStyle};
-const SideProperties borderWidthSides{P::BorderTopWidth, P::BorderRightWidth, P::BorderBottomWidth,
-                                      P::BorderLeftWidth};
-const SideProperties marginSides{P::MarginTop, P::MarginRight, P::MarginBottom, P::MarginLeft};
-const SideProperties paddingSides{P::PaddingTop, P::PaddingRight, P::PaddingBottom, P::PaddingLeft};
-
 namespace {
 
 constexpr bool isQuote(char c) { return c == '"' || c == '\''; }
@@ -141,17 +132,10 @@ void writeSides(DeclarationContext &context, const SideProperties &names, const 
 }
 
 bool isBorderStyleKeyword(std::string_view word) {
-    switch (valueIdOfAnyCase(word)) {
-    case ValueId::NoneKeyword: case ValueId::Hidden: case ValueId::Dotted: case ValueId::Dashed:
-    case ValueId::Solid: case ValueId::Double: case ValueId::Groove: case ValueId::Ridge:
-    case ValueId::Inset: case ValueId::Outset:
-        return true;
-    default:
-        return false;
-    }
+    return propertyRow(P::BorderTopStyle).test.keywords.contains(valueIdOfAnyCase(word));
 }
 
-void expandBorder(DeclarationContext &context, std::string_view value) {
+void expandBorder(DeclarationContext &context, const PropertyRow &row, std::string_view value) {
     SideValues widths, styles, colours;
     WordList &words = context.words;
     splitWords(value, words);
@@ -170,27 +154,27 @@ void expandBorder(DeclarationContext &context, std::string_view value) {
     for (const SideValues *list : {&widths, &styles, &colours})
         if (list->count > 4)
             context.dropped(DropReason::TooManyValues, "border", value);
-    writeSides(context, borderWidthSides, widths.values, widths.count);
-    writeSides(context, borderStyleSides, styles.values, styles.count);
-    writeSides(context, borderColorSides, colours.values, colours.count);
+    // The sides of the box shorthands of the widths, the styles and the colours.
+    writeSides(context, propertyRow(row.parts[0]).parts, widths.values, widths.count);
+    writeSides(context, propertyRow(row.parts[1]).parts, styles.values, styles.count);
+    writeSides(context, propertyRow(row.parts[2]).parts, colours.values, colours.count);
 }
 
-void expandBorderSide(DeclarationContext &context, BoxSide side, std::string_view value) {
-    static constexpr SideProperties borderSides{P::BorderTop, P::BorderRight, P::BorderBottom, P::BorderLeft};
-    const auto at = static_cast<std::size_t>(side);
+void expandBorderSide(DeclarationContext &context, const PropertyRow &row, std::string_view value) {
+    const PropertyId width = row.parts[0], style = row.parts[1], colour = row.parts[2];
     WordList &words = context.words;
     splitWords(value, words);
     for (Word &word : words) {
         if (isLengthValue(word.view()))
-            addDeclaration(context, borderWidthSides[at], word.view());
-        else if (std::string_view width = borderWidthText(word.view()); !width.empty())
-            addDeclaration(context, borderWidthSides[at], width);
+            addDeclaration(context, width, word.view());
+        else if (std::string_view text = borderWidthText(word.view()); !text.empty())
+            addDeclaration(context, width, text);
         else if (isBorderStyleKeyword(word.view()))
-            addDeclaration(context, borderStyleSides[at], word.view());
+            addDeclaration(context, style, word.view());
         else if (isColorValue(word.text, word.length))
-            addDeclaration(context, borderColorSides[at], word.view());
+            addDeclaration(context, colour, word.view());
         else
-            context.dropped(DropReason::ShorthandWord, borderSides[at], word.view());
+            context.dropped(DropReason::ShorthandWord, row.id, word.view());
     }
 }
 
@@ -225,27 +209,21 @@ void expandTextDecoration(DeclarationContext &context, std::string_view value) {
 }
 
 void expandListStyle(DeclarationContext &context, std::string_view value) {
-    using V = ValueId;
+    const KeywordSet &positions = propertyRow(P::ListStylePosition).test.keywords;
+    const KeywordSet &types = propertyRow(P::ListStyleType).test.keywords;
     WordList &words = context.words;
     splitWords(value, words);
     for (Word &word : words) {
         const std::string_view text = word.view();
-        switch (valueIdOf(text)) {
-        case V::Outside: case V::Inside:
+        const ValueId keyword = valueIdOf(text);
+        if (positions.contains(keyword))
             addDeclaration(context, P::ListStylePosition, text);
-            break;
-        case V::Disc: case V::Circle: case V::Square: case V::Decimal: case V::DecimalLeadingZero:
-        case V::LowerRoman: case V::UpperRoman: case V::LowerGreek: case V::LowerAlpha: case V::LowerLatin:
-        case V::UpperAlpha: case V::UpperLatin: case V::Armenian: case V::Georgian:
+        else if (types.contains(keyword) && keyword != ValueId::NoneKeyword) // "none" is no type here
             addDeclaration(context, P::ListStyleType, text);
-            break;
-        default: // "hebrew" and "none" included
-            if (text.starts_with("url("))
-                addDeclaration(context, P::ListStyleImage, text); // rejected by its value test
-            else
-                context.dropped(DropReason::ShorthandWord, "list-style", text);
-            break;
-        }
+        else if (text.starts_with("url("))
+            addDeclaration(context, P::ListStyleImage, text); // rejected by its value test
+        else
+            context.dropped(DropReason::ShorthandWord, "list-style", text);
     }
 }
 

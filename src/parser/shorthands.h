@@ -8,19 +8,14 @@
 #include <string_view>
 
 #include "model/keywords.h"
+#include "model/property_rows.h"
 #include "parser/declaration_context.h"
 
 namespace orvo {
 
-enum class BoxSide { Top, Right, Bottom, Left };
-
-// The single properties of a box shorthand, in the order top, right, bottom, left.
+// The single properties of a box shorthand, in the order top, right, bottom,
+// left: the parts of its row.
 using SideProperties = std::array<PropertyId, 4>;
-extern const SideProperties borderColorSides;
-extern const SideProperties borderStyleSides;
-extern const SideProperties borderWidthSides;
-extern const SideProperties marginSides;
-extern const SideProperties paddingSides;
 
 // Removes one pair of surrounding quotes (either kind, need not match), then
 // cuts into words as WordList::cut does.
@@ -34,11 +29,14 @@ void splitWords(std::string_view value, WordList &words);
 void writeSides(DeclarationContext &context, const SideProperties &names, const std::string_view *values,
                 std::size_t count);
 
-// The lowered word is one of the border style keywords none ... outset.
+// The word, in any case, is one of the border style keywords none ... outset.
 bool isBorderStyleKeyword(std::string_view word);
 
-void expandBorder(DeclarationContext &context, std::string_view value);
-void expandBorderSide(DeclarationContext &context, BoxSide side, std::string_view value);
+// row: that of border, whose parts are border-width, -style and -color.
+void expandBorder(DeclarationContext &context, const PropertyRow &row, std::string_view value);
+// row: that of border-top, -right, -bottom or -left, whose parts are the
+// side's width, style and colour.
+void expandBorderSide(DeclarationContext &context, const PropertyRow &row, std::string_view value);
 void expandBoxSides(DeclarationContext &context, const SideProperties &names, std::string_view value);
 void expandTextDecoration(DeclarationContext &context, std::string_view value);
 void expandListStyle(DeclarationContext &context, std::string_view value);

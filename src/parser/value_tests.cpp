@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "parser/shorthands.h"
+#include "model/property_rows.h"
 #include "parser/text_classes.h"
 #include "tables/colours.h"
 
@@ -15,10 +15,6 @@ namespace {
 // pointer is called for every byte).
 constexpr auto hexDigit = [](char c) { return isHexDigitByte(c); };
 constexpr auto digit = [](char c) { return isDigitByte(c); };
-
-template <class... Accepted> bool oneOf(ValueId keyword, Accepted... accepted) {
-    return ((keyword == accepted) || ...);
-}
 
 // The bytes of a length's number after its sign: digits and ".".
 constexpr auto numberBytes = [] {
@@ -89,109 +85,22 @@ bool isColourAnyCase(std::string_view text) {
 } // namespace
 
 bool isValidValue(PropertyId id, std::string_view value) {
-    using P = PropertyId;
-    using V = ValueId;
-
     // Every test works as if on a lowered copy of the value; each one
-    // lowers only what it looks at.
-    const auto keyword = [&] { return keywordOf(value); };
-    const auto isLength = [&] { return lengthTest(value, true); };
-    const auto isColour = [&] { return isColourAnyCase(value); };
-
-    switch (id) {
-    case P::FontFamily: case P::TextDecoration:
+    // lowers only what it looks at. The keyword lookup, the dearest, comes
+    // last.
+    const ValueTest &test = propertyRow(id).test;
+    const unsigned kinds = test.kinds;
+    if (kinds & TakesAnything)
         return true;
-    case P::Quotes:
-        return !value.empty();
-    case P::BackgroundAttachment:
-        return oneOf(keyword(), V::Fixed, V::Scroll);
-    case P::BackgroundColor: case P::Color: case P::TextDecorationColor:
-    case P::BorderTopColor: case P::BorderRightColor: case P::BorderBottomColor: case P::BorderLeftColor:
-        return isColour();
-    case P::BorderCollapse:
-        return oneOf(keyword(), V::Collapse, V::Separate);
-    case P::BorderSpacing:
-        return isLength();
-    case P::BorderTopStyle: case P::BorderRightStyle: case P::BorderBottomStyle: case P::BorderLeftStyle:
-    case P::OutlineStyle:
-        return isBorderStyleKeyword(value); // lowers the word itself
-    case P::BorderTopWidth: case P::BorderRightWidth: case P::BorderBottomWidth: case P::BorderLeftWidth:
-    case P::OutlineWidth:
-        return oneOf(keyword(), V::Medium, V::Thick, V::Thin) || isLength();
-    case P::Bottom: case P::Left: case P::Right: case P::Top: case P::Height:
-        return keyword() == V::Auto || isLength();
-    case P::CaptionSide:
-        return oneOf(keyword(), V::Top, V::Bottom);
-    case P::Clear:
-        return oneOf(keyword(), V::NoneKeyword, V::Left, V::Right, V::Both);
-    case P::Direction:
-        return oneOf(keyword(), V::Ltr, V::Rtl);
-    case P::Display:
-        return oneOf(keyword(), V::NoneKeyword, V::Inline, V::Block, V::ListItem, V::RunIn, V::Table,
-                     V::InlineTable, V::TableRowGroup, V::TableHeaderGroup, V::TableFooterGroup,
-                     V::TableRow, V::TableColumnGroup, V::TableColumn, V::TableCell,
-                     V::TableCaption);
-    case P::EmptyCells:
-        return oneOf(keyword(), V::Show, V::Hide);
-    case P::Float:
-        return oneOf(keyword(), V::NoneKeyword, V::Left, V::Right);
-    case P::FontSize:
-        return isLength() || isDigitString(value);
-    case P::FontStyle:
-        return oneOf(keyword(), V::Italic, V::Oblique, V::Normal);
-    case P::FontVariant:
-        return oneOf(keyword(), V::Normal, V::SmallCaps);
-    case P::FontWeight:
-        return oneOf(keyword(), V::Normal, V::Bold, V::Bolder, V::Lighter, V::Light, V::N100, V::N200,
-                     V::N300, V::N400, V::N500, V::N600, V::N700, V::N800, V::N900);
-    case P::LetterSpacing: case P::LineHeight: case P::WordSpacing:
-        return keyword() == V::Normal || isLength();
-    case P::ListStylePosition:
-        return oneOf(keyword(), V::Inside, V::Outside);
-    case P::ListStyleType:
-        return oneOf(keyword(), V::NoneKeyword, V::Disc, V::Circle, V::Square, V::Decimal,
-                     V::DecimalLeadingZero, V::LowerRoman, V::UpperRoman, V::LowerGreek,
-                     V::LowerAlpha, V::LowerLatin, V::UpperAlpha, V::UpperLatin, V::Armenian,
-                     V::Georgian);
-    case P::MarginTop: case P::MarginRight: case P::MarginBottom: case P::MarginLeft:
-    case P::PaddingTop: case P::PaddingRight: case P::PaddingBottom: case P::PaddingLeft:
-    case P::MaxHeight: case P::MaxWidth: case P::MinHeight: case P::MinWidth:
-    case P::TextIndent: case P::Width:
-        return isLength();
-    case P::Orphans: case P::Widows:
-        return isDigitString(value);
-    case P::OutlineColor:
-        return keyword() == V::Invert || isColour();
-    case P::Overflow:
-        return oneOf(keyword(), V::Hidden, V::Auto, V::Visible, V::Scroll);
-    case P::PageBreakAfter: case P::PageBreakBefore:
-        return oneOf(keyword(), V::Left, V::Right, V::Auto, V::Always, V::Avoid);
-    case P::PageBreakInside:
-        return oneOf(keyword(), V::Auto, V::Avoid);
-    case P::Position:
-        return oneOf(keyword(), V::Absolute, V::Fixed, V::Relative, V::Static);
-    case P::TableLayout:
-        return oneOf(keyword(), V::Auto, V::Fixed);
-    case P::TextAlign:
-        return oneOf(keyword(), V::Left, V::Right, V::Center, V::Justify);
-    case P::TextTransform:
-        return oneOf(keyword(), V::NoneKeyword, V::Capitalize, V::Uppercase, V::Lowercase);
-    case P::UnicodeBidi:
-        return oneOf(keyword(), V::Normal, V::BidiOverride, V::Embed);
-    case P::VerticalAlign:
-        return oneOf(keyword(), V::Baseline, V::Sub, V::Super, V::Top, V::TextTop, V::Middle, V::Bottom,
-                     V::TextBottom);
-    case P::Visibility:
-        return oneOf(keyword(), V::Hidden, V::Visible, V::Collapse);
-    case P::WhiteSpace:
-        return oneOf(keyword(), V::Normal, V::Nowrap, V::Pre);
-    case P::ZIndex:
-        return isDigitString(value) || keyword() == V::Auto;
-    default:
-        // No known property, the shorthands, and everything the import does
-        // not use (background-image, content, cursor ...): always rejected.
-        return false;
-    }
+    if ((kinds & TakesText) && !value.empty())
+        return true;
+    if ((kinds & TakesLength) && lengthTest(value, true))
+        return true;
+    if ((kinds & TakesDigits) && isDigitString(value))
+        return true;
+    if ((kinds & TakesColour) && isColourAnyCase(value))
+        return true;
+    return (kinds & TakesKeyword) && test.keywords.contains(keywordOf(value));
 }
 
 bool isLengthValue(std::string_view text) { return lengthTest(text, false); }

@@ -12,7 +12,8 @@
 
 namespace orvo {
 
-// The value test of a property; keywords match only as the whole value.
+// The value test of a property, as its row (model/property_rows.h) says:
+// keywords match only as the whole value.
 bool isValidValue(PropertyId id, std::string_view value);
 
 // A number ("-", digits and "." in any mix) followed by "%" or one of the

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "parser/shorthands.h"
+#include "model/property_rows.h"
 #include "parser/value_tests.h"
 
 namespace orvo::test {
@@ -15,19 +15,18 @@ TEST(BoxSides, TheFourPropertiesOfABoxShareOneValueTest) {
     const char *const values[] = {"0",     "1px",   "-2.5em", "10%",  "12PX",   "auto",     "inherit", "thin",
                                   "THICK", "medium", "solid", "None", "double", "red",      "#fff",    "#abcdef",
                                   "rgb(1,2,3)", "invert", "transparent", "var(--x)", "1", "", "px", "5 px"};
-    const struct {
-        const char *name;
-        const SideProperties &sides;
-    } boxes[] = {{"margin", marginSides},
-                 {"padding", paddingSides},
-                 {"border-width", borderWidthSides},
-                 {"border-style", borderStyleSides},
-                 {"border-color", borderColorSides}};
-    for (const auto &box : boxes)
+    int boxes = 0;
+    for (int id = 1; id <= propertyCount; ++id) {
+        const PropertyRow &box = propertyRow(static_cast<PropertyId>(id));
+        if (box.route != Route::BoxSides)
+            continue;
+        ++boxes;
         for (const char *value : values)
-            for (const PropertyId side : box.sides)
-                EXPECT_EQ(isValidValue(box.sides[0], value), isValidValue(side, value))
-                    << box.name << " side " << static_cast<int>(side) << ": \"" << value << "\"";
+            for (const PropertyId side : box.parts)
+                EXPECT_EQ(isValidValue(box.parts[0], value), isValidValue(side, value))
+                    << propertyNameOf(box.id) << " side " << static_cast<int>(side) << ": \"" << value << "\"";
+    }
+    EXPECT_EQ(boxes, 5); // margin, padding, border-width, -style, -color
 }
 
 } // namespace
