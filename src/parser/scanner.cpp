@@ -13,10 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "model/byte_search.h"
 #include "model/model_factory.h"
 #include "parser/byte_runs.h"
 #include "parser/declaration_parser.h"
@@ -29,24 +26,6 @@
 namespace orvo {
 
 namespace {
-
-// The end of the blanks from `from` on, as blankRunEnd gives it. Between
-// rules and after a "{" there is mostly a line break and a short indent: one
-// look at sixteen bytes, inline, finds its end without a call.
-[[gnu::always_inline]] inline std::size_t blanksEnd(std::string_view text, std::size_t from) {
-#if defined(__SSE2__)
-    if (from + 16 <= text.size()) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + from));
-        // The space, and tab to carriage return (9 to 13).
-        const __m128i fromTab = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
-        const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                            _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8('\r' - '\t')), fromTab));
-        if (const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFF; others != 0)
-            return from + static_cast<std::size_t>(__builtin_ctz(others));
-    }
-#endif
-    return blankRunEnd(text, from);
-}
 
 // Whether a text holds a byte other than a control byte: control bytes alone
 // count as nothing collected. Inline: every rule the scanner takes asks it.
@@ -243,7 +222,7 @@ void Parse::takeRule(Stylesheet &sheet) {
 
 void Parse::scanStep() {
     clearScanText();
-    cursor_ = blanksEnd(source_, cursor_);
+    cursor_ = blankRunEnd(source_, cursor_);
 
     while (!atEnd()) {
         const std::size_t passStart = cursor_;
@@ -409,8 +388,7 @@ void Parse::skipAtRuleBlock() {
         // Up to the next "}" or comment or marker; the blocks opened on the
         // way only count.
         const std::size_t stop = findScanStop(source_, cursor_, ScanStops::BlockText);
-        depth += static_cast<std::size_t>(std::count(source_.begin() + static_cast<std::ptrdiff_t>(cursor_),
-                                                     source_.begin() + static_cast<std::ptrdiff_t>(stop), '{'));
+        depth += byte_search::countByte(source_.substr(cursor_, stop - cursor_), '{');
         cursor_ = stop;
         if (atEnd())
             return;
