@@ -262,14 +262,21 @@ template <auto inClass>
     return byte_class::find<inClass, false>(text, from);
 }
 
-// Sixteen bytes at a time, then the rest one by one.
+// Sixteen bytes at a time, a count in each of the sixteen lanes, which are
+// summed after at most 255 looks (before a lane can overflow); then the
+// rest one by one.
 inline std::size_t countByte(std::string_view text, char byte)
 {
     const __m128i wanted = _mm_set1_epi8(byte);
     std::size_t count = 0, i = 0;
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
-        count += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)))));
+    while (i + 16 <= text.size()) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int looks = 0; looks < 255 && i + 16 <= text.size(); ++looks, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, wanted)); // a match is -1
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128()); // two sums of eight lanes
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
     }
     return count + scalar::countByte(text.substr(i), byte);
 }

@@ -152,8 +152,12 @@ TEST(ByteSearch, CountByteAgreesWithItsReference) {
                     << "length " << length << " alignment " << alignment << " byte " << +byte;
         }
     }
-    // A count past what one look's bits can hold.
-    EXPECT_EQ(1000u, byte_search::countByte(std::string(1000, '{'), '{'));
+    // Counts past what a byte can hold, in one lane and in all.
+    EXPECT_EQ(10'000u, byte_search::countByte(std::string(10'000, '{'), '{'));
+    std::string sparse(10'000, 'a');
+    for (std::size_t i = 0; i < sparse.size(); i += 16)
+        sparse[i] = '{';
+    EXPECT_EQ(625u, byte_search::countByte(sparse, '{'));
     EXPECT_EQ(3u, byte_search::scalar::countByte("{a{{", '{'));
 }
 
