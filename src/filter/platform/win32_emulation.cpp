@@ -307,14 +307,20 @@ BOOL badRange(const void *p, UINT_PTR bytes, bool write) {
     return rangeAccessible(p, bytes, write) ? FALSE : TRUE;
 }
 
+// The block a handle names, or none with ERROR_INVALID_HANDLE.
+GlobalBlock *knownBlock(GlobalTable &table, HGLOBAL handle, std::uintptr_t *id = nullptr) {
+    GlobalBlock *block = table.find(handle, id);
+    if (!block)
+        lastError = ERROR_INVALID_HANDLE;
+    return block;
+}
+
 // A block that may be moved or freed: known, and not locked. Stricter than
 // Windows, so that a lock not paired before the move or the free is caught.
 GlobalBlock *unlockedBlock(GlobalTable &table, HGLOBAL handle, std::uintptr_t &id) {
-    GlobalBlock *block = table.find(handle, &id);
-    if (!block) {
-        lastError = ERROR_INVALID_HANDLE;
+    GlobalBlock *block = knownBlock(table, handle, &id);
+    if (!block)
         return nullptr;
-    }
     if (block->locks != 0) {
         lastError = ERROR_ACCESS_DENIED;
         return nullptr;
@@ -401,11 +407,9 @@ LPVOID WINAPI GlobalLock(HGLOBAL handle) {
     }
     GlobalTable &table = globalTable();
     std::lock_guard<std::mutex> lock(table.mutex);
-    GlobalBlock *block = table.find(handle);
-    if (!block) {
-        lastError = ERROR_INVALID_HANDLE;
+    GlobalBlock *block = knownBlock(table, handle);
+    if (!block)
         return nullptr;
-    }
     if (block->size == 0) { // a zero-sized movable block has no memory to lock
         lastError = ERROR_NOT_ENOUGH_MEMORY;
         return nullptr;
@@ -418,11 +422,9 @@ LPVOID WINAPI GlobalLock(HGLOBAL handle) {
 BOOL WINAPI GlobalUnlock(HGLOBAL handle) {
     GlobalTable &table = globalTable();
     std::lock_guard<std::mutex> lock(table.mutex);
-    GlobalBlock *block = table.find(handle);
-    if (!block) {
-        lastError = ERROR_INVALID_HANDLE;
+    GlobalBlock *block = knownBlock(table, handle);
+    if (!block)
         return FALSE;
-    }
     if (block->locks == 0) {
         lastError = ERROR_NOT_LOCKED;
         return FALSE;
@@ -439,11 +441,9 @@ BOOL WINAPI GlobalUnlock(HGLOBAL handle) {
 SIZE_T WINAPI GlobalSize(HGLOBAL handle) {
     GlobalTable &table = globalTable();
     std::lock_guard<std::mutex> lock(table.mutex);
-    GlobalBlock *block = table.find(handle);
-    if (!block) {
-        lastError = ERROR_INVALID_HANDLE;
+    GlobalBlock *block = knownBlock(table, handle);
+    if (!block)
         return 0;
-    }
     return block->size;
 }
 
