@@ -4,9 +4,12 @@
 // function has a plain reference in byte_search::scalar that does the same a
 // byte at a time; the tests hold the two to the same answers, and a build
 // without SSE2 uses the reference.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -116,6 +119,183 @@ inline std::size_t widenAsciiPrefix(const char *text, std::size_t size, void *ou
 template <std::size_t Size> inline void copyShortBlock(void *out, const void *pattern)
 {
     scalar::copyShortBlock<Size>(out, pattern);
+}
+
+#endif
+
+// ---------------------------------------------------------------------------
+// Searches for a class of bytes: the scanner's stops and the runs of bytes
+// that the declaration parser keeps. A class is named by a predicate
+// `bool(char)` that is usable in constant expressions (the caller's own
+// definition of the class); the vector search tests the runs of consecutive
+// byte values that the class holds (or, when they are fewer, the runs it
+// leaves out), worked out when compiling.
+
+namespace scalar {
+
+// The first position from `from` on whose byte is in the class, or text.size().
+template <auto inClass> std::size_t findInClass(std::string_view text, std::size_t from)
+{
+    while (from < text.size() && !inClass(text[from]))
+        ++from;
+    return from < text.size() ? from : text.size();
+}
+
+// The first position from `from` on whose byte is not in the class, or text.size().
+template <auto inClass> std::size_t findNotInClass(std::string_view text, std::size_t from)
+{
+    while (from < text.size() && inClass(text[from]))
+        ++from;
+    return from < text.size() ? from : text.size();
+}
+
+// How many bytes of text are `byte`.
+inline std::size_t countByte(std::string_view text, char byte)
+{
+    std::size_t count = 0;
+    for (const char c : text)
+        count += c == byte;
+    return count;
+}
+
+} // namespace scalar
+
+#if defined(__SSE2__)
+
+namespace byte_class {
+
+struct ByteRange {
+    unsigned char first, last;
+};
+
+// How many runs of consecutive byte values give `member` for inClass.
+template <auto inClass> constexpr std::size_t runCount(bool member)
+{
+    std::size_t runs = 0;
+    for (int b = 0; b < 256; ++b)
+        if (inClass(static_cast<char>(b)) == member && (b == 0 || inClass(static_cast<char>(b - 1)) != member))
+            ++runs;
+    return runs;
+}
+
+// The class as runs of byte values: its own, or those of the bytes outside
+// it (`outside`) when there are fewer of them.
+template <auto inClass> struct Ranges {
+    static constexpr bool outside = runCount<inClass>(false) < runCount<inClass>(true);
+    static constexpr std::size_t count = runCount<inClass>(!outside);
+    static constexpr std::array<ByteRange, count> ranges = [] {
+        std::array<ByteRange, count> found{};
+        std::size_t n = 0;
+        for (int b = 0; b < 256; ++b) {
+            if (inClass(static_cast<char>(b)) == outside)
+                continue;
+            if (b > 0 && inClass(static_cast<char>(b - 1)) != outside)
+                found[n - 1].last = static_cast<unsigned char>(b);
+            else
+                found[n++] = {static_cast<unsigned char>(b), static_cast<unsigned char>(b)};
+        }
+        return found;
+    }();
+};
+
+// Where v holds a byte of the range: one comparison for a single value;
+// else the bytes are moved so that the range's first value is the lowest
+// signed byte, and one signed comparison tells the range.
+[[gnu::always_inline]] inline __m128i inRange(__m128i v, ByteRange range)
+{
+    if (range.first == range.last)
+        return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(range.first)));
+    const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-128 - range.first)));
+    return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + (range.last - range.first + 1))));
+}
+
+// One bit for each of the 16 bytes at p that is in the class.
+template <auto inClass> [[gnu::always_inline]] inline unsigned bitsInClass(const char *p)
+{
+    using R = Ranges<inClass>;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i hits = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        __m128i any = _mm_setzero_si128();
+        ((any = _mm_or_si128(any, inRange(v, R::ranges[I]))), ...);
+        return any;
+    }(std::make_index_sequence<R::count>{});
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    return R::outside ? ~bits & 0xFFFF : bits;
+}
+
+// The first position from `from` on whose byte is in the class (Wanted) or
+// out of it, sixteen bytes at a time; what is left of a text of sixteen
+// bytes or more is looked at once, in its last sixteen bytes, less the ones
+// before the position reached.
+template <auto inClass, bool Wanted>
+[[gnu::always_inline]] inline std::size_t find(std::string_view text, std::size_t from)
+{
+    const std::size_t size = text.size();
+    const auto found = [&](std::size_t at) {
+        const unsigned bits = bitsInClass<inClass>(text.data() + at);
+        return Wanted ? bits : ~bits & 0xFFFF;
+    };
+    std::size_t i = from;
+    for (; i + 16 <= size; i += 16)
+        if (const unsigned bits = found(i); bits != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(bits));
+    if (i < size && size >= 16) {
+        const std::size_t last = size - 16;
+        const unsigned bits = found(last) >> (i - last);
+        return bits != 0 ? i + static_cast<std::size_t>(__builtin_ctz(bits)) : size;
+    }
+    return Wanted ? scalar::findInClass<inClass>(text, i) : scalar::findNotInClass<inClass>(text, i);
+}
+
+} // namespace byte_class
+
+// Inline by force: most searches end in their first look, and a call would
+// cost about as much as the look.
+template <auto inClass> [[gnu::always_inline]] inline std::size_t findInClass(std::string_view text, std::size_t from)
+{
+    return byte_class::find<inClass, true>(text, from);
+}
+
+template <auto inClass>
+[[gnu::always_inline]] inline std::size_t findNotInClass(std::string_view text, std::size_t from)
+{
+    return byte_class::find<inClass, false>(text, from);
+}
+
+// Sixteen bytes at a time, a count in each of the sixteen lanes, which are
+// summed after at most 255 looks (before a lane can overflow); then the
+// rest one by one.
+inline std::size_t countByte(std::string_view text, char byte)
+{
+    const __m128i wanted = _mm_set1_epi8(byte);
+    std::size_t count = 0, i = 0;
+    while (i + 16 <= text.size()) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int looks = 0; looks < 255 && i + 16 <= text.size(); ++looks, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, wanted)); // a match is -1
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128()); // two sums of eight lanes
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    }
+    return count + scalar::countByte(text.substr(i), byte);
+}
+
+#else
+
+template <auto inClass> inline std::size_t findInClass(std::string_view text, std::size_t from)
+{
+    return scalar::findInClass<inClass>(text, from);
+}
+
+template <auto inClass> inline std::size_t findNotInClass(std::string_view text, std::size_t from)
+{
+    return scalar::findNotInClass<inClass>(text, from);
+}
+
+inline std::size_t countByte(std::string_view text, char byte)
+{
+    return scalar::countByte(text, byte);
 }
 
 #endif

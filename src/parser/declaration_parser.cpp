@@ -98,7 +98,7 @@ public:
 
     // Past the ";" that ends the pair that i is in (or the end of the block).
     std::size_t nextPairStart(std::size_t i) const {
-        const std::size_t semicolon = nextByteAt({text_, size_}, i, ';');
+        const std::size_t semicolon = nextSemicolon({text_, size_}, i);
         return semicolon < size_ ? semicolon + 1 : size_;
     }
 

@@ -3,20 +3,16 @@
 // a byte that ends what is being collected, and the start of anything that
 // skipComments may act on ("/*", "<!" and "-->"; whether a marker really is
 // skipped depends on what is left of the text, so these are candidates that
-// the caller judges exactly). Sixteen bytes at a time where SSE2 is there.
+// the caller judges exactly). The search itself is byte_search's.
 //
 // The search is inline where the scanner calls it, twice for nearly every
 // rule: most searches end in their first look, and a call would cost about
 // as much as the look. Candidates that stop nothing are rare and judged out
 // of line.
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "model/byte_search.h"
 #include "parser/text_classes.h"
 
 namespace orvo {
@@ -31,50 +27,20 @@ enum class ScanStops {
 namespace stop_search {
 
 template <bool Block, bool Controls> struct Stops {
-    static bool isStop(char c) {
+    static constexpr bool isStop(char c) {
         if (Controls && isControlByte(c))
             return true;
         return Block ? c == '}' : (c == '{' || c == ';' || c == '@' || c == '}');
     }
     // A stop, or "/", "<" or ">": a byte worth a closer look.
-    static bool mayStop(char c) { return isStop(c) || c == '/' || c == '<' || c == '>'; }
+    static constexpr bool mayStop(char c) { return isStop(c) || c == '/' || c == '<' || c == '>'; }
 };
 
 // The first byte from i on that is a stop byte or a comment or marker
 // candidate ("/", "<" or ">"), or text.size().
 template <bool Block, bool Controls>
 [[gnu::always_inline]] inline std::size_t nextFound(std::string_view text, std::size_t i) {
-    const std::size_t size = text.size();
-#if defined(__SSE2__)
-    // Sixteen bytes at a time, two such looks per turn while the text is
-    // long enough.
-    const char *data = text.data();
-    const auto hits = [&](std::size_t at) {
-        const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
-        // "<" and ">" differ in one bit only, and so do ";" and "{".
-        __m128i hit = _mm_or_si128(is(v, '/'), is(_mm_or_si128(v, _mm_set1_epi8(2)), '>'));
-        hit = _mm_or_si128(hit, is(v, '}'));
-        if constexpr (!Block)
-            hit = _mm_or_si128(hit, _mm_or_si128(is(_mm_or_si128(v, _mm_set1_epi8(0x40)), '{'), is(v, '@')));
-        if constexpr (Controls) {
-            const __m128i controlTop = _mm_set1_epi8(31);
-            hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, controlTop), controlTop),
-                                                 is(v, 127)));
-        }
-        return static_cast<unsigned>(_mm_movemask_epi8(hit));
-    };
-    for (; i + 32 <= size; i += 32)
-        if (const std::uint32_t mask = hits(i) | hits(i + 16) << 16; mask != 0)
-            return i + static_cast<std::size_t>(__builtin_ctz(mask));
-    for (; i + 16 <= size; i += 16)
-        if (const std::uint32_t mask = hits(i); mask != 0)
-            return i + static_cast<std::size_t>(__builtin_ctz(mask));
-#endif
-    for (; i < size; ++i)
-        if (Stops<Block, Controls>::mayStop(text[i]))
-            return i;
-    return size;
+    return byte_search::findInClass<Stops<Block, Controls>::mayStop>(text, i);
 }
 
 // The first stop from the candidate at `at` on (a "/", "<" or ">" found

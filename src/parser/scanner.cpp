@@ -13,10 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "model/byte_search.h"
 #include "model/model_factory.h"
 #include "parser/byte_runs.h"
 #include "parser/declaration_parser.h"
@@ -29,24 +26,6 @@
 namespace orvo {
 
 namespace {
-
-// The end of the blanks from `from` on, as blankRunEnd gives it. Between
-// rules and after a "{" there is mostly a line break and a short indent: one
-// look at sixteen bytes, inline, finds its end without a call.
-[[gnu::always_inline]] inline std::size_t blanksEnd(std::string_view text, std::size_t from) {
-#if defined(__SSE2__)
-    if (from + 16 <= text.size()) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + from));
-        // The space, and tab to carriage return (9 to 13).
-        const __m128i fromTab = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
-        const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                            _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8('\r' - '\t')), fromTab));
-        if (const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFF; others != 0)
-            return from + static_cast<std::size_t>(__builtin_ctz(others));
-    }
-#endif
-    return blankRunEnd(text, from);
-}
 
 // Whether a text holds a byte other than a control byte: control bytes alone
 // count as nothing collected. Inline: every rule the scanner takes asks it.
@@ -69,7 +48,7 @@ public:
     int runParser(Stylesheet &sheet);
 
 private:
-    bool takeRuleInPlace(Stylesheet &sheet);
+    void takeRule(Stylesheet &sheet);
     void scanStep();
     // Nearly always the cursor is on no "/", "<" or "-", and nothing is done.
     void skipComments() {
@@ -81,7 +60,7 @@ private:
     void collectBlockText();
     void skipAtRuleBlock();
     std::size_t plainRunEnd(bool inBlock) const;
-    bool takeInPlace(bool block);
+    template <bool block> bool takeInPlace();
     void collectRun(std::size_t end);
 
     bool atEnd() const { return cursor_ >= source_.size(); }
@@ -102,6 +81,7 @@ private:
         scanOffsets_.clear();
         scanView_ = {};
         scanReadable_ = 0;
+        inPlace_ = false;
     }
     void collect(char c) {
         if (observer_)
@@ -110,19 +90,43 @@ private:
     }
     // What the latest step collected (see scanView_).
     std::string_view scanText() const { return scanView_; }
-    // Where the collected text starts in the source (the cursor when nothing was collected).
-    std::size_t scanTextOffset() const { return !scanOffsets_.empty() ? scanOffsets_[0] : cursor_; }
-    // With an observer: where its first byte that is not a blank stands (a
-    // line end after a comment is collected, and would count a line short).
+    // The source offset of the collected text's byte at i (kept for a text
+    // collected byte by byte only with an observer, which alone asks).
+    std::size_t sourceOffsetOf(std::size_t i) const {
+        if (inPlace_)
+            return viewStart_ + i;
+        return i < scanOffsets_.size() ? scanOffsets_[i] : cursor_;
+    }
+    // Where the collected text starts in the source: its first byte that is
+    // not a control byte (the cursor when there is none).
+    std::size_t scanTextOffset() const {
+        for (std::size_t i = 0; i < scanView_.size(); ++i)
+            if (!isControlByte(scanView_[i]))
+                return sourceOffsetOf(i);
+        return cursor_;
+    }
+    // Where its first byte that is neither a blank nor a control byte stands
+    // (a space after a comment is collected, and would count a line short).
     std::size_t firstNonBlankOffset() const {
-        for (std::size_t i = 0; i < scanText_.size() && i < scanOffsets_.size(); ++i)
-            if (!isBlankByte(scanText_[i]))
-                return scanOffsets_[i];
+        for (std::size_t i = 0; i < scanView_.size(); ++i)
+            if (!isBlankByte(scanView_[i]) && !isControlByte(scanView_[i]))
+                return sourceOffsetOf(i);
         return scanTextOffset();
     }
-    void reportRule(std::size_t offset, DropReason reason, std::string_view text) const {
-        if (observer_)
-            observer_->ruleDropped(offset, reason, text);
+    // Tells the observer, if any, of a dropped rule. A text taken in place
+    // still holds its control bytes; they are left out of what it is told,
+    // as they never count as collected.
+    void reportRule(std::size_t offset, DropReason reason, std::string_view text) {
+        if (!observer_)
+            return;
+        withoutControls(reportText_, text);
+        observer_->ruleDropped(offset, reason, reportText_);
+    }
+    static void withoutControls(std::string &out, std::string_view text) {
+        out.clear();
+        for (const char c : text)
+            if (!isControlByte(c))
+                out.push_back(c);
     }
 
     ParseObserver *observer_;
@@ -137,8 +141,12 @@ private:
     std::string scanText_;
     std::vector<std::size_t> scanOffsets_;
     // The collected text: a view of scanText_, or of the source itself where
-    // nothing had to be taken out but control bytes (see takeInPlace).
+    // nothing had to be taken out but control bytes (see takeInPlace); then
+    // inPlace_ is set and the view starts at viewStart_ in the source, so
+    // that no offsets need to be kept.
     std::string_view scanView_;
+    bool inPlace_ = false;
+    std::size_t viewStart_ = 0;
     // The bytes that may be read from scanView_.data() on: to the end of the
     // source for a view of it, else the view's own.
     std::size_t scanReadable_ = 0;
@@ -147,11 +155,10 @@ private:
     SelectorScratch selectorScratch_; // reused by every selector group
 
     // Where the text before the last "{" starts (the "{" itself when empty),
-    // and the rule whose "{" was passed last, for reports.
+    // and that text, for reports.
     std::size_t ruleTextOffset_ = 0;
-    std::size_t openRuleOffset_ = 0;
-    std::size_t openRuleSelectorsOffset_ = 0; // its first selector byte
     std::string openRuleText_;
+    std::string reportText_;
 };
 
 bool Parse::prepareSource(TerminatedText text) {
@@ -164,102 +171,53 @@ bool Parse::prepareSource(TerminatedText text) {
 }
 
 int Parse::runParser(Stylesheet &sheet) {
-    const ModelFactory &factory = ModelFactory::instance();
     state_ = ScanState::BetweenRules;
     // Everything the rules hold is made in the sheet's arena: no heap
     // allocation per rule, selector or declaration.
     declarations_.arena = sheet.arena();
-    // The rule's selectors wait in selectorScratch_.pending until its block is cut.
-    bool haveSelectors = false;
-    bool ruleOpen = false; // a "{" of a rule was passed and its block is not complete
-
     while (!atEnd()) {
-        if (state_ == ScanState::BetweenRules && takeRuleInPlace(sheet))
-            continue;
         const std::size_t before = cursor_;
-        const ScanState prior = state_;
         scanStep();
         checkProgress(cursor_ > before);
-
-        if (state_ == ScanState::InRuleBlock) {
-            // Either just past a rule's "{", or (prior InRuleBlock) only blanks
-            // followed it up to the end: then the scan text is empty and the
-            // list made before is given up.
-            haveSelectors = cutSelectorGroup(scanText(), scanReadable_, selectorScratch_, *sheet.arena());
-            if (prior == ScanState::BetweenRules) {
-                ruleOpen = true;
-                openRuleOffset_ = ruleTextOffset_;
-                if (observer_) {
-                    openRuleText_.assign(scanText());
-                    openRuleSelectorsOffset_ = firstNonBlankOffset();
-                }
-            }
-        } else if (state_ == ScanState::BlockComplete) {
-            if (prior == ScanState::InRuleBlock) {
-                if (!haveSelectors)
-                    reportRule(openRuleOffset_, DropReason::EmptySelector, openRuleText_);
-                else if (scanText().empty())
-                    reportRule(openRuleOffset_, DropReason::EmptyBlock, openRuleText_);
-                else {
-                    // Only a block with a selector group before it is worth
-                    // cutting: any other block's declarations would be discarded.
-                    if (observer_)
-                        declarations_.sourceOffsets = scanOffsets_.data();
-                    cutDeclarationBlock(scanText(), declarations_);
-                    // Both lists are emptied as the rule takes their elements.
-                    sheet.addRule(factory.makeRule(selectorScratch_.pending, declarations_.pending, *sheet.arena()));
-                    if (observer_)
-                        observer_->ruleKept(openRuleSelectorsOffset_, *sheet.rules().back());
-                }
-            } // (an at-rule's block never gets here: it is skipped whole where its "{" is reached)
-            selectorScratch_.pending.clear();
-            haveSelectors = false;
-            ruleOpen = false;
-            state_ = ScanState::BetweenRules;
-        }
+        if (state_ == ScanState::InRuleBlock)
+            takeRule(sheet);
     }
-    if (ruleOpen)
-        reportRule(openRuleOffset_, DropReason::UnterminatedRule, openRuleText_);
     return 0;
 }
 
-// Most rules are a selector text and a block, neither holding a comment, a
-// marker or an "@", the selector text ended by "{" and the block by "}" (or
-// the end of the input), each with a byte other than a control byte: the two
-// scan steps would take both texts in place and the rule be made from them.
-// Without an observer such a rule is cut here in one go, straight from the
-// source; anything else is left as it was, to the scan steps. False when
-// nothing was done.
-bool Parse::takeRuleInPlace(Stylesheet &sheet) {
-    if (observer_)
-        return false;
-    const std::size_t size = source_.size();
-    // A comment or a marker, at the start of a text too, ends the search for
-    // the text's end there, on no "{" or "}".
-    const std::size_t selectorStart = blanksEnd(source_, cursor_);
-    const std::size_t open = findScanStop(source_, selectorStart, ScanStops::SelectorText);
-    if (open == size || source_[open] != '{')
-        return false;
-    const std::string_view selectorText = source_.substr(selectorStart, open - selectorStart);
-    const std::size_t blockStart = blanksEnd(source_, open + 1);
-    if (blockStart == size || !holdsText(selectorText))
-        return false;
-    const std::size_t close = findScanStop(source_, blockStart, ScanStops::BlockText);
-    if (close < size && source_[close] != '}')
-        return false;
-    const std::string_view blockText = source_.substr(blockStart, close - blockStart);
-    if (!holdsText(blockText))
-        return false;
-
-    cursor_ = close < size ? close + 1 : close;
-    if (cutSelectorGroup(selectorText, size - selectorStart, selectorScratch_, *sheet.arena())) {
-        cutDeclarationBlock(blockText, declarations_);
+// From just past the "{" of a rule, its selector text the scan text, to just
+// past its block: the rule is made, or dropped and reported.
+void Parse::takeRule(Stylesheet &sheet) {
+    // The rule's selectors wait in selectorScratch_.pending until its block is cut.
+    const bool haveSelectors = cutSelectorGroup(scanText(), scanReadable_, selectorScratch_, *sheet.arena());
+    const std::size_t ruleOffset = ruleTextOffset_;
+    std::size_t selectorsOffset = 0;
+    if (observer_) {
+        withoutControls(openRuleText_, scanText());
+        selectorsOffset = firstNonBlankOffset();
+    }
+    scanStep();
+    if (state_ == ScanState::InRuleBlock) {
+        // Only blanks followed the "{", up to the end.
+        reportRule(ruleOffset, DropReason::UnterminatedRule, openRuleText_);
+    } else if (!haveSelectors) {
+        reportRule(ruleOffset, DropReason::EmptySelector, openRuleText_);
+    } else if (scanText().empty()) {
+        reportRule(ruleOffset, DropReason::EmptyBlock, openRuleText_);
+    } else {
+        // Only a block with a selector group before it is worth cutting: any
+        // other block's declarations would be discarded.
+        declarations_.sourceOffsets = inPlace_ ? nullptr : scanOffsets_.data();
+        declarations_.blockOffset = viewStart_;
+        cutDeclarationBlock(scanText(), declarations_);
+        // Both lists are emptied as the rule takes their elements.
         sheet.addRule(ModelFactory::instance().makeRule(selectorScratch_.pending, declarations_.pending,
                                                         *sheet.arena()));
-        return true; // both lists emptied as the rule took their elements
+        if (observer_)
+            observer_->ruleKept(selectorsOffset, *sheet.rules().back());
     }
     selectorScratch_.pending.clear();
-    return true;
+    state_ = ScanState::BetweenRules;
 }
 
 void Parse::scanStep() {
@@ -333,15 +291,12 @@ std::size_t Parse::plainRunEnd(bool inBlock) const {
     return findScanStop(source_, cursor_, inBlock ? ScanStops::BlockTextControls : ScanStops::SelectorTextControls);
 }
 
-// Without an observer (which wants the offset of every byte collected), a
-// text that holds no comment or marker, and that holds no "@" before a rule's
-// "{", is taken where it lies, up to the first byte that ends it (or the end
-// of the input): its control bytes stay in the view, and the selector and
-// declaration parsers pass over them exactly as if they had been dropped
-// here. False when the text needs the byte-by-byte collection.
-bool Parse::takeInPlace(bool block) {
-    if (observer_)
-        return false;
+// A text that holds no comment or marker, and that holds no "@" before a
+// rule's "{", is taken where it lies, up to the first byte that ends it (or
+// the end of the input): its control bytes stay in the view, and the
+// selector and declaration parsers pass over them exactly as if they had
+// been dropped here. False when the text needs the byte-by-byte collection.
+template <bool block> [[gnu::always_inline]] inline bool Parse::takeInPlace() {
     const std::size_t stop = findScanStop(source_, cursor_, block ? ScanStops::BlockText : ScanStops::SelectorText);
     if (stop < source_.size()) {
         const char c = source_[stop];
@@ -352,6 +307,8 @@ bool Parse::takeInPlace(bool block) {
     if (holdsText(text)) {
         scanView_ = text;
         scanReadable_ = source_.size() - cursor_;
+        inPlace_ = true;
+        viewStart_ = cursor_;
     }
     cursor_ = stop;
     return true;
@@ -368,7 +325,7 @@ void Parse::collectRun(std::size_t end) {
 }
 
 void Parse::collectSelectorText() {
-    if (takeInPlace(false))
+    if (takeInPlace<false>())
         return;
     while (!atEnd() && !endsSelectorText(current())) {
         if (const std::size_t end = plainRunEnd(false); end > cursor_) {
@@ -393,7 +350,7 @@ void Parse::collectSelectorText() {
 }
 
 void Parse::collectBlockText() {
-    if (takeInPlace(true))
+    if (takeInPlace<true>())
         return;
     while (!atEnd() && current() != '}') {
         if (const std::size_t end = plainRunEnd(true); end > cursor_) {
@@ -431,8 +388,7 @@ void Parse::skipAtRuleBlock() {
         // Up to the next "}" or comment or marker; the blocks opened on the
         // way only count.
         const std::size_t stop = findScanStop(source_, cursor_, ScanStops::BlockText);
-        depth += static_cast<std::size_t>(std::count(source_.begin() + static_cast<std::ptrdiff_t>(cursor_),
-                                                     source_.begin() + static_cast<std::ptrdiff_t>(stop), '{'));
+        depth += byte_search::countByte(source_.substr(cursor_, stop - cursor_), '{');
         cursor_ = stop;
         if (atEnd())
             return;

@@ -54,16 +54,16 @@ TEST(ByteRuns, TheNextByteIsTheFirstFromTheStart) {
             for (const std::size_t from : {std::size_t{0}, at, at + 1}) {
                 SCOPED_TRACE("at " + std::to_string(at) + " of " + std::to_string(length) + ", from " +
                              std::to_string(from));
-                EXPECT_EQ(from > at ? length : at, nextByteAt(text, from, ';'));
+                EXPECT_EQ(from > at ? length : at, nextSemicolon(text, from));
             }
             if (at + 1 < length) {
                 text[length - 1] = ';';
-                EXPECT_EQ(at, nextByteAt(text, 0, ';'));
+                EXPECT_EQ(at, nextSemicolon(text, 0));
             }
         }
-        EXPECT_EQ(length, nextByteAt(std::string(length, 'a'), 0, ';'));
+        EXPECT_EQ(length, nextSemicolon(std::string(length, 'a'), 0));
     }
-    EXPECT_EQ(0u, nextByteAt("", 0, ';'));
+    EXPECT_EQ(0u, nextSemicolon("", 0));
 }
 
 TEST(ByteRuns, TheClassesOfTheCharacterFilter) {

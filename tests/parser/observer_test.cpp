@@ -104,6 +104,30 @@ TEST(ParseObserver, HearsEveryRuleKeptWithWhereItsSelectorsStart) {
     EXPECT_EQ(sheet.rules().size(), observer.kept.size());
 }
 
+// A text without comments is cut where it lies, its control bytes still in
+// it; a comment inside makes the scanner collect it byte by byte instead.
+// Either way the observer hears the texts without their control bytes,
+// placed at their first other byte, and the same rules are kept.
+TEST(ParseObserver, ControlBytesAreLeftOutOfWhatItHearsWithOrWithoutAComment) {
+    for (const std::string comment : {"", "/**/"}) {
+        const std::string css = "\x01p" + comment + "\x02 {}\n\x03q" + comment + "\x04;\n" +
+                                "\x05r { \x06" "co\x07lr: red;" + comment + " color: blue }\n\x0Es" + comment +
+                                "\x0F {";
+        RecordingObserver observer(css);
+        Stylesheet sheet;
+        ASSERT_EQ(0, parseStyleSheet(css, sheet, &observer));
+        const std::vector<std::string> expected = {
+            "1:2 empty block: p ",
+            "2:2 text outside any rule: q",
+            "3:7 unknown property: colr=red",
+            "4:2 rule not terminated: s ",
+        };
+        EXPECT_EQ(expected, observer.events) << "comment \"" << comment << '"';
+        ASSERT_EQ(1u, sheet.rules().size());
+        EXPECT_EQ("r", sheet.rules()[0]->selectors()[0]->text());
+    }
+}
+
 TEST(ParseObserver, HearsNothingFromCleanText) {
     const std::string css = "h1 { color: red; margin: 1px 2px }\np.note, #main { font: bold 12pt Arial }";
     RecordingObserver observer(css);
