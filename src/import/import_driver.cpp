@@ -14,7 +14,6 @@
 #include "import/character_mapping.h"
 #include "import/mapping_context.h"
 #include "import/paragraph_mapping.h"
-#include "model/rule_prefetch.h"
 
 namespace orvo {
 namespace {
@@ -189,16 +188,8 @@ std::uint32_t importStyles(Stylesheet &sheet, RecordStagingBuffer &staging)
     // which styleExists finds.
     const SelectorIndex &index = context.index;
     const std::size_t texts = index.textCount();
-    // A style is made from the rules that hold its text: their declarations
-    // and the declarations' values. A large sheet has them all fetched some
-    // texts ahead. A smaller one asks for nothing: what the parser made is
-    // mostly still in cache, and the hints cost about as much as they save.
-    const bool large = sheet.rules().size() >= largeSheetRules;
-    for (SelectorIndex::TextId text = 0; text < texts; ++text) {
-        if (large)
-            prefetchStylesAhead(sheet.rules(), index, text);
+    for (SelectorIndex::TextId text = 0; text < texts; ++text)
         importText(context, text);
-    }
     return context.recordCount;
 }
 

@@ -179,8 +179,6 @@ std::uint64_t listSizeBound(const Stylesheet &sheet)
     const std::span<const Owned<Rule>> rules = sheet.rules();
     // Every word is written below: no clearing first.
     const auto declared = std::make_unique_for_overwrite<RecordBits[]>(rules.size());
-    // No prefetching: this walk does so little per rule that hints a few
-    // rules ahead come too late and only add loads of their own.
     for (std::size_t position = 0; position < rules.size(); ++position)
         declared[position] = declaredBy(rules[position]->declarations());
 

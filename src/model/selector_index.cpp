@@ -4,10 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <span>
 #include <stdexcept>
 
-#include "model/rule_prefetch.h"
 #include "model/stylesheet.h"
 
 namespace orvo {
@@ -37,39 +35,14 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     // instead of leaving holes under the kept ones.
     texts_.reserve(selectors);
     // Per selector, written by position rather than pushed (no test of the
-    // room per selector): its text, its hash and then its text's number, and
-    // the position of its rule, or noRule for a rule without declarations.
-    // Such a rule gives its texts their numbers but is not listed: whoever
-    // asks for the rules of a text reads their declarations, and a text held
-    // by such rules alone (most of them in some large sheets) then costs no
-    // load of a rule at all.
+    // room per selector): its text's number, and the position of its rule,
+    // or noRule for a rule without declarations. Such a rule gives its texts
+    // their numbers but is not listed: whoever asks for the rules of a text
+    // reads their declarations, and a text held by such rules alone (most of
+    // them in some large sheets) then costs no load of a rule at all.
     constexpr std::uint32_t noRule = std::numeric_limits<std::uint32_t>::max(); // above every position
-    auto texts = std::make_unique_for_overwrite<std::string_view[]>(selectors);
     auto textOf = std::make_unique_for_overwrite<TextId[]>(selectors);
     auto ruleOf = std::make_unique_for_overwrite<std::uint32_t[]>(selectors);
-
-    // First the texts and their hashes, walking the rules once; then the
-    // texts are numbered from these flat arrays, each table slot asked for a
-    // few texts ahead: in a large sheet both the selectors and the table are
-    // far out of cache, and this way neither waits for the other.
-    // A span, not the vector: the stores below would make the vector's
-    // bounds be loaded again for every rule.
-    const std::span<const Owned<Rule>> ruleList = rules;
-    const bool large = ruleList.size() >= largeSheetRules;
-    std::size_t at = 0;
-    for (std::uint32_t position = 0; position < ruleList.size(); ++position) {
-        if (large)
-            prefetchRulesAhead<SelectorTexts>(rules, position);
-        const Rule &rule = *ruleList[position];
-        const std::uint32_t listed = rule.declarations().empty() ? noRule : position;
-        for (const auto &selector : rule.selectors()) {
-            const std::string_view text = selector->text();
-            texts[at] = text;
-            textOf[at] = TextTable<char>::hashOf(text);
-            ruleOf[at] = listed;
-            ++at;
-        }
-    }
     // The rules of each text are counted while the texts are numbered (the
     // numbers are below the selector count, the number of texts is not known
     // yet). A rule that names the same text twice counts once: lastRule
@@ -78,22 +51,23 @@ SelectorIndex::SelectorIndex(const std::vector<Owned<Rule>> &rules)
     const auto lastRule = zeroedArray(selectors);
     const auto ruleCount = zeroedArray(selectors);
     std::size_t pairs = 0;
-    // The slots are asked for at every size: a table of a few thousand
-    // texts is already larger than the first-level cache, and the hashes are
-    // at hand.
-    constexpr std::size_t ahead = 8;
-    for (std::size_t k = 0; k < selectors; ++k) {
-        if (k + ahead < selectors)
-            texts_.prefetch(textOf[k + ahead]);
-        const TextId id = texts_.insert(texts[k], textOf[k]).first;
-        textOf[k] = id;
-        if (ruleOf[k] != noRule && lastRule[id] != ruleOf[k] + 1) {
-            lastRule[id] = ruleOf[k] + 1;
-            ++ruleCount[id];
-            ++pairs;
+    std::size_t at = 0;
+    for (std::uint32_t position = 0; position < rules.size(); ++position) {
+        const Rule &rule = *rules[position];
+        const std::uint32_t listed = rule.declarations().empty() ? noRule : position;
+        for (const auto &selector : rule.selectors()) {
+            const std::string_view text = selector->text();
+            const TextId id = texts_.insert(text, TextTable<char>::hashOf(text)).first;
+            textOf[at] = id;
+            ruleOf[at] = listed;
+            ++at;
+            if (listed != noRule && lastRule[id] != listed + 1) {
+                lastRule[id] = listed + 1;
+                ++ruleCount[id];
+                ++pairs;
+            }
         }
     }
-    texts.reset(); // not needed any more
     texts_.dropSlots();
 
     // Where each text's positions start (running sums of the counts), then

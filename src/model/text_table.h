@@ -124,18 +124,6 @@ public:
     }
     Id find(Text text) const { return find(text, hashOf(text)); }
 
-    // Asks for the first slot of a text of this hash to be brought into the
-    // cache: a caller with many texts to add does so a few texts ahead.
-    void prefetch(std::uint32_t hash) const
-    {
-#if defined(__GNUC__)
-        if (slots_)
-            __builtin_prefetch(&slots_[hash & mask_]);
-#else
-        static_cast<void>(hash);
-#endif
-    }
-
     // Adds a text that find() has just not found; its view is kept.
     Id add(Text text, std::uint32_t hash)
     {
