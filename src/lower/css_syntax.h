@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,23 +88,67 @@ inline constexpr std::size_t kMaxNesting = 256;
 
 // A declaration: "name: value [!important]". The value has neither the
 // white space after the colon nor the "!important" and the white space
-// before it.
-struct Declaration {
+// before it. A declaration read from a sheet holds only the value's place
+// in the text and reads it into component values when it is first asked
+// for (most declarations are dropped by their name, and the definitions of
+// custom properties are read only when a var() looks them up).
+class Declaration {
+public:
     std::string name;
-    ComponentValues value;
     bool important = false;
     std::size_t offset = 0; // of the name
+
+    // The value, read from the text on first use and then kept.
+    const ComponentValues &value() const;
+    // Forgets a value that can be read again from the text.
+    void release() const;
+    // The value is the bytes [begin, end) of css, which must outlive the
+    // declaration, tokenized as a block nested depth levels deep.
+    void setSource(std::string_view css, std::size_t begin, std::size_t end, std::size_t depth);
+    void setValue(ComponentValues value);
+
+private:
+    std::string_view css_;
+    std::size_t begin_ = 0, end_ = 0, depth_ = 0;
+    bool fromText_ = false;
+    mutable bool parsed_ = false;
+    mutable ComponentValues value_;
+};
+
+// The tokens of one top-level rule of a sheet (or of a text read as a
+// list of rules or a block's contents), in order, with the brackets that
+// are dropped past kMaxNesting left out. An opening token (a function or
+// a bracket) knows where its block ends, so that a block's contents are
+// read from here, level by level, without a tree of component values.
+struct ReadToken {
+    Token token;
+    std::size_t end = 0;         // byte offset past the token
+    std::size_t after = 0;       // an opener: the index past its block (closer included)
+    std::size_t dropsBefore = 0; // tokens dropped past kMaxNesting before this one
+    bool closed = false;         // an opener: its block has its closing token
+};
+
+struct TokenRun {
+    std::string_view css;
+    std::vector<ReadToken> tokens;
+};
+
+// The contents of a {} block: tokens [begin, end) of a run, at a nesting
+// depth (the number of blocks around them).
+struct BlockTokens {
+    const TokenRun *run = nullptr;
+    std::size_t begin = 0, end = 0, depth = 0;
 };
 
 // A qualified rule (a style rule: prelude, then its {} block) or an
 // at-rule (name, prelude, and a block or none). The block's contents stay
-// component values until the caller knows how to read them.
+// tokens until the caller knows how to read them.
 struct Rule {
     bool isAtRule = false;
     std::string name; // at-rule: the name without "@"
     ComponentValues prelude;
     bool hasBlock = false;
-    ComponentValues block; // the contents of the {} block
+    BlockTokens block; // the contents of the {} block
     std::size_t offset = 0;
 };
 
@@ -117,18 +162,28 @@ struct BlockItem {
     std::size_t offset = 0;
 };
 
-// "Parse a stylesheet": the top-level rules (HTML comment markers skipped).
-std::vector<BlockItem> parseStyleSheet(std::string_view css);
-// The same, handing each top-level item over as soon as it is complete, so
-// that a caller need not hold the whole sheet's values at once.
+// "Parse a stylesheet": the top-level rules (HTML comment markers skipped),
+// each handed over as soon as it is complete, so that no more than one
+// top-level rule's tokens are held at once. An item's block is valid
+// during the call that hands it over; its declarations' values are read
+// from css, which must outlive them.
 void parseStyleSheet(std::string_view css, const std::function<void(BlockItem &&)> &each);
 
-// "Parse a list of rules" from component values; topLevel skips <!-- and -->.
-std::vector<BlockItem> parseRuleList(ComponentValues values, bool topLevel);
-
 // "Parse a block's contents" as CSS Nesting has it: declarations, at-rules
-// and nested style rules, in order.
-std::vector<BlockItem> parseBlockContents(ComponentValues values);
+// and nested style rules, in order. The items' blocks refer to the same run.
+std::vector<BlockItem> parseBlockContents(const BlockTokens &block);
+
+// A block's contents as component values.
+ComponentValues componentValues(const BlockTokens &block);
+
+// A whole text read as a list of rules (not at the top level of a sheet)
+// or as a block's contents, with the run that the items' blocks refer to.
+struct ParsedText {
+    std::unique_ptr<TokenRun> run;
+    std::vector<BlockItem> items;
+};
+ParsedText parseRuleList(std::string_view css);
+ParsedText parseBlockContents(std::string_view css);
 
 // "Parse a declaration": the whole input is one declaration, or nothing.
 bool parseDeclaration(ComponentValues values, Declaration &out);

@@ -63,7 +63,7 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
             for (const auto &s : rule.selectors) {
                 if (custom) {
                     Definition &def = custom_[s][d.name];
-                    if (!def.value || def.precedence < p) def = Definition{&d.value, p};
+                    if (!def.declaration || def.precedence < p) def = Definition{&d, p};
                 } else {
                     Winner &w = fontWinners_[s][static_cast<std::size_t>(font)];
                     if (!w.declaration || w.precedence < p) w = Winner{&d, p};
@@ -141,7 +141,7 @@ const ComponentValues *CustomPropertyScope::lookup(const Chain &chain, std::stri
 {
     for (const Definitions *definitions : chain.definitions) {
         const auto found = definitions->find(name);
-        if (found != definitions->end()) return found->second.value;
+        if (found != definitions->end()) return &found->second.declaration->value();
     }
     return nullptr;
 }

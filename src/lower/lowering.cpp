@@ -145,7 +145,7 @@ private:
             if (!d) continue;
             ValueScope scope = scope_.valueScope(root);
             scope.rootFontSize = options_.rootFontSize;
-            const ValueResult r = lowerDeclaration("font-size", d->value, scope, options_);
+            const ValueResult r = lowerDeclaration("font-size", d->value(), scope, options_);
             for (const auto &decl : r.declarations)
                 if (decl.property == "font-size")
                     if (auto px = fontSizeInPx(decl.value, options_.rootFontSize)) size = *px;
@@ -193,7 +193,7 @@ private:
         for (std::size_t k = 1; k < chain.size(); ++k) {
             const Declaration *d = scope_.winningDeclaration(chain[k], CustomPropertyScope::FontProperty::LineHeight);
             if (!d) continue;
-            return scope_.unitlessNumber(d->value, chain[k]);
+            return scope_.unitlessNumber(d->value(), chain[k]);
         }
         return std::nullopt;
     }
@@ -206,7 +206,7 @@ private:
         for (const auto &d : rule.declarations) {
             if (d.name.rfind("--", 0) == 0) continue;
             anyDeclaration = true;
-            if (containsVar(d.value)) anyVar = true;
+            if (containsVar(d.value())) anyVar = true;
         }
         if (!anyDeclaration) return;
         std::vector<std::pair<std::vector<OutDeclaration>, std::vector<std::string>>> groups;
@@ -229,8 +229,14 @@ private:
             if (same != groups.end()) same->second.push_back(selector);
             else groups.push_back({std::move(declarations), {selector}});
         }
+        // The values read for this rule are read again from the text if
+        // another rule asks for them; the definitions of custom properties
+        // stay, as lookups hold them.
         for (const auto &d : rule.declarations)
-            if (d.name.rfind("--", 0) != 0) ++declarationsRead_;
+            if (d.name.rfind("--", 0) != 0) {
+                ++declarationsRead_;
+                d.release();
+            }
         declarationsKept_ += static_cast<std::size_t>(std::count(kept.begin(), kept.end(), true));
         for (auto &[declarations, selectors] : groups) {
             if (declarations.empty()) continue;
@@ -255,7 +261,7 @@ private:
         // currentcolor: the rule's own colour, when it lowers to one.
         for (const auto &d : rule.declarations)
             if (equalsLower(d.name, "color")) {
-                const ValueResult r = lowerDeclaration("color", d.value, scope, options_);
+                const ValueResult r = lowerDeclaration("color", d.value(), scope, options_);
                 for (const auto &ld : r.declarations)
                     if (ld.property == "color" && !ld.value.empty() && ld.value[0] == '#') scope.currentColour = ld.value;
             }
@@ -268,10 +274,10 @@ private:
             auto drop = [&](std::string reason) {
                 if (reported[k]) return;
                 reported[k] = true;
-                dropped.push_back({0, d.name + ": " + serialize(d.value), std::move(reason)});
+                dropped.push_back({0, d.name + ": " + serialize(d.value()), std::move(reason)});
                 offsets.push_back(d.offset);
             };
-            ValueResult r = lowerDeclaration(d.name, d.value, scope, options_);
+            ValueResult r = lowerDeclaration(d.name, d.value(), scope, options_);
             if (r.declarations.empty()) {
                 drop(r.dropReason.empty() ? "the value cannot be lowered" : r.dropReason);
                 continue;
