@@ -40,15 +40,55 @@ enum class TokenType : std::uint8_t {
     EndOfFile,
 };
 
+// A token's text: a view of the bytes of the text that was tokenized,
+// which must outlive the token, where they are the text as they stand; a
+// copy of its own where escapes or bytes that become U+FFFD change them.
+// The copy is held apart, so that the view stays valid as the token moves.
+class TokenText {
+public:
+    TokenText() = default;
+    TokenText(const TokenText &other) { *this = other; }
+    TokenText(TokenText &&) noexcept = default;
+    TokenText &operator=(TokenText &&) noexcept = default;
+    TokenText &operator=(const TokenText &other)
+    {
+        if (this == &other) return *this;
+        if (other.copy_) setCopy(*other.copy_);
+        else setView(other.view_);
+        return *this;
+    }
+
+    operator std::string_view() const { return view_; }
+    std::string_view view() const { return view_; }
+    bool empty() const { return view_.empty(); }
+    std::size_t size() const { return view_.size(); }
+
+    void setView(std::string_view bytes)
+    {
+        copy_.reset();
+        view_ = bytes;
+    }
+    void setCopy(std::string text)
+    {
+        copy_ = std::make_unique<std::string>(std::move(text));
+        view_ = *copy_;
+    }
+    void clear() { setView({}); }
+
+private:
+    std::string_view view_;
+    std::unique_ptr<std::string> copy_;
+};
+
 // The members are ordered so that the small ones share one word: a sheet
 // is held as many of these, and they are moved as it is parsed.
 struct Token {
     // The token's text: the value (see TokenType), or a Dimension's unit.
     // No token has both, so one string holds either.
-    std::string_view value() const { return type == TokenType::Dimension ? std::string_view() : std::string_view(text); }
-    std::string_view unit() const { return type == TokenType::Dimension ? std::string_view(text) : std::string_view(); }
+    std::string_view value() const { return type == TokenType::Dimension ? std::string_view() : text.view(); }
+    std::string_view unit() const { return type == TokenType::Dimension ? text.view() : std::string_view(); }
 
-    std::string text;       // value() or unit()
+    TokenText text;         // value() or unit()
     double number = 0;      // Number, Percentage, Dimension
     std::size_t offset = 0; // byte offset in the source, for reports
     TokenType type = TokenType::EndOfFile;
@@ -69,12 +109,14 @@ struct ComponentValue {
 
 using ComponentValues = std::vector<ComponentValue>;
 
-// Splits UTF-8 text into tokens (the input is preprocessed first: CR LF, CR
-// and FF become LF, NUL and surrogates U+FFFD). Ends with one EndOfFile token.
+// Splits UTF-8 text into tokens, which refer to css (the input is
+// preprocessed first: CR LF, CR and FF become LF, NUL and surrogates
+// U+FFFD). Ends with one EndOfFile token.
 std::vector<Token> tokenize(std::string_view css);
 
 // Parses a list of component values (the "parse a list of component values"
-// entry point): a declaration's value, a prelude, an argument list.
+// entry point): a declaration's value, a prelude, an argument list. The
+// values' tokens refer to css, which must outlive them.
 ComponentValues parseComponentValues(std::string_view css);
 
 // Writes component values back as CSS text that tokenizes to the same values

@@ -8,6 +8,8 @@
 
 namespace orvocss::lower {
 
+class TextBuilder;
+
 class Tokenizer {
 public:
     explicit Tokenizer(std::string_view css);
@@ -23,8 +25,9 @@ private:
     bool validEscape(std::size_t ahead) const;
     bool startsIdent(std::size_t ahead) const;
     bool startsNumber(std::size_t ahead) const;
-    void consumeEscape(std::string &out);
-    std::string consumeName();
+    void consumeEscape(TextBuilder &out);
+    void consumeName(TokenText &out);
+    void consumeName(TextBuilder &out);
     void consumeNumber(Token &token);
     void consumeNumeric(Token &token);
     void consumeIdentLike(Token &token);
