@@ -290,7 +290,7 @@ std::vector<BlockItem> blockContents(const Level &level)
             BlockItem &item = items.emplace_back();
             item.kind = BlockItem::Kind::Declaration;
             Declaration &declaration = item.declaration;
-            declaration.name = std::string(level.token(parts.name).text);
+            declaration.name = level.token(parts.name).text;
             declaration.offset = level.token(parts.name).offset;
             declaration.important = parts.important;
             level.setValue(declaration, parts.valueBegin, parts.valueEnd);

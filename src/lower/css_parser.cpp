@@ -162,7 +162,7 @@ bool parseDeclaration(ComponentValues values, Declaration &out)
         ++first;
     DeclarationParts parts;
     if (!findDeclaration(ValueLevel{values}, first, values.size(), false, parts)) return false;
-    out.name = std::string(values[parts.name].token.value());
+    out.name = values[parts.name].token.text;
     out.offset = values[parts.name].token.offset;
     out.important = parts.important;
     out.setValue(ComponentValues(std::make_move_iterator(values.begin() + static_cast<std::ptrdiff_t>(parts.valueBegin)),

@@ -136,7 +136,7 @@ inline constexpr std::size_t kMaxNesting = 256;
 // custom properties are read only when a var() looks them up).
 class Declaration {
 public:
-    std::string name;
+    TokenText name;
     bool important = false;
     std::size_t offset = 0; // of the name
 

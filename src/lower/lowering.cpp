@@ -34,8 +34,10 @@ struct OutDeclaration {
     Precedence precedence;
 };
 
+// The selectors are views of the flattened rules' selectors, which stay
+// until the sheet is written.
 struct OutRule {
-    std::vector<std::string> selectors;
+    std::vector<std::string_view> selectors;
     std::vector<OutDeclaration> declarations;
     std::size_t order = 0; // for sorting: rank, then source order
     std::uint32_t rank = 0;
@@ -204,12 +206,12 @@ private:
         const FlatRule &rule = rules_[index];
         bool anyVar = false, anyDeclaration = false;
         for (const auto &d : rule.declarations) {
-            if (d.name.rfind("--", 0) == 0) continue;
+            if (d.name.view().starts_with("--")) continue;
             anyDeclaration = true;
             if (containsVar(d.value())) anyVar = true;
         }
         if (!anyDeclaration) return;
-        std::vector<std::pair<std::vector<OutDeclaration>, std::vector<std::string>>> groups;
+        std::vector<std::pair<std::vector<OutDeclaration>, std::vector<std::string_view>>> groups;
         // Per declaration of the rule: reported as dropped, kept for some selector.
         std::vector<bool> reported(rule.declarations.size()), kept(rule.declarations.size());
         for (std::size_t s = 0; s < rule.selectors.size(); ++s) {
@@ -233,7 +235,7 @@ private:
         // another rule asks for them; the definitions of custom properties
         // stay, as lookups hold them.
         for (const auto &d : rule.declarations)
-            if (d.name.rfind("--", 0) != 0) {
+            if (!d.name.view().starts_with("--")) {
                 ++declarationsRead_;
                 d.release();
             }
@@ -270,11 +272,11 @@ private:
         const std::uint32_t rank = scope_.rankOf(rule.layer);
         for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
             const Declaration &d = rule.declarations[k];
-            if (d.name.rfind("--", 0) == 0) continue;
+            if (d.name.view().starts_with("--")) continue;
             auto drop = [&](std::string reason) {
                 if (reported[k]) return;
                 reported[k] = true;
-                dropped.push_back({0, d.name + ": " + serialize(d.value()), std::move(reason)});
+                dropped.push_back({0, std::string(d.name.view()) + ": " + serialize(d.value()), std::move(reason)});
                 offsets.push_back(d.offset);
             };
             ValueResult r = lowerDeclaration(d.name, d.value(), scope, options_);
@@ -443,7 +445,7 @@ private:
         css += ";\n";
     }
 
-    static void writeRuleStart(std::string &css, const std::vector<std::string> &selectors)
+    static void writeRuleStart(std::string &css, const std::vector<std::string_view> &selectors)
     {
         for (std::size_t i = 0; i < selectors.size(); ++i) {
             if (i > 0) css += ", ";

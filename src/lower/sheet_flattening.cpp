@@ -102,7 +102,7 @@ private:
                 break;
             case BlockItem::Kind::Declaration:
                 if (!context.selectors) {
-                    report(item.offset, item.declaration.name, "a declaration outside any style rule");
+                    report(item.offset, std::string(item.declaration.name.view()), "a declaration outside any style rule");
                     break;
                 }
                 if (!open) {

@@ -120,7 +120,7 @@ json toJson(BlockItem &item)
 {
     switch (item.kind) {
     case BlockItem::Kind::Declaration:
-        return json::array({"declaration", item.declaration.name, toJson(item.declaration.value(), false),
+        return json::array({"declaration", std::string(item.declaration.name.view()), toJson(item.declaration.value(), false),
                             item.declaration.important});
     case BlockItem::Kind::Rule: {
         Rule &r = item.rule;
@@ -244,7 +244,7 @@ json oneDeclaration(const std::string &input)
         if (!(v.kind == ComponentValue::Kind::Token && v.token.type == TokenType::Whitespace)) blank = false;
     if (blank) return json::array({"error", "empty"});
     if (!parseDeclaration(std::move(values), declaration)) return json::array({"error", "invalid"});
-    return json::array({"declaration", declaration.name, toJson(declaration.value(), false), declaration.important});
+    return json::array({"declaration", std::string(declaration.name.view()), toJson(declaration.value(), false), declaration.important});
 }
 
 } // namespace
