@@ -430,7 +430,7 @@ bool supportsTerm(const ComponentValue &v)
         return supportsCondition(inner);
     Declaration declaration;
     if (!parseDeclaration(v.children, declaration)) return false;
-    return isSupportedDeclaration(declaration.name, declaration.value);
+    return isSupportedDeclaration(declaration.name, declaration.value());
 }
 
 } // namespace

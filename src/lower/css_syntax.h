@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,15 +40,55 @@ enum class TokenType : std::uint8_t {
     EndOfFile,
 };
 
+// A token's text: a view of the bytes of the text that was tokenized,
+// which must outlive the token, where they are the text as they stand; a
+// copy of its own where escapes or bytes that become U+FFFD change them.
+// The copy is held apart, so that the view stays valid as the token moves.
+class TokenText {
+public:
+    TokenText() = default;
+    TokenText(const TokenText &other) { *this = other; }
+    TokenText(TokenText &&) noexcept = default;
+    TokenText &operator=(TokenText &&) noexcept = default;
+    TokenText &operator=(const TokenText &other)
+    {
+        if (this == &other) return *this;
+        if (other.copy_) setCopy(*other.copy_);
+        else setView(other.view_);
+        return *this;
+    }
+
+    operator std::string_view() const { return view_; }
+    std::string_view view() const { return view_; }
+    bool empty() const { return view_.empty(); }
+    std::size_t size() const { return view_.size(); }
+
+    void setView(std::string_view bytes)
+    {
+        copy_.reset();
+        view_ = bytes;
+    }
+    void setCopy(std::string text)
+    {
+        copy_ = std::make_unique<std::string>(std::move(text));
+        view_ = *copy_;
+    }
+    void clear() { setView({}); }
+
+private:
+    std::string_view view_;
+    std::unique_ptr<std::string> copy_;
+};
+
 // The members are ordered so that the small ones share one word: a sheet
 // is held as many of these, and they are moved as it is parsed.
 struct Token {
     // The token's text: the value (see TokenType), or a Dimension's unit.
     // No token has both, so one string holds either.
-    std::string_view value() const { return type == TokenType::Dimension ? std::string_view() : std::string_view(text); }
-    std::string_view unit() const { return type == TokenType::Dimension ? std::string_view(text) : std::string_view(); }
+    std::string_view value() const { return type == TokenType::Dimension ? std::string_view() : text.view(); }
+    std::string_view unit() const { return type == TokenType::Dimension ? text.view() : std::string_view(); }
 
-    std::string text;       // value() or unit()
+    TokenText text;         // value() or unit()
     double number = 0;      // Number, Percentage, Dimension
     std::size_t offset = 0; // byte offset in the source, for reports
     TokenType type = TokenType::EndOfFile;
@@ -68,12 +109,14 @@ struct ComponentValue {
 
 using ComponentValues = std::vector<ComponentValue>;
 
-// Splits UTF-8 text into tokens (the input is preprocessed first: CR LF, CR
-// and FF become LF, NUL and surrogates U+FFFD). Ends with one EndOfFile token.
+// Splits UTF-8 text into tokens, which refer to css (the input is
+// preprocessed first: CR LF, CR and FF become LF, NUL and surrogates
+// U+FFFD). Ends with one EndOfFile token.
 std::vector<Token> tokenize(std::string_view css);
 
 // Parses a list of component values (the "parse a list of component values"
-// entry point): a declaration's value, a prelude, an argument list.
+// entry point): a declaration's value, a prelude, an argument list. The
+// values' tokens refer to css, which must outlive them.
 ComponentValues parseComponentValues(std::string_view css);
 
 // Writes component values back as CSS text that tokenizes to the same values
@@ -87,23 +130,67 @@ inline constexpr std::size_t kMaxNesting = 256;
 
 // A declaration: "name: value [!important]". The value has neither the
 // white space after the colon nor the "!important" and the white space
-// before it.
-struct Declaration {
-    std::string name;
-    ComponentValues value;
+// before it. A declaration read from a sheet holds only the value's place
+// in the text and reads it into component values when it is first asked
+// for (most declarations are dropped by their name, and the definitions of
+// custom properties are read only when a var() looks them up).
+class Declaration {
+public:
+    TokenText name;
     bool important = false;
     std::size_t offset = 0; // of the name
+
+    // The value, read from the text on first use and then kept.
+    const ComponentValues &value() const;
+    // Forgets a value that can be read again from the text.
+    void release() const;
+    // The value is the bytes [begin, end) of css, which must outlive the
+    // declaration, tokenized as a block nested depth levels deep.
+    void setSource(std::string_view css, std::size_t begin, std::size_t end, std::size_t depth);
+    void setValue(ComponentValues value);
+
+private:
+    std::string_view css_;
+    std::size_t begin_ = 0, end_ = 0, depth_ = 0;
+    bool fromText_ = false;
+    mutable bool parsed_ = false;
+    mutable ComponentValues value_;
+};
+
+// The tokens of one top-level rule of a sheet (or of a text read as a
+// list of rules or a block's contents), in order, with the brackets that
+// are dropped past kMaxNesting left out. An opening token (a function or
+// a bracket) knows where its block ends, so that a block's contents are
+// read from here, level by level, without a tree of component values.
+struct ReadToken {
+    Token token;
+    std::size_t end = 0;         // byte offset past the token
+    std::size_t after = 0;       // an opener: the index past its block (closer included)
+    std::size_t dropsBefore = 0; // tokens dropped past kMaxNesting before this one
+    bool closed = false;         // an opener: its block has its closing token
+};
+
+struct TokenRun {
+    std::string_view css;
+    std::vector<ReadToken> tokens;
+};
+
+// The contents of a {} block: tokens [begin, end) of a run, at a nesting
+// depth (the number of blocks around them).
+struct BlockTokens {
+    const TokenRun *run = nullptr;
+    std::size_t begin = 0, end = 0, depth = 0;
 };
 
 // A qualified rule (a style rule: prelude, then its {} block) or an
 // at-rule (name, prelude, and a block or none). The block's contents stay
-// component values until the caller knows how to read them.
+// tokens until the caller knows how to read them.
 struct Rule {
     bool isAtRule = false;
     std::string name; // at-rule: the name without "@"
     ComponentValues prelude;
     bool hasBlock = false;
-    ComponentValues block; // the contents of the {} block
+    BlockTokens block; // the contents of the {} block
     std::size_t offset = 0;
 };
 
@@ -117,18 +204,28 @@ struct BlockItem {
     std::size_t offset = 0;
 };
 
-// "Parse a stylesheet": the top-level rules (HTML comment markers skipped).
-std::vector<BlockItem> parseStyleSheet(std::string_view css);
-// The same, handing each top-level item over as soon as it is complete, so
-// that a caller need not hold the whole sheet's values at once.
+// "Parse a stylesheet": the top-level rules (HTML comment markers skipped),
+// each handed over as soon as it is complete, so that no more than one
+// top-level rule's tokens are held at once. An item's block is valid
+// during the call that hands it over; its declarations' values are read
+// from css, which must outlive them.
 void parseStyleSheet(std::string_view css, const std::function<void(BlockItem &&)> &each);
 
-// "Parse a list of rules" from component values; topLevel skips <!-- and -->.
-std::vector<BlockItem> parseRuleList(ComponentValues values, bool topLevel);
-
 // "Parse a block's contents" as CSS Nesting has it: declarations, at-rules
-// and nested style rules, in order.
-std::vector<BlockItem> parseBlockContents(ComponentValues values);
+// and nested style rules, in order. The items' blocks refer to the same run.
+std::vector<BlockItem> parseBlockContents(const BlockTokens &block);
+
+// A block's contents as component values.
+ComponentValues componentValues(const BlockTokens &block);
+
+// A whole text read as a list of rules (not at the top level of a sheet)
+// or as a block's contents, with the run that the items' blocks refer to.
+struct ParsedText {
+    std::unique_ptr<TokenRun> run;
+    std::vector<BlockItem> items;
+};
+ParsedText parseRuleList(std::string_view css);
+ParsedText parseBlockContents(std::string_view css);
 
 // "Parse a declaration": the whole input is one declaration, or nothing.
 bool parseDeclaration(ComponentValues values, Declaration &out);

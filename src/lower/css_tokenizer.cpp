@@ -137,6 +137,77 @@ void appendSanitized(std::string &out, std::string_view bytes)
     }
 }
 
+// A token's text as it is consumed: runs of the text that stand as they
+// are, joined into one view while each follows the last, and a copy from
+// the first escape or replaced byte on.
+class TextBuilder {
+public:
+    explicit TextBuilder(std::string_view text) : text_(text) {}
+
+    void appendAsIs(std::size_t from, std::size_t to)
+    {
+        if (from == to) return;
+        if (!copying_) {
+            if (!started_) {
+                started_ = true;
+                start_ = from;
+                end_ = to;
+                return;
+            }
+            if (from == end_) {
+                end_ = to;
+                return;
+            }
+            copy();
+        }
+        copy_.append(text_.data() + from, to - from);
+    }
+
+    // The bytes [from, to) with NUL and malformed sequences as U+FFFD.
+    void appendSanitized(std::size_t from, std::size_t to)
+    {
+        std::size_t i = from;
+        while (i < to) {
+            std::size_t run = i;
+            while (run < to && static_cast<unsigned char>(text_[run]) < 0x80 && text_[run] != 0) ++run;
+            appendAsIs(i, run);
+            i = run;
+            if (i >= to) break;
+            const std::string_view bytes = text_.substr(0, to);
+            if (const std::size_t len = utf8SequenceLength(bytes, i)) {
+                appendAsIs(i, i + len);
+                i += len;
+            } else {
+                appendCodePoint(copy(), 0xFFFD);
+                i += bytes[i] == 0 ? 1 : malformedLength(bytes, i);
+            }
+        }
+    }
+
+    // The text so far as a copy, for an escape or a replaced byte.
+    std::string &copy()
+    {
+        if (!copying_) {
+            copying_ = true;
+            if (started_) copy_.assign(text_.data() + start_, end_ - start_);
+        }
+        return copy_;
+    }
+
+    void finish(TokenText &out)
+    {
+        if (copying_) out.setCopy(std::move(copy_));
+        else if (started_) out.setView(text_.substr(start_, end_ - start_));
+        else out.clear();
+    }
+
+private:
+    std::string_view text_;
+    std::size_t start_ = 0, end_ = 0;
+    bool started_ = false, copying_ = false;
+    std::string copy_;
+};
+
 Tokenizer::Tokenizer(std::string_view css) : text_(css)
 {
     // A byte-order mark is dropped when the sheet is decoded.
@@ -182,9 +253,10 @@ bool Tokenizer::startsNumber(std::size_t ahead) const
     return isDigit(c);
 }
 
-void Tokenizer::consumeEscape(std::string &out)
+void Tokenizer::consumeEscape(TextBuilder &builder)
 {
     // The backslash has been consumed.
+    std::string &out = builder.copy();
     const int c = peek();
     if (c < 0) {
         appendCodePoint(out, 0xFFFD);
@@ -211,9 +283,15 @@ void Tokenizer::consumeEscape(std::string &out)
     pos_ += len;
 }
 
-std::string Tokenizer::consumeName()
+void Tokenizer::consumeName(TokenText &out)
 {
-    std::string name;
+    TextBuilder name(text_);
+    consumeName(name);
+    name.finish(out);
+}
+
+void Tokenizer::consumeName(TextBuilder &name)
+{
     for (;;) {
         const std::size_t start = pos_;
         while (pos_ < text_.size()) {
@@ -221,22 +299,22 @@ std::string Tokenizer::consumeName()
             if (c >= 0x80 || !kAsciiNameChar[c]) break;
             ++pos_;
         }
-        name.append(text_.data() + start, pos_ - start);
+        name.appendAsIs(start, pos_);
         const int c = peek();
         if (c >= 0x80 || c == 0) {
             const std::size_t len = c == 0 ? 0 : utf8SequenceLength(text_, pos_);
             if (len) {
-                name.append(text_.data() + pos_, len);
+                name.appendAsIs(pos_, pos_ + len);
                 pos_ += len;
             } else {
-                appendCodePoint(name, 0xFFFD);
+                appendCodePoint(name.copy(), 0xFFFD);
                 pos_ += c == 0 ? 1 : malformedLength(text_, pos_);
             }
         } else if (validEscape(0)) {
             ++pos_;
             consumeEscape(name);
         } else {
-            return name;
+            return;
         }
     }
 }
@@ -276,7 +354,7 @@ void Tokenizer::consumeNumeric(Token &token)
     consumeNumber(token);
     if (startsIdent(0)) {
         token.type = TokenType::Dimension;
-        token.text = consumeName();
+        consumeName(token.text);
     } else if (peek() == '%') {
         ++pos_;
         token.type = TokenType::Percentage;
@@ -296,7 +374,7 @@ void Tokenizer::consumeBadUrlRemnants()
         }
         if (validEscape(0)) {
             ++pos_;
-            std::string ignored;
+            TextBuilder ignored(text_);
             consumeEscape(ignored);
         } else {
             ++pos_;
@@ -307,21 +385,22 @@ void Tokenizer::consumeBadUrlRemnants()
 void Tokenizer::consumeUrl(Token &token)
 {
     token.type = TokenType::Url;
+    TextBuilder url(text_);
     while (isWhitespace(peek())) ++pos_;
     for (;;) {
         const int c = peek();
-        if (c < 0) return;
+        if (c < 0) return url.finish(token.text);
         if (c == ')') {
             ++pos_;
-            return;
+            return url.finish(token.text);
         }
         if (isWhitespace(c)) {
             while (isWhitespace(peek())) ++pos_;
             if (peek() == ')') {
                 ++pos_;
-                return;
+                return url.finish(token.text);
             }
-            if (peek() < 0) return;
+            if (peek() < 0) return url.finish(token.text);
             consumeBadUrlRemnants();
             token.type = TokenType::BadUrl;
             token.text.clear();
@@ -336,7 +415,7 @@ void Tokenizer::consumeUrl(Token &token)
         if (c == '\\') {
             if (validEscape(0)) {
                 ++pos_;
-                consumeEscape(token.text);
+                consumeEscape(url);
                 continue;
             }
             consumeBadUrlRemnants();
@@ -351,16 +430,16 @@ void Tokenizer::consumeUrl(Token &token)
                 break;
             ++pos_;
         }
-        appendSanitized(token.text, text_.substr(start, pos_ - start));
+        url.appendSanitized(start, pos_);
     }
 }
 
 void Tokenizer::consumeIdentLike(Token &token)
 {
-    token.text = consumeName();
+    consumeName(token.text);
     if (peek() == '(') {
         ++pos_;
-        const auto &v = token.text;
+        const std::string_view v = token.text;
         const bool isUrl = v.size() == 3 && (v[0] | 0x20) == 'u' && (v[1] | 0x20) == 'r' && (v[2] | 0x20) == 'l';
         if (isUrl) {
             std::size_t ahead = 0;
@@ -381,6 +460,7 @@ void Tokenizer::consumeIdentLike(Token &token)
 void Tokenizer::consumeString(Token &token, char ending)
 {
     token.type = TokenType::String;
+    TextBuilder text(text_);
     for (;;) {
         const std::size_t start = pos_;
         while (pos_ < text_.size()) {
@@ -388,12 +468,12 @@ void Tokenizer::consumeString(Token &token, char ending)
             if (b == ending || b == '\\' || b == '\n' || b == '\r' || b == '\f') break;
             ++pos_;
         }
-        appendSanitized(token.text, text_.substr(start, pos_ - start));
+        text.appendSanitized(start, pos_);
         const int c = peek();
-        if (c < 0) return;
+        if (c < 0) return text.finish(token.text);
         if (c == ending) {
             ++pos_;
-            return;
+            return text.finish(token.text);
         }
         if (isNewline(c)) {
             token.type = TokenType::BadString;
@@ -404,7 +484,7 @@ void Tokenizer::consumeString(Token &token, char ending)
         ++pos_;
         if (peek() < 0) continue;
         if (isNewline(peek())) skipNewline();
-        else consumeEscape(token.text);
+        else consumeEscape(text);
     }
 }
 
@@ -430,7 +510,7 @@ Token Tokenizer::next()
     };
     auto delim = [&]() {
         token.type = TokenType::Delim;
-        token.text.assign(1, static_cast<char>(c));
+        token.text.setView(text_.substr(pos_, 1));
         ++pos_;
         return std::move(token);
     };
@@ -448,7 +528,7 @@ Token Tokenizer::next()
             ++pos_;
             token.type = TokenType::Hash;
             token.hashIsId = startsIdent(0);
-            token.text = consumeName();
+            consumeName(token.text);
             return token;
         }
         return delim();
@@ -489,7 +569,7 @@ Token Tokenizer::next()
         if (startsIdent(1)) {
             ++pos_;
             token.type = TokenType::AtKeyword;
-            token.text = consumeName();
+            consumeName(token.text);
             return token;
         }
         return delim();

@@ -8,10 +8,16 @@
 
 namespace orvocss::lower {
 
+class TextBuilder;
+
 class Tokenizer {
 public:
     explicit Tokenizer(std::string_view css);
+    // From byte start of css (a token's offset), for a part of the text
+    // read again: the whole text stays visible to the look-ahead.
+    Tokenizer(std::string_view css, std::size_t start) : text_(css), pos_(start) {}
     Token next(); // EndOfFile at the end, again on every further call
+    std::size_t position() const { return pos_; } // past the last token
 
 private:
     int peek(std::size_t ahead = 0) const; // the byte, or -1 past the end
@@ -19,8 +25,9 @@ private:
     bool validEscape(std::size_t ahead) const;
     bool startsIdent(std::size_t ahead) const;
     bool startsNumber(std::size_t ahead) const;
-    void consumeEscape(std::string &out);
-    std::string consumeName();
+    void consumeEscape(TextBuilder &out);
+    void consumeName(TokenText &out);
+    void consumeName(TextBuilder &out);
     void consumeNumber(Token &token);
     void consumeNumeric(Token &token);
     void consumeIdentLike(Token &token);
@@ -31,6 +38,20 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
+
+// The tokens that open a block or a function, and the token that closes one.
+constexpr bool isOpener(TokenType type)
+{
+    return type == TokenType::LeftCurly || type == TokenType::LeftSquare || type == TokenType::LeftParen ||
+           type == TokenType::Function;
+}
+
+constexpr TokenType closerOf(TokenType open)
+{
+    return open == TokenType::LeftCurly    ? TokenType::RightCurly
+           : open == TokenType::LeftSquare ? TokenType::RightSquare
+                                           : TokenType::RightParen; // ( and functions
+}
 
 // UTF-8 helpers shared with the serializer: a code point (U+FFFD for NUL,
 // surrogates and values past U+10FFFF); the length of a well-formed sequence

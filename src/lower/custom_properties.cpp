@@ -120,7 +120,7 @@ private:
             fail("a var() without a custom property name");
             return Status::Invalid;
         }
-        const std::string &name = args[i].token.text; // an identifier: its value
+        const std::string name(args[i].token.value()); // an identifier: its value
         ++i;
         while (i < args.size() && isToken(args[i], TokenType::Whitespace))
             ++i;

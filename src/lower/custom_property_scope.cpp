@@ -56,14 +56,14 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
         const FlatRule &rule = rules[i];
         for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
             const Declaration &d = rule.declarations[k];
-            const bool custom = d.name.rfind("--", 0) == 0;
+            const bool custom = d.name.view().starts_with("--");
             const int font = custom ? -1 : fontPropertyIndex(d.name);
             if (!custom && font < 0) continue;
             const Precedence p = precedenceOf(i, k);
             for (const auto &s : rule.selectors) {
                 if (custom) {
-                    Definition &def = custom_[s][d.name];
-                    if (!def.value || def.precedence < p) def = Definition{&d.value, p};
+                    Definition &def = custom_[s][d.name.view()];
+                    if (!def.declaration || def.precedence < p) def = Definition{&d, p};
                 } else {
                     Winner &w = fontWinners_[s][static_cast<std::size_t>(font)];
                     if (!w.declaration || w.precedence < p) w = Winner{&d, p};
@@ -141,7 +141,7 @@ const ComponentValues *CustomPropertyScope::lookup(const Chain &chain, std::stri
 {
     for (const Definitions *definitions : chain.definitions) {
         const auto found = definitions->find(name);
-        if (found != definitions->end()) return found->second.value;
+        if (found != definitions->end()) return &found->second.declaration->value();
     }
     return nullptr;
 }

@@ -63,7 +63,7 @@ public:
 
 private:
     struct Definition {
-        const ComponentValues *value = nullptr;
+        const Declaration *declaration = nullptr;
         Precedence precedence;
     };
     using Definitions = std::unordered_map<std::string_view, Definition>;

@@ -34,8 +34,10 @@ struct OutDeclaration {
     Precedence precedence;
 };
 
+// The selectors are views of the flattened rules' selectors, which stay
+// until the sheet is written.
 struct OutRule {
-    std::vector<std::string> selectors;
+    std::vector<std::string_view> selectors;
     std::vector<OutDeclaration> declarations;
     std::size_t order = 0; // for sorting: rank, then source order
     std::uint32_t rank = 0;
@@ -145,7 +147,7 @@ private:
             if (!d) continue;
             ValueScope scope = scope_.valueScope(root);
             scope.rootFontSize = options_.rootFontSize;
-            const ValueResult r = lowerDeclaration("font-size", d->value, scope, options_);
+            const ValueResult r = lowerDeclaration("font-size", d->value(), scope, options_);
             for (const auto &decl : r.declarations)
                 if (decl.property == "font-size")
                     if (auto px = fontSizeInPx(decl.value, options_.rootFontSize)) size = *px;
@@ -193,7 +195,7 @@ private:
         for (std::size_t k = 1; k < chain.size(); ++k) {
             const Declaration *d = scope_.winningDeclaration(chain[k], CustomPropertyScope::FontProperty::LineHeight);
             if (!d) continue;
-            return scope_.unitlessNumber(d->value, chain[k]);
+            return scope_.unitlessNumber(d->value(), chain[k]);
         }
         return std::nullopt;
     }
@@ -204,12 +206,12 @@ private:
         const FlatRule &rule = rules_[index];
         bool anyVar = false, anyDeclaration = false;
         for (const auto &d : rule.declarations) {
-            if (d.name.rfind("--", 0) == 0) continue;
+            if (d.name.view().starts_with("--")) continue;
             anyDeclaration = true;
-            if (containsVar(d.value)) anyVar = true;
+            if (containsVar(d.value())) anyVar = true;
         }
         if (!anyDeclaration) return;
-        std::vector<std::pair<std::vector<OutDeclaration>, std::vector<std::string>>> groups;
+        std::vector<std::pair<std::vector<OutDeclaration>, std::vector<std::string_view>>> groups;
         // Per declaration of the rule: reported as dropped, kept for some selector.
         std::vector<bool> reported(rule.declarations.size()), kept(rule.declarations.size());
         for (std::size_t s = 0; s < rule.selectors.size(); ++s) {
@@ -229,8 +231,14 @@ private:
             if (same != groups.end()) same->second.push_back(selector);
             else groups.push_back({std::move(declarations), {selector}});
         }
+        // The values read for this rule are read again from the text if
+        // another rule asks for them; the definitions of custom properties
+        // stay, as lookups hold them.
         for (const auto &d : rule.declarations)
-            if (d.name.rfind("--", 0) != 0) ++declarationsRead_;
+            if (!d.name.view().starts_with("--")) {
+                ++declarationsRead_;
+                d.release();
+            }
         declarationsKept_ += static_cast<std::size_t>(std::count(kept.begin(), kept.end(), true));
         for (auto &[declarations, selectors] : groups) {
             if (declarations.empty()) continue;
@@ -255,7 +263,7 @@ private:
         // currentcolor: the rule's own colour, when it lowers to one.
         for (const auto &d : rule.declarations)
             if (equalsLower(d.name, "color")) {
-                const ValueResult r = lowerDeclaration("color", d.value, scope, options_);
+                const ValueResult r = lowerDeclaration("color", d.value(), scope, options_);
                 for (const auto &ld : r.declarations)
                     if (ld.property == "color" && !ld.value.empty() && ld.value[0] == '#') scope.currentColour = ld.value;
             }
@@ -264,14 +272,14 @@ private:
         const std::uint32_t rank = scope_.rankOf(rule.layer);
         for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
             const Declaration &d = rule.declarations[k];
-            if (d.name.rfind("--", 0) == 0) continue;
+            if (d.name.view().starts_with("--")) continue;
             auto drop = [&](std::string reason) {
                 if (reported[k]) return;
                 reported[k] = true;
-                dropped.push_back({0, d.name + ": " + serialize(d.value), std::move(reason)});
+                dropped.push_back({0, std::string(d.name.view()) + ": " + serialize(d.value()), std::move(reason)});
                 offsets.push_back(d.offset);
             };
-            ValueResult r = lowerDeclaration(d.name, d.value, scope, options_);
+            ValueResult r = lowerDeclaration(d.name, d.value(), scope, options_);
             if (r.declarations.empty()) {
                 drop(r.dropReason.empty() ? "the value cannot be lowered" : r.dropReason);
                 continue;
@@ -437,7 +445,7 @@ private:
         css += ";\n";
     }
 
-    static void writeRuleStart(std::string &css, const std::vector<std::string> &selectors)
+    static void writeRuleStart(std::string &css, const std::vector<std::string_view> &selectors)
     {
         for (std::size_t i = 0; i < selectors.size(); ++i) {
             if (i > 0) css += ", ";

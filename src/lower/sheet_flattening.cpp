@@ -102,7 +102,7 @@ private:
                 break;
             case BlockItem::Kind::Declaration:
                 if (!context.selectors) {
-                    report(item.offset, item.declaration.name, "a declaration outside any style rule");
+                    report(item.offset, std::string(item.declaration.name.view()), "a declaration outside any style rule");
                     break;
                 }
                 if (!open) {
@@ -149,7 +149,7 @@ private:
         }
         Context inner = context;
         inner.selectors = &readable;
-        walk(parseBlockContents(std::move(rule.block)), inner);
+        walk(parseBlockContents(rule.block), inner);
     }
 
     void atRule(Rule &rule, const Context &context)
@@ -170,7 +170,7 @@ private:
                                        : "a current browser does not support this");
                 return;
             }
-            walk(parseBlockContents(std::move(rule.block)), context);
+            walk(parseBlockContents(rule.block), context);
             return;
         }
         if (name == "layer") {
@@ -255,7 +255,7 @@ private:
         } else {
             inner.layer = layerPath(context, names.front(), inner.layerName);
         }
-        walk(parseBlockContents(std::move(rule.block)), inner);
+        walk(parseBlockContents(rule.block), inner);
     }
 
     const LowerOptions &options_;

@@ -120,21 +120,21 @@ json toJson(BlockItem &item)
 {
     switch (item.kind) {
     case BlockItem::Kind::Declaration:
-        return json::array({"declaration", item.declaration.name, toJson(item.declaration.value, false),
+        return json::array({"declaration", std::string(item.declaration.name.view()), toJson(item.declaration.value(), false),
                             item.declaration.important});
     case BlockItem::Kind::Rule: {
         Rule &r = item.rule;
         if (r.isAtRule)
             return json::array({"at-rule", r.name, toJson(r.prelude, false),
-                                r.hasBlock ? toJson(r.block, false) : json(nullptr)});
-        return json::array({"qualified rule", toJson(r.prelude, false), toJson(r.block, false)});
+                                r.hasBlock ? toJson(componentValues(r.block), false) : json(nullptr)});
+        return json::array({"qualified rule", toJson(r.prelude, false), toJson(componentValues(r.block), false)});
     }
     case BlockItem::Kind::Invalid: break;
     }
     return json::array({"error", "invalid"});
 }
 
-json toJson(std::vector<BlockItem> items)
+json toJson(std::vector<BlockItem> &&items)
 {
     json j = json::array();
     for (auto &item : items) j.push_back(toJson(item));
@@ -228,7 +228,8 @@ json oneComponentValue(const std::string &input)
 // "Parse a rule": exactly one rule.
 json oneRule(const std::string &input)
 {
-    std::vector<BlockItem> items = parseRuleList(parseComponentValues(input), false);
+    ParsedText parsed = parseRuleList(input);
+    std::vector<BlockItem> &items = parsed.items;
     if (items.empty()) return json::array({"error", "empty"});
     if (items.size() > 1) return json::array({"error", "extra-input"});
     return toJson(items.front());
@@ -243,7 +244,7 @@ json oneDeclaration(const std::string &input)
         if (!(v.kind == ComponentValue::Kind::Token && v.token.type == TokenType::Whitespace)) blank = false;
     if (blank) return json::array({"error", "empty"});
     if (!parseDeclaration(std::move(values), declaration)) return json::array({"error", "invalid"});
-    return json::array({"declaration", declaration.name, toJson(declaration.value, false), declaration.important});
+    return json::array({"declaration", std::string(declaration.name.view()), toJson(declaration.value(), false), declaration.important});
 }
 
 } // namespace
@@ -259,7 +260,7 @@ TEST(CssConformance, OneComponentValue) { runSuite("one_component_value.json", o
 TEST(CssConformance, DeclarationList)
 {
     runSuite("declaration_list.json",
-             [](const std::string &input) { return toJson(parseBlockContents(parseComponentValues(input))); });
+             [](const std::string &input) { return toJson(parseBlockContents(input).items); });
 }
 
 TEST(CssConformance, OneDeclaration) { runSuite("one_declaration.json", oneDeclaration); }
@@ -269,10 +270,14 @@ TEST(CssConformance, OneRule) { runSuite("one_rule.json", oneRule); }
 TEST(CssConformance, RuleList)
 {
     runSuite("rule_list.json",
-             [](const std::string &input) { return toJson(parseRuleList(parseComponentValues(input), false)); });
+             [](const std::string &input) { return toJson(parseRuleList(input).items); });
 }
 
 TEST(CssConformance, StyleSheet)
 {
-    runSuite("stylesheet.json", [](const std::string &input) { return toJson(parseStyleSheet(input)); });
+    runSuite("stylesheet.json", [](const std::string &input) {
+        json j = json::array();
+        parseStyleSheet(input, [&](BlockItem &&item) { j.push_back(toJson(item)); });
+        return j;
+    });
 }

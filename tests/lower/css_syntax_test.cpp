@@ -67,3 +67,46 @@ TEST(CssParse, LineNumbers)
     EXPECT_EQ(lineAt("a\r\nb\rc\nd\fe", 3), 2u);
     EXPECT_EQ(lineAt("a\r\nb\rc\nd\fe", 9), 5u);
 }
+
+TEST(CssParse, DeclarationValuesPastTheNestingLimitAreThoseTheirBlockHolds)
+{
+    // Rules nested so deep that the brackets of the innermost values are
+    // dropped: a value read later from the text is the one its block held,
+    // also where the closer of a bracket dropped before it falls inside it.
+    std::string css;
+    for (std::size_t i = 0; i + 1 < kMaxNesting; ++i) css += "a{";
+    css += "b: ((x)) y; c: x; a{d: (z) [w]; [e: z ] w; f: \\31 x}";
+    const ParsedText parsed = parseBlockContents(css);
+    std::vector<BlockItem> items = parsed.items;
+    for (std::size_t i = 0; i + 1 < kMaxNesting; ++i) {
+        ASSERT_EQ(items.size(), 1u);
+        ASSERT_EQ(items[0].kind, BlockItem::Kind::Rule);
+        std::vector<BlockItem> inner = parseBlockContents(items[0].rule.block);
+        items = std::move(inner);
+    }
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(serialize(items[0].declaration.value()), "(x) y");
+    EXPECT_EQ(serialize(items[1].declaration.value()), "x");
+    const std::vector<BlockItem> innermost = parseBlockContents(items[2].rule.block);
+    ASSERT_EQ(innermost.size(), 3u);
+    EXPECT_EQ(serialize(innermost[0].declaration.value()), "z w");
+    EXPECT_EQ(serialize(innermost[1].declaration.value()), "z  w");
+    EXPECT_EQ(serialize(innermost[2].declaration.value()), "\\31 x");
+    // Read again after it was let go, the value is the same.
+    innermost[0].declaration.release();
+    EXPECT_EQ(serialize(innermost[0].declaration.value()), "z w");
+}
+
+TEST(CssTokenize, TextChangedByEscapesIsKeptWithTheToken)
+{
+    std::vector<Token> tokens = tokenize("\\41 b \"c\\64\" d\xff");
+    std::vector<Token> moved;
+    for (Token &t : tokens) moved.push_back(std::move(t)); // the vector grows: tokens move again
+    const std::vector<Token> copies = moved;
+    for (const std::vector<Token> *list : {static_cast<const std::vector<Token> *>(&moved), &copies}) {
+        ASSERT_EQ(list->size(), 6u);
+        EXPECT_EQ((*list)[0].value(), "Ab");
+        EXPECT_EQ((*list)[2].value(), "cd");
+        EXPECT_EQ((*list)[4].value(), "d\xEF\xBF\xBD");
+    }
+}

@@ -76,16 +76,16 @@ TEST(LowerCustomProperties, UnresolvableReferencesDropTheDeclaration) {
 TEST(LowerCustomProperties, ExpansionIsBounded) {
     // Each level doubles the value: 2^20 references, stopped long before.
     Definitions doubling;
-    doubling.values["--x0"] = parseComponentValues("1px");
+    doubling.define("--x0", "1px");
     for (int i = 1; i <= 20; ++i) {
         const std::string previous = "var(--x" + std::to_string(i - 1) + ")";
-        doubling.values["--x" + std::to_string(i)] = parseComponentValues(previous + " " + previous);
+        doubling.define("--x" + std::to_string(i), previous + " " + previous);
     }
     expectCases({{"margin", "var(--x20)", "drop: more than 1000 var() substitutions"}}, doubling.scope());
 
     // Few references, but a long value: the size bound.
     Definitions wide;
-    wide.values["--long"] = parseComponentValues("\"" + std::string(20000, 'a') + "\"");
-    wide.values["--four"] = parseComponentValues("var(--long) var(--long) var(--long) var(--long)");
+    wide.define("--long", "\"" + std::string(20000, 'a') + "\"");
+    wide.define("--four", "var(--long) var(--long) var(--long) var(--long)");
     expectCases({{"quotes", "var(--four)", "drop: more than 64 KB"}}, wide.scope());
 }

@@ -6,6 +6,7 @@
 
 #include "value_lowering.h"
 
+#include <deque>
 #include <map>
 #include <string>
 
@@ -13,10 +14,14 @@ namespace orvocss::lower::test {
 
 struct Definitions {
     std::map<std::string, ComponentValues, std::less<>> values;
+    std::deque<std::string> texts; // that the values' tokens refer to
     Definitions() = default;
     Definitions(std::initializer_list<std::pair<const char *, const char *>> list) {
         for (const auto &[name, value] : list)
             values[name] = parseComponentValues(value);
+    }
+    void define(const std::string &name, std::string text) {
+        values[name] = parseComponentValues(texts.emplace_back(std::move(text)));
     }
     ValueScope scope() const {
         ValueScope s;

@@ -1,0 +1,386 @@
+// Rules and block contents of CSS Syntax Level 3 (with the block contents
+// of CSS Nesting), read from tokens without building component values:
+// the tokens of one top-level rule are held in a run, each opener knowing
+// where its block ends, and each block is read level by level from there.
+// Declarations keep only the place of their value in the text; preludes,
+// which the caller reads at once, become component values. Every input
+// gives a result; what error recovery skips is an Invalid item so that the
+// caller can report it.
+#include "css_syntax.h"
+#include "css_tokenizer.h"
+#include "declaration_syntax.h"
+
+namespace orvocss::lower {
+
+namespace {
+
+// The index past the component that starts at token i.
+std::size_t componentEnd(const TokenRun &run, std::size_t i)
+{
+    return isOpener(run.tokens[i].token.type) ? run.tokens[i].after : i + 1;
+}
+
+// The contents of the block or function that opens at token i.
+std::size_t contentsEnd(const TokenRun &run, std::size_t i)
+{
+    const ReadToken &open = run.tokens[i];
+    return open.closed ? open.after - 1 : open.after;
+}
+
+void buildValues(const TokenRun &run, std::size_t begin, std::size_t end, ComponentValues &out)
+{
+    std::size_t count = 0;
+    for (std::size_t i = begin; i < end; i = componentEnd(run, i)) ++count;
+    out.reserve(count);
+    for (std::size_t i = begin; i < end;) {
+        const ReadToken &read = run.tokens[i];
+        ComponentValue &value = out.emplace_back();
+        value.token = read.token;
+        if (!isOpener(read.token.type)) {
+            ++i;
+            continue;
+        }
+        value.kind = read.token.type == TokenType::Function ? ComponentValue::Kind::Function : ComponentValue::Kind::Block;
+        buildValues(run, i + 1, contentsEnd(run, i), value.children);
+        i = read.after;
+    }
+}
+
+// Reads the sheet's tokens into a run, one top-level component at a time,
+// dropping brackets past kMaxNesting as the component value parser does.
+class RunReader {
+public:
+    explicit RunReader(std::string_view css) : tokenizer_(css) {}
+
+    // Appends the next top-level component; false at the end.
+    bool next(TokenRun &run)
+    {
+        std::vector<ReadToken> &tokens = run.tokens;
+        for (;;) {
+            Token token = tokenizer_.next();
+            if (token.type == TokenType::EndOfFile) {
+                // Blocks the input ends inside are closed there.
+                if (open_.empty()) return false;
+                for (; !open_.empty(); open_.pop_back()) tokens[open_.back()].after = tokens.size();
+                return true;
+            }
+            if (!droppedClosers_.empty() && token.type == droppedClosers_.back()) {
+                droppedClosers_.pop_back();
+                ++drops_;
+                continue;
+            }
+            if (!open_.empty() && droppedClosers_.empty() && token.type == closerOf(tokens[open_.back()].token.type)) {
+                push(tokens, token);
+                ReadToken &open = tokens[open_.back()];
+                open.after = tokens.size();
+                open.closed = true;
+                open_.pop_back();
+                if (open_.empty()) return true;
+                continue;
+            }
+            if (isOpener(token.type)) {
+                if (open_.size() >= kMaxNesting) {
+                    droppedClosers_.push_back(closerOf(token.type));
+                    ++drops_;
+                    continue;
+                }
+                open_.push_back(tokens.size());
+                push(tokens, token);
+                continue;
+            }
+            push(tokens, token);
+            if (open_.empty()) return true;
+        }
+    }
+
+private:
+    void push(std::vector<ReadToken> &tokens, Token &token)
+    {
+        ReadToken &read = tokens.emplace_back();
+        read.token = std::move(token);
+        read.end = tokenizer_.position();
+        read.dropsBefore = drops_;
+    }
+
+    Tokenizer tokenizer_;
+    std::vector<std::size_t> open_;         // indices of the open blocks, innermost last
+    std::vector<TokenType> droppedClosers_; // of brackets dropped past kMaxNesting
+    std::size_t drops_ = 0;
+};
+
+// One level of a block: the components of tokens [begin, end) of a run,
+// by position.
+class Level {
+public:
+    Level(const TokenRun &run, std::size_t begin, std::size_t end, std::size_t depth)
+        : run_(run), end_(end), depth_(depth)
+    {
+        for (std::size_t i = begin; i < end; i = componentEnd(run, i)) at_.push_back(i);
+    }
+
+    std::size_t size() const { return at_.size(); }
+    const Token &token(std::size_t i) const { return run_.tokens[at_[i]].token; }
+    bool isToken(std::size_t i, TokenType type) const { return token(i).type == type; }
+    bool isCurlyBlock(std::size_t i) const { return token(i).type == TokenType::LeftCurly; }
+    std::string_view value(std::size_t i) const { return token(i).value(); }
+    bool isBlank(std::size_t i) const { return isToken(i, TokenType::Whitespace); }
+
+    // Positions [first, last) as component values.
+    ComponentValues values(std::size_t first, std::size_t last) const
+    {
+        ComponentValues out;
+        buildValues(run_, first < size() ? at_[first] : end_, last < size() ? at_[last] : end_, out);
+        return out;
+    }
+
+    BlockTokens blockAt(std::size_t i) const
+    {
+        return BlockTokens{&run_, at_[i] + 1, contentsEnd(run_, at_[i]), depth_ + 1};
+    }
+
+    // The value [first, last) of a declaration: its place in the text, or,
+    // where brackets past kMaxNesting were dropped inside it, the values.
+    void setValue(Declaration &declaration, std::size_t first, std::size_t last) const
+    {
+        if (first >= last) {
+            const std::size_t at = token(first - 1).offset;
+            declaration.setSource(run_.css, at, at, depth_);
+            return;
+        }
+        const ReadToken &begin = run_.tokens[at_[first]];
+        const ReadToken &end = run_.tokens[componentEnd(run_, at_[last - 1]) - 1];
+        if (end.dropsBefore != begin.dropsBefore) declaration.setValue(values(first, last));
+        else declaration.setSource(run_.css, begin.token.offset, end.end, depth_);
+    }
+
+private:
+    const TokenRun &run_;
+    std::size_t end_, depth_;
+    std::vector<std::size_t> at_;
+};
+
+BlockItem invalidAt(std::size_t offset)
+{
+    BlockItem item;
+    item.kind = BlockItem::Kind::Invalid;
+    item.offset = offset;
+    return item;
+}
+
+BlockItem ruleItem(Rule rule)
+{
+    BlockItem item;
+    item.kind = BlockItem::Kind::Rule;
+    item.offset = rule.offset;
+    item.rule = std::move(rule);
+    return item;
+}
+
+// At position i, an at-keyword: the at-rule up to its ";" (consumed) or its
+// {} block, or the end. i moves past it.
+Rule consumeAtRule(const Level &level, std::size_t &i)
+{
+    Rule rule;
+    rule.isAtRule = true;
+    rule.name = std::string(level.token(i).text);
+    rule.offset = level.token(i).offset;
+    const std::size_t start = ++i;
+    for (; i < level.size(); ++i) {
+        if (level.isToken(i, TokenType::Semicolon)) {
+            rule.prelude = level.values(start, i);
+            ++i;
+            return rule;
+        }
+        if (level.isCurlyBlock(i)) {
+            rule.prelude = level.values(start, i);
+            rule.hasBlock = true;
+            rule.block = level.blockAt(i);
+            ++i;
+            return rule;
+        }
+    }
+    rule.prelude = level.values(start, level.size());
+    return rule;
+}
+
+// Whether [first, last) begins "--name:" (a custom property where a rule
+// would be expected).
+bool startsCustomPropertyDeclaration(const Level &level, std::size_t first, std::size_t last)
+{
+    while (first < last && level.isBlank(first)) ++first;
+    if (first >= last || !level.isToken(first, TokenType::Ident) || level.value(first).rfind("--", 0) != 0)
+        return false;
+    ++first;
+    while (first < last && level.isBlank(first)) ++first;
+    return first < last && level.isToken(first, TokenType::Colon);
+}
+
+// The qualified rule whose prelude is [start, blockAt) and whose block is at
+// blockAt; a prelude that reads as a custom property declaration
+// ("--x:{...}") makes it invalid, as in a browser.
+BlockItem qualifiedRule(const Level &level, std::size_t start, std::size_t blockAt, std::size_t offset)
+{
+    if (startsCustomPropertyDeclaration(level, start, blockAt)) return invalidAt(offset);
+    Rule rule;
+    rule.offset = offset;
+    rule.prelude = level.values(start, blockAt);
+    rule.hasBlock = true;
+    rule.block = level.blockAt(blockAt);
+    return ruleItem(std::move(rule));
+}
+
+void appendRuleList(const Level &level, bool topLevel, std::vector<BlockItem> &items)
+{
+    std::size_t i = 0;
+    while (i < level.size()) {
+        if (level.isBlank(i) ||
+            (topLevel && (level.isToken(i, TokenType::Cdo) || level.isToken(i, TokenType::Cdc)))) {
+            ++i;
+            continue;
+        }
+        if (level.isToken(i, TokenType::AtKeyword)) {
+            items.push_back(ruleItem(consumeAtRule(level, i)));
+            continue;
+        }
+        // A qualified rule: everything up to its {} block (";" and stray
+        // "}" included: the prelude is then no selector and the rule is
+        // dropped later, as a browser drops it).
+        const std::size_t start = i;
+        const std::size_t offset = level.token(i).offset;
+        while (i < level.size() && !level.isCurlyBlock(i)) ++i;
+        if (i == level.size()) {
+            items.push_back(invalidAt(offset));
+            break;
+        }
+        items.push_back(qualifiedRule(level, start, i, offset));
+        ++i;
+    }
+}
+
+std::vector<BlockItem> blockContents(const Level &level)
+{
+    std::vector<BlockItem> items;
+    // At most one item per ";" and per {} block, and one more: reserved so
+    // that the items, which are large, are not moved as the list grows.
+    std::size_t bound = 1;
+    for (std::size_t i = 0; i < level.size(); ++i)
+        if (level.isToken(i, TokenType::Semicolon) || level.isCurlyBlock(i)) ++bound;
+    items.reserve(bound);
+    std::size_t i = 0, nextSemicolon = 0;
+    bool semicolonKnown = false;
+    while (i < level.size()) {
+        if (level.isBlank(i) || level.isToken(i, TokenType::Semicolon)) {
+            ++i;
+            continue;
+        }
+        if (level.isToken(i, TokenType::AtKeyword)) {
+            items.push_back(ruleItem(consumeAtRule(level, i)));
+            continue;
+        }
+        // The next ";" is found once and kept until it is passed, so that a
+        // long run of nested rules is not searched again for each of them.
+        if (!semicolonKnown || nextSemicolon < i) {
+            semicolonKnown = true;
+            nextSemicolon = i;
+            while (nextSemicolon < level.size() && !level.isToken(nextSemicolon, TokenType::Semicolon)) ++nextSemicolon;
+        }
+        const std::size_t end = nextSemicolon;
+        DeclarationParts parts;
+        if (findDeclaration(level, i, end, true, parts)) {
+            BlockItem &item = items.emplace_back();
+            item.kind = BlockItem::Kind::Declaration;
+            Declaration &declaration = item.declaration;
+            declaration.name = level.token(parts.name).text;
+            declaration.offset = level.token(parts.name).offset;
+            declaration.important = parts.important;
+            level.setValue(declaration, parts.valueBegin, parts.valueEnd);
+            item.offset = declaration.offset;
+            i = end;
+            continue;
+        }
+        // A nested style rule, which a ";" before its block ends as invalid.
+        const std::size_t start = i;
+        const std::size_t offset = level.token(i).offset;
+        while (i < level.size() && !level.isCurlyBlock(i) && !level.isToken(i, TokenType::Semicolon)) ++i;
+        if (i == level.size() || level.isToken(i, TokenType::Semicolon)) {
+            items.push_back(invalidAt(offset));
+            continue;
+        }
+        items.push_back(qualifiedRule(level, start, i, offset));
+        ++i;
+    }
+    return items;
+}
+
+std::unique_ptr<TokenRun> readWhole(std::string_view css)
+{
+    auto run = std::make_unique<TokenRun>();
+    run->css = css;
+    RunReader reader(css);
+    while (reader.next(*run)) {
+    }
+    return run;
+}
+
+} // namespace
+
+void parseStyleSheet(std::string_view css, const std::function<void(BlockItem &&)> &each)
+{
+    // One top-level rule at a time: a qualified rule ends with its {} block,
+    // an at-rule with its block or its ";". The rule list algorithm gives the
+    // same items for each piece as for the whole.
+    TokenRun run;
+    run.css = css;
+    RunReader reader(css);
+    std::size_t first = 0; // of the piece's first component
+    bool empty = true;
+    std::vector<BlockItem> items;
+    auto flush = [&]() {
+        appendRuleList(Level(run, 0, run.tokens.size(), 0), true, items);
+        for (BlockItem &item : items) each(std::move(item));
+        items.clear();
+        run.tokens.clear();
+        empty = true;
+    };
+    for (std::size_t start = 0; reader.next(run); start = run.tokens.size()) {
+        const TokenType type = run.tokens[start].token.type;
+        if (empty && (type == TokenType::Whitespace || type == TokenType::Cdo || type == TokenType::Cdc)) {
+            run.tokens.resize(start);
+            continue;
+        }
+        if (empty) first = start;
+        empty = false;
+        if (type == TokenType::LeftCurly ||
+            (type == TokenType::Semicolon && run.tokens[first].token.type == TokenType::AtKeyword))
+            flush();
+    }
+    if (!empty) flush();
+}
+
+std::vector<BlockItem> parseBlockContents(const BlockTokens &block)
+{
+    return blockContents(Level(*block.run, block.begin, block.end, block.depth));
+}
+
+ComponentValues componentValues(const BlockTokens &block)
+{
+    ComponentValues out;
+    if (block.run) buildValues(*block.run, block.begin, block.end, out);
+    return out;
+}
+
+ParsedText parseRuleList(std::string_view css)
+{
+    ParsedText parsed{readWhole(css), {}};
+    appendRuleList(Level(*parsed.run, 0, parsed.run->tokens.size(), 0), false, parsed.items);
+    return parsed;
+}
+
+ParsedText parseBlockContents(std::string_view css)
+{
+    ParsedText parsed{readWhole(css), {}};
+    parsed.items = blockContents(Level(*parsed.run, 0, parsed.run->tokens.size(), 0));
+    return parsed;
+}
+
+} // namespace orvocss::lower
