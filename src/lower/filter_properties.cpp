@@ -1,6 +1,5 @@
 #include "filter_properties.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -8,6 +7,7 @@
 
 #include "model/keyword_index.h"
 #include "model/keywords.h"
+#include "model/property_rows.h"
 
 namespace orvocss::lower {
 
@@ -30,155 +30,121 @@ constexpr orvo::PropertyEntry propertyEntries[] = {
 };
 static_assert(std::size(propertyEntries) == std::size(propertyNames));
 
-constexpr V borderStyles[] = {V::NoneKeyword, V::Hidden, V::Dotted, V::Dashed, V::Solid,
-                              V::Double,      V::Groove, V::Ridge,  V::Inset,  V::Outset};
-constexpr V attachment[] = {V::Fixed, V::Scroll};
-constexpr V borderCollapse[] = {V::Collapse, V::Separate};
-constexpr V captionSide[] = {V::Top, V::Bottom};
-constexpr V clear[] = {V::NoneKeyword, V::Left, V::Right, V::Both};
-constexpr V direction[] = {V::Ltr, V::Rtl};
-constexpr V display[] = {V::NoneKeyword,      V::Inline,           V::Block,      V::ListItem,
-                         V::RunIn,            V::Table,            V::InlineTable, V::TableRowGroup,
-                         V::TableHeaderGroup, V::TableFooterGroup, V::TableRow,   V::TableColumnGroup,
-                         V::TableColumn,      V::TableCell,        V::TableCaption};
-constexpr V emptyCells[] = {V::Show, V::Hide};
-constexpr V floats[] = {V::NoneKeyword, V::Left, V::Right};
-constexpr V fontStyle[] = {V::Italic, V::Oblique, V::Normal};
-constexpr V fontVariant[] = {V::Normal, V::SmallCaps};
-constexpr V fontWeight[] = {V::Normal, V::Bold, V::Bolder, V::Lighter, V::Light, V::N100, V::N200,
-                            V::N300,   V::N400, V::N500,   V::N600,    V::N700,  V::N800, V::N900};
-constexpr V listStylePosition[] = {V::Inside, V::Outside};
-constexpr V listStyleType[] = {V::NoneKeyword, V::Disc,       V::Circle,     V::Square,
-                               V::Decimal,     V::DecimalLeadingZero,       V::LowerRoman,
-                               V::UpperRoman,  V::LowerGreek, V::LowerAlpha, V::LowerLatin,
-                               V::UpperAlpha,  V::UpperLatin, V::Armenian,   V::Georgian};
-constexpr V overflow[] = {V::Hidden, V::Auto, V::Visible, V::Scroll};
-constexpr V pageBreak[] = {V::Left, V::Right, V::Auto, V::Always, V::Avoid};
-constexpr V pageBreakInside[] = {V::Auto, V::Avoid};
-constexpr V position[] = {V::Absolute, V::Fixed, V::Relative, V::Static};
-constexpr V tableLayout[] = {V::Auto, V::Fixed};
-constexpr V textAlign[] = {V::Left, V::Right, V::Center, V::Justify};
-constexpr V textTransform[] = {V::NoneKeyword, V::Capitalize, V::Uppercase, V::Lowercase};
-constexpr V unicodeBidi[] = {V::Normal, V::BidiOverride, V::Embed};
-constexpr V verticalAlign[] = {V::Baseline, V::Sub,    V::Super,  V::Top,
-                               V::TextTop,  V::Middle, V::Bottom, V::TextBottom};
-constexpr V visibility[] = {V::Hidden, V::Visible, V::Collapse};
-constexpr V whiteSpace[] = {V::Normal, V::Nowrap, V::Pre};
-
-struct Row {
+// What the lowering writes for a property whose filter row alone does not
+// say it: the row tells which values the filter takes, these grammars also
+// how the lowering turns today's values into them. Each names the value
+// test it was written for, so that a changed row fails to build here rather
+// than lower values the filter no longer takes.
+struct LoweringGrammar {
     P id;
     G grammar;
-    std::span<const V> keywords = {};
-    G sideGrammar = G::Unused;
+    orvo::ValueTest test; // the row's test that the grammar writes for
+    orvo::Route route = orvo::Route::Single;
+};
+constexpr LoweringGrammar loweringGrammars[] = {
+    // A number is written as a percentage (the filter reads no factor).
+    {P::LineHeight, G::LineHeight, orvo::property_rows::lengthOrNormal},
+    // The size keywords are written as px; a bare number is not (the
+    // filter's test takes digits, its import reads no size from them).
+    {P::FontSize, G::FontSize, {orvo::TakesLength | orvo::TakesDigits}},
+    // A number 1 ... 1000 is written as the nearest of 100 ... 900.
+    {P::FontWeight, G::FontWeight, orvo::property_rows::keywords(orvo::property_rows::fontWeights)},
+    // The filter drops outline; the lowering writes its longhands.
+    {P::Outline, G::Outline, orvo::property_rows::nothing},
 };
 
-// What the filter's value test takes, per property. Properties without a
-// row take nothing (Unused). Checked against the filter's own value test by
-// the lowering's tests, keyword by keyword.
-constexpr Row rows[] = {
-    {P::BackgroundAttachment, G::Keywords, attachment},
-    {P::BackgroundColor, G::Colour},
-    {P::BorderCollapse, G::Keywords, borderCollapse},
-    {P::BorderSpacing, G::Length},
-    {P::BorderTopColor, G::Colour},
-    {P::BorderRightColor, G::Colour},
-    {P::BorderBottomColor, G::Colour},
-    {P::BorderLeftColor, G::Colour},
-    {P::BorderTopStyle, G::Keywords, borderStyles},
-    {P::BorderRightStyle, G::Keywords, borderStyles},
-    {P::BorderBottomStyle, G::Keywords, borderStyles},
-    {P::BorderLeftStyle, G::Keywords, borderStyles},
-    {P::BorderTopWidth, G::BorderWidth},
-    {P::BorderRightWidth, G::BorderWidth},
-    {P::BorderBottomWidth, G::BorderWidth},
-    {P::BorderLeftWidth, G::BorderWidth},
-    {P::Bottom, G::LengthOrAuto},
-    {P::CaptionSide, G::Keywords, captionSide},
-    {P::Clear, G::Keywords, clear},
-    {P::Color, G::Colour},
-    {P::Direction, G::Keywords, direction},
-    {P::Display, G::Keywords, display},
-    {P::EmptyCells, G::Keywords, emptyCells},
-    {P::Float, G::Keywords, floats},
-    {P::FontFamily, G::FontFamily},
-    {P::FontSize, G::FontSize},
-    {P::FontStyle, G::Keywords, fontStyle},
-    {P::FontVariant, G::Keywords, fontVariant},
-    {P::FontWeight, G::FontWeight, fontWeight},
-    {P::Height, G::LengthOrAuto},
-    {P::Left, G::LengthOrAuto},
-    {P::LetterSpacing, G::LengthOrNormal},
-    {P::LineHeight, G::LineHeight},
-    {P::ListStylePosition, G::Keywords, listStylePosition},
-    {P::ListStyleType, G::Keywords, listStyleType},
-    {P::MarginTop, G::Length},
-    {P::MarginRight, G::Length},
-    {P::MarginBottom, G::Length},
-    {P::MarginLeft, G::Length},
-    {P::MaxHeight, G::Length},
-    {P::MaxWidth, G::Length},
-    {P::MinHeight, G::Length},
-    {P::MinWidth, G::Length},
-    {P::Orphans, G::Digits},
-    {P::OutlineColor, G::OutlineColour},
-    {P::OutlineStyle, G::Keywords, borderStyles},
-    {P::OutlineWidth, G::BorderWidth},
-    {P::Overflow, G::Keywords, overflow},
-    {P::PaddingTop, G::Length},
-    {P::PaddingRight, G::Length},
-    {P::PaddingBottom, G::Length},
-    {P::PaddingLeft, G::Length},
-    {P::PageBreakAfter, G::Keywords, pageBreak},
-    {P::PageBreakBefore, G::Keywords, pageBreak},
-    {P::PageBreakInside, G::Keywords, pageBreakInside},
-    {P::Position, G::Keywords, position},
-    {P::Quotes, G::Anything},
-    {P::Right, G::LengthOrAuto},
-    {P::TableLayout, G::Keywords, tableLayout},
-    {P::TextAlign, G::Keywords, textAlign},
-    {P::TextDecoration, G::TextDecoration},
-    {P::TextDecorationColor, G::Colour},
-    {P::TextIndent, G::Length},
-    {P::TextTransform, G::Keywords, textTransform},
-    {P::Top, G::LengthOrAuto},
-    {P::UnicodeBidi, G::Keywords, unicodeBidi},
-    {P::VerticalAlign, G::Keywords, verticalAlign},
-    {P::Visibility, G::Keywords, visibility},
-    {P::WhiteSpace, G::Keywords, whiteSpace},
-    {P::Widows, G::Digits},
-    {P::Width, G::Length},
-    {P::WordSpacing, G::LengthOrNormal},
-    {P::ZIndex, G::ZIndex},
-    // Shorthands, expanded by the filter itself.
-    {P::Background, G::Background},
-    {P::Border, G::Border},
-    {P::BorderColor, G::BoxSides, {}, G::Colour},
-    {P::BorderStyle, G::BoxSides, borderStyles, G::Keywords},
-    {P::BorderTop, G::Border},
-    {P::BorderRight, G::Border},
-    {P::BorderBottom, G::Border},
-    {P::BorderLeft, G::Border},
-    {P::BorderWidth, G::BoxSides, {}, G::BorderWidth},
-    {P::Font, G::Font},
-    {P::ListStyle, G::ListStyle},
-    {P::Margin, G::BoxSides, {}, G::Length},
-    {P::Padding, G::BoxSides, {}, G::Length},
-    // The filter has no handler for outline and its test takes nothing;
-    // the lowering writes the longhands.
-    {P::Outline, G::Outline},
-};
+constexpr bool sameKeywords(const orvo::ValueTest &test, orvo::KeywordSet set) {
+    return (test.kinds & orvo::TakesKeyword) != 0 && test.keywords == set;
+}
+
+// The grammar of a single value the filter stores as its test takes it;
+// Unused for a test that none of the lowering's grammars writes.
+constexpr G singleGrammar(const orvo::ValueTest &test) {
+    using namespace orvo;
+    switch (test.kinds) {
+    case 0: return G::Unused;
+    case TakesText: return G::Anything;
+    case TakesKeyword: return G::Keywords;
+    case TakesLength: return G::Length;
+    case TakesColour: return G::Colour;
+    case TakesDigits: return G::Digits;
+    case TakesLength | TakesKeyword:
+        if (sameKeywords(test, {V::Auto}))
+            return G::LengthOrAuto;
+        if (sameKeywords(test, {V::Normal}))
+            return G::LengthOrNormal;
+        if (sameKeywords(test, property_rows::borderWidths))
+            return G::BorderWidth;
+        return G::Unused;
+    case TakesColour | TakesKeyword:
+        return sameKeywords(test, {V::Invert}) ? G::OutlineColour : G::Unused;
+    case TakesDigits | TakesKeyword:
+        return sameKeywords(test, {V::Auto}) ? G::ZIndex : G::Unused;
+    default: return G::Unused;
+    }
+}
+
+// The grammar of a property by the route of its row.
+constexpr G routeGrammar(const orvo::PropertyRow &row) {
+    using orvo::Route;
+    switch (row.route) {
+    case Route::Unknown: return G::Unused;
+    case Route::Single: return singleGrammar(row.test);
+    case Route::FontFamily: return G::FontFamily;
+    case Route::Font: return G::Font;
+    case Route::TextDecoration: return G::TextDecoration;
+    case Route::Background: return G::Background;
+    case Route::Border: case Route::BorderSide: return G::Border;
+    case Route::BoxSides: return G::BoxSides;
+    case Route::ListStyle: return G::ListStyle;
+    }
+    return G::Unused;
+}
+
+constexpr const LoweringGrammar *loweringGrammarOf(P id) {
+    for (const LoweringGrammar &own : loweringGrammars)
+        if (own.id == id)
+            return &own;
+    return nullptr;
+}
+
+constexpr G grammarOf(const orvo::PropertyRow &row) {
+    const LoweringGrammar *own = loweringGrammarOf(row.id);
+    return own ? own->grammar : routeGrammar(row);
+}
+
+constexpr bool loweringGrammarsFitTheirRows() {
+    for (const LoweringGrammar &own : loweringGrammars) {
+        const orvo::PropertyRow &row = orvo::propertyRow(own.id);
+        if (!(row.test == own.test) || row.route != own.route)
+            return false;
+    }
+    return true;
+}
+static_assert(loweringGrammarsFitTheirRows(),
+              "a property row changed what the lowering's own grammar for it was written for");
+
+// Every test that the filter stores a value for has a grammar: a new kind of
+// test must be given one here before the lowering drops its values.
+constexpr bool everyStoredTestHasAGrammar() {
+    for (const orvo::PropertyRow &row : orvo::property_rows::rows)
+        if (row.test.kinds != 0 && grammarOf(row) == G::Unused)
+            return false;
+    return true;
+}
+static_assert(everyStoredTestHasAGrammar(), "a value test that no grammar of the lowering writes");
 
 constexpr auto byId = [] {
     std::array<FilterProperty, propertyCount + 1> table{};
     for (int id = 1; id <= propertyCount; ++id) {
-        table[id].id = static_cast<P>(id);
-        table[id].name = propertyNames[id - 1];
-    }
-    for (const Row &row : rows) {
-        FilterProperty &entry = table[static_cast<int>(row.id)];
-        entry.grammar = row.grammar;
-        entry.keywords = row.keywords;
-        entry.sideGrammar = row.sideGrammar;
+        const orvo::PropertyRow &row = orvo::propertyRow(static_cast<P>(id));
+        FilterProperty &entry = table[id];
+        entry.id = static_cast<P>(id);
+        entry.name = propertyNames[id - 1];
+        entry.grammar = grammarOf(row);
+        entry.keywords = row.test.keywords;
+        if (row.route == orvo::Route::BoxSides)
+            entry.sideGrammar = grammarOf(orvo::propertyRow(row.parts[0]));
     }
     return table;
 }();
@@ -209,8 +175,9 @@ const FilterProperty &filterProperty(orvo::PropertyId id) {
 }
 
 bool takesKeyword(const FilterProperty &property, std::string_view lowerWord) {
-    return std::any_of(property.keywords.begin(), property.keywords.end(),
-                       [&](V id) { return keywordText(id) == lowerWord; });
+    bool taken = false;
+    property.keywords.forEach([&](V id) { taken = taken || keywordText(id) == lowerWord; });
+    return taken;
 }
 
 std::string_view keywordText(orvo::ValueId id) {

@@ -1,14 +1,17 @@
 // The filter's properties as the lowering sees them: every name of the
 // filter's own property list (src/model/properties.list, read through the
-// generated id enumeration and name list), each with the kind of value the
-// filter accepts for it and, for keyword properties, its keywords.
+// generated id enumeration and name list), each with the way the lowering
+// writes a value the filter takes for it. What the filter takes comes from
+// the filter's property rows (model/property_rows.h); the grammar adds what
+// only the lowering needs to know, such as the font-size keywords it writes
+// as px.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "model/keywords.h"
+#include "model/property_set.h"
 #include "model/property_ids.h"
 #include "model/value_ids.h"
 
@@ -43,9 +46,9 @@ struct FilterProperty {
     orvo::PropertyId id = orvo::PropertyId::None;
     std::string_view name; // lower case
     ValueGrammar grammar = ValueGrammar::Unused;
-    // Keywords: what the filter's value test takes. BoxSides: the grammar
-    // of each side's longhand.
-    std::span<const orvo::ValueId> keywords;
+    // The keywords of the filter's value test for the property (none for a
+    // shorthand). BoxSides: the grammar of each side's longhand.
+    orvo::KeywordSet keywords{};
     ValueGrammar sideGrammar = ValueGrammar::Unused;
 };
 

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "model/keywords.h"
+#include "model/property_rows.h"
 #include "parser/value_tests.h"
 
 using namespace orvocss::lower;
@@ -45,6 +50,47 @@ TEST(FilterProperties, UnusedPropertiesAreThoseTheFilterNeverTakes) {
             EXPECT_FALSE(orvo::isValidValue(property.id, keywordText(static_cast<orvo::ValueId>(k))))
                 << property.name << ": " << keywordText(static_cast<orvo::ValueId>(k));
     }
+}
+
+TEST(FilterProperties, WhatTheFiltersTestTakesLowersToItself) {
+    // Each kind of value a single property's test takes, and each of its
+    // keywords, is kept as it is: the lowering drops nothing the filter
+    // reads, whatever grammar it gives the property.
+    struct Refused {
+        orvo::PropertyId id;
+        std::string_view value;
+    };
+    // The lowering's own refusals: "light" is no CSS font weight, and the
+    // filter reads no font size from a bare number.
+    constexpr Refused refused[] = {{orvo::PropertyId::FontWeight, "light"}, {orvo::PropertyId::FontSize, "3"}};
+    int checked = 0;
+    for (int id = 1; id <= orvo::propertyCount; ++id) {
+        const orvo::PropertyRow &row = orvo::propertyRow(static_cast<orvo::PropertyId>(id));
+        if (row.route != orvo::Route::Single)
+            continue;
+        std::vector<std::string> values;
+        if (row.test.kinds & orvo::TakesLength)
+            values.push_back("2px");
+        if (row.test.kinds & orvo::TakesColour)
+            values.push_back("#ff0000");
+        if (row.test.kinds & orvo::TakesDigits)
+            values.push_back("3");
+        if (row.test.kinds & orvo::TakesText)
+            values.push_back("\"a\" \"b\"");
+        row.test.keywords.forEach([&](orvo::ValueId k) { values.emplace_back(keywordText(k)); });
+        const std::string name(filterProperty(row.id).name);
+        for (const std::string &value : values) {
+            const bool isRefused = std::any_of(std::begin(refused), std::end(refused),
+                                               [&](const Refused &r) { return r.id == row.id && r.value == value; });
+            const std::string out = lowered({name.c_str(), value.c_str(), ""}, {});
+            if (isRefused)
+                EXPECT_TRUE(out.starts_with("drop: ")) << name << ": " << value << " -> " << out;
+            else
+                EXPECT_EQ(out, name + ": " + value);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 150);
 }
 
 TEST(LowerProperties, UnknownAndUnusedPropertiesAndCssWideKeywords) {
