@@ -115,6 +115,10 @@ public:
     Level(const TokenRun &run, std::size_t begin, std::size_t end, std::size_t depth)
         : run_(run), end_(end), depth_(depth)
     {
+        // Counted first, so that the positions take one allocation.
+        std::size_t count = 0;
+        for (std::size_t i = begin; i < end; i = componentEnd(run, i)) ++count;
+        at_.reserve(count);
         for (std::size_t i = begin; i < end; i = componentEnd(run, i)) at_.push_back(i);
     }
 

@@ -211,9 +211,11 @@ private:
             if (containsVar(d.value())) anyVar = true;
         }
         if (!anyDeclaration) return;
-        std::vector<std::pair<std::vector<OutDeclaration>, std::vector<std::string_view>>> groups;
-        // Per declaration of the rule: reported as dropped, kept for some selector.
-        std::vector<bool> reported(rule.declarations.size()), kept(rule.declarations.size());
+        auto &groups = groups_;
+        groups.clear();
+        std::vector<bool> &reported = reported_, &kept = kept_;
+        reported.assign(rule.declarations.size(), false);
+        kept.assign(rule.declarations.size(), false);
         for (std::size_t s = 0; s < rule.selectors.size(); ++s) {
             const std::string &selector = rule.selectors[s];
             if (s > 0 && !anyVar) {
@@ -228,8 +230,15 @@ private:
                            return a.property == b.property && a.value == b.value && a.important == b.important;
                        });
             });
-            if (same != groups.end()) same->second.push_back(selector);
-            else groups.push_back({std::move(declarations), {selector}});
+            if (same != groups.end()) {
+                same->second.push_back(selector);
+                continue;
+            }
+            // Without a var() every selector joins the first group.
+            std::vector<std::string_view> selectors;
+            selectors.reserve(anyVar ? 1 : rule.selectors.size());
+            selectors.push_back(selector);
+            groups.emplace_back(std::move(declarations), std::move(selectors));
         }
         // The values read for this rule are read again from the text if
         // another rule asks for them; the definitions of custom properties
@@ -276,7 +285,11 @@ private:
             auto drop = [&](std::string reason) {
                 if (reported[k]) return;
                 reported[k] = true;
-                dropped.push_back({0, std::string(d.name.view()) + ": " + serialize(d.value()), std::move(reason)});
+                const std::string value = serialize(d.value());
+                std::string item;
+                item.reserve(d.name.view().size() + 2 + value.size());
+                item.append(d.name.view()).append(": ").append(value);
+                dropped.push_back({0, std::move(item), std::move(reason)});
                 offsets.push_back(d.offset);
             };
             ValueResult r = lowerDeclaration(d.name, d.value(), scope, options_);
@@ -459,6 +472,12 @@ private:
     std::vector<FlatRule> rules_;
     CustomPropertyScope scope_;
     double rootFontSize_ = 16;
+    // Scratch of lowerRule, kept between rules for its capacity: the
+    // groups of selectors whose declarations lower alike, and per
+    // declaration whether it was reported as dropped and kept for some
+    // selector.
+    std::vector<std::pair<std::vector<OutDeclaration>, std::vector<std::string_view>>> groups_;
+    std::vector<bool> reported_, kept_;
     std::size_t declarationsRead_ = 0, declarationsKept_ = 0;
 };
 

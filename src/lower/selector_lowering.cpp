@@ -109,7 +109,9 @@ Complex join(Complex a, char combinator, Complex b)
 
 std::string toText(const Complex &c)
 {
-    std::string out = c.ancestors;
+    std::string out;
+    out.reserve(c.ancestors.size() + c.last.type.size() + c.last.rest.size() + 1);
+    out += c.ancestors;
     appendText(out, c.last);
     return out;
 }
@@ -157,6 +159,7 @@ public:
         // The compounds: runs of the piece that white space and
         // combinators separate.
         std::vector<std::span<const ComponentValue>> parts;
+        parts.reserve(piece.size());
         std::string combinators;
         std::size_t currentStart = 0, currentSize = 0;
         char pending = 0, leading = 0;
@@ -231,6 +234,15 @@ private:
         for (auto &a : alts) a.last.rest += text;
     }
 
+    // prefix and the identifier name, written into each alternative's rest.
+    static void appendName(Alternatives &alts, std::string_view prefix, std::string_view name)
+    {
+        for (auto &a : alts) {
+            a.last.rest += prefix;
+            serializeIdentifier(a.last.rest, name);
+        }
+    }
+
     static void setType(Alternatives &alts, const std::string &type)
     {
         Alternatives kept;
@@ -270,14 +282,10 @@ private:
                 for (auto &a : alts) a.last.type += '|';
             } else if (isToken(v, TokenType::Hash)) {
                 if (!v.token.hashIsId) return {"\"#" + std::string(v.token.value()) + "\" is no id"};
-                std::string text = "#";
-                serializeIdentifier(text, v.token.value());
-                appendRest(alts, text);
+                appendName(alts, "#", v.token.value());
             } else if (isDelim(v, '.')) {
                 if (!next || !isToken(*next, TokenType::Ident)) return {"a \".\" without a class name"};
-                std::string text = ".";
-                serializeIdentifier(text, next->token.value());
-                appendRest(alts, text);
+                appendName(alts, ".", next->token.value());
                 ++i;
             } else if (v.kind == ComponentValue::Kind::Block && v.token.type == TokenType::LeftSquare) {
                 appendRest(alts, "[" + serializeTrimmed(v.children) + "]");
@@ -305,9 +313,7 @@ private:
     Failure pseudo(const std::string &prefix, const ComponentValue &v, Alternatives &alts)
     {
         if (isToken(v, TokenType::Ident)) {
-            std::string text = prefix;
-            serializeIdentifier(text, v.token.value());
-            appendRest(alts, text);
+            appendName(alts, prefix, v.token.value());
             return {};
         }
         if (v.kind != ComponentValue::Kind::Function) return {"a \":\" without a name"};

@@ -85,12 +85,18 @@ private:
         offsets_.push_back(offset);
     }
 
-    void walk(std::vector<BlockItem> &&items, const Context &context)
+    // ownSelectors: the context's selectors when this walk is their last
+    // use (a style rule's block), so that its last rule can take them.
+    void walk(std::vector<BlockItem> &&items, const Context &context, std::vector<std::string> *ownSelectors = nullptr)
     {
         FlatRule current;
         bool open = false;
-        auto flush = [&]() {
-            if (open && !current.declarations.empty()) rules_.push_back(std::move(current));
+        auto flush = [&](bool last) {
+            if (open && !current.declarations.empty()) {
+                if (last && ownSelectors) current.selectors = std::move(*ownSelectors);
+                else current.selectors = *context.selectors;
+                rules_.push_back(std::move(current));
+            }
             current = FlatRule{};
             open = false;
         };
@@ -106,8 +112,8 @@ private:
                     break;
                 }
                 if (!open) {
-                    current.selectors = *context.selectors;
-                    current.layer = context.layer;
+                    current.layer.reserve(context.layer.size() + 1);
+                    current.layer.assign(context.layer.begin(), context.layer.end());
                     current.layer.push_back(kDirectInLayer);
                     current.offset = item.offset;
                     open = true;
@@ -120,13 +126,13 @@ private:
                 break;
             case BlockItem::Kind::Rule:
                 // Declarations after a nested rule apply after it.
-                flush();
+                flush(false);
                 if (item.rule.isAtRule) atRule(item.rule, context);
                 else styleRule(item.rule, context);
                 break;
             }
         }
-        flush();
+        flush(true);
     }
 
     void styleRule(Rule &rule, const Context &context)
@@ -139,6 +145,7 @@ private:
             return;
         }
         std::vector<std::string> readable;
+        readable.reserve(result.selectors.size());
         for (auto &selector : result.selectors) {
             if (filterCanReadSelector(selector)) readable.push_back(std::move(selector));
             else report(rule.offset, selector, "the filter cannot read this selector");
@@ -149,7 +156,7 @@ private:
         }
         Context inner = context;
         inner.selectors = &readable;
-        walk(parseBlockContents(rule.block), inner);
+        walk(parseBlockContents(rule.block), inner, &readable);
     }
 
     void atRule(Rule &rule, const Context &context)
