@@ -52,58 +52,61 @@ class RunReader {
 public:
     explicit RunReader(std::string_view css) : tokenizer_(css) {}
 
-    // Appends the next top-level component; false at the end.
+    // Appends the next top-level component; false at the end. Each token
+    // is read in its place at the end of the run, and taken back off where
+    // it is dropped.
     bool next(TokenRun &run)
     {
         std::vector<ReadToken> &tokens = run.tokens;
         for (;;) {
-            Token token = tokenizer_.next();
-            if (token.type == TokenType::EndOfFile) {
+            ReadToken &read = tokens.emplace_back();
+            tokenizer_.next(read.token);
+            const TokenType type = read.token.type;
+            if (type == TokenType::EndOfFile) {
+                tokens.pop_back();
                 // Blocks the input ends inside are closed there.
                 if (open_.empty()) return false;
-                for (; !open_.empty(); open_.pop_back()) tokens[open_.back()].after = tokens.size();
+                for (; !open_.empty(); open_.pop_back()) tokens[open_.back().at].after = tokens.size();
                 return true;
             }
-            if (!droppedClosers_.empty() && token.type == droppedClosers_.back()) {
+            if (!droppedClosers_.empty() && type == droppedClosers_.back()) {
+                tokens.pop_back();
                 droppedClosers_.pop_back();
                 ++drops_;
                 continue;
             }
-            if (!open_.empty() && droppedClosers_.empty() && token.type == closerOf(tokens[open_.back()].token.type)) {
-                push(tokens, token);
-                ReadToken &open = tokens[open_.back()];
+            read.end = tokenizer_.position();
+            read.dropsBefore = drops_;
+            if (!open_.empty() && droppedClosers_.empty() && type == open_.back().closer) {
+                ReadToken &open = tokens[open_.back().at];
                 open.after = tokens.size();
                 open.closed = true;
                 open_.pop_back();
                 if (open_.empty()) return true;
                 continue;
             }
-            if (isOpener(token.type)) {
+            if (isOpener(type)) {
                 if (open_.size() >= kMaxNesting) {
-                    droppedClosers_.push_back(closerOf(token.type));
+                    tokens.pop_back();
+                    droppedClosers_.push_back(closerOf(type));
                     ++drops_;
                     continue;
                 }
-                open_.push_back(tokens.size());
-                push(tokens, token);
+                open_.push_back({tokens.size() - 1, closerOf(type)});
                 continue;
             }
-            push(tokens, token);
             if (open_.empty()) return true;
         }
     }
 
 private:
-    void push(std::vector<ReadToken> &tokens, Token &token)
-    {
-        ReadToken &read = tokens.emplace_back();
-        read.token = std::move(token);
-        read.end = tokenizer_.position();
-        read.dropsBefore = drops_;
-    }
+    struct Open {
+        std::size_t at;     // the opener's index in the run
+        TokenType closer;   // the token that closes it
+    };
 
     Tokenizer tokenizer_;
-    std::vector<std::size_t> open_;         // indices of the open blocks, innermost last
+    std::vector<Open> open_;                // the open blocks, innermost last
     std::vector<TokenType> droppedClosers_; // of brackets dropped past kMaxNesting
     std::size_t drops_ = 0;
 };
@@ -154,7 +157,7 @@ public:
         const ReadToken &begin = run_.tokens[at_[first]];
         const ReadToken &end = run_.tokens[componentEnd(run_, at_[last - 1]) - 1];
         if (end.dropsBefore != begin.dropsBefore) declaration.setValue(values(first, last));
-        else declaration.setSource(run_.css, begin.token.offset, end.end, depth_);
+        else declaration.setSource(run_.css, begin.token.offset, end.end, depth_, last - first);
     }
 
 private:

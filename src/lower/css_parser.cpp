@@ -23,77 +23,65 @@ public:
     }
     explicit TreeBuilder(std::string_view css) : tokenizer_(css), end_(css.size()) {}
 
-    ComponentValues build()
+    // expected: how many top-level values there are, where it is known,
+    // so that they take one allocation.
+    ComponentValues build(std::size_t expected = 0)
     {
         ComponentValues top;
-        ComponentValue value;
-        while (next(value)) top.push_back(std::move(value));
+        top.reserve(expected);
+        for (;;) {
+            // Each token is read in its place, and taken back off where it
+            // is no value of its own.
+            ComponentValues &into = open_.empty() ? top : children_;
+            ComponentValue &value = into.emplace_back();
+            tokenizer_.next(value.token);
+            const TokenType type = value.token.type;
+            if (type == TokenType::EndOfFile || value.token.offset >= end_) {
+                into.pop_back();
+                break;
+            }
+            if (!droppedClosers_.empty() && type == droppedClosers_.back()) {
+                into.pop_back();
+                droppedClosers_.pop_back();
+                continue;
+            }
+            if (!open_.empty() && droppedClosers_.empty() && type == open_.back().closer) {
+                into.pop_back();
+                close(top);
+                continue;
+            }
+            if (isOpener(type)) {
+                if (depth_ + open_.size() >= kMaxNesting) {
+                    into.pop_back();
+                    droppedClosers_.push_back(closerOf(type));
+                    continue;
+                }
+                value.kind = type == TokenType::Function ? ComponentValue::Kind::Function : ComponentValue::Kind::Block;
+                open_.push_back({into.size() - 1, children_.size(), closerOf(type)});
+            }
+        }
+        // Blocks the input ends inside are closed there.
+        while (!open_.empty()) close(top);
         return top;
     }
 
 private:
     struct Open {
-        ComponentValue value;
-        std::size_t firstChild = 0; // in children_
+        std::size_t at;         // of the opening value: in top when outermost, else in children_
+        std::size_t firstChild; // in children_
+        TokenType closer;
     };
 
-    // The next top-level component value, built whole; false at the end.
-    bool next(ComponentValue &out)
+    // Closes the innermost open block: its contents, the values of
+    // children_ from its first child on, become its children.
+    void close(ComponentValues &top)
     {
-        for (;;) {
-            Token token = tokenizer_.next();
-            if (token.type == TokenType::EndOfFile || token.offset >= end_) {
-                // Blocks the input ends inside are closed there.
-                while (!open_.empty())
-                    if (close(out)) return true;
-                return false;
-            }
-            if (!droppedClosers_.empty() && token.type == droppedClosers_.back()) {
-                droppedClosers_.pop_back();
-                continue;
-            }
-            if (!open_.empty() && droppedClosers_.empty() && token.type == closerOf(open_.back().value.token.type)) {
-                if (close(out)) return true;
-                continue;
-            }
-            if (isOpener(token.type)) {
-                if (depth_ + open_.size() >= kMaxNesting) {
-                    droppedClosers_.push_back(closerOf(token.type));
-                    continue;
-                }
-                Open &block = open_.emplace_back();
-                block.value.kind = token.type == TokenType::Function ? ComponentValue::Kind::Function
-                                                                      : ComponentValue::Kind::Block;
-                block.value.token = std::move(token);
-                block.firstChild = children_.size();
-                continue;
-            }
-            if (open_.empty()) {
-                out.kind = ComponentValue::Kind::Token;
-                out.token = std::move(token);
-                out.children.clear();
-                return true;
-            }
-            children_.emplace_back().token = std::move(token);
-        }
-    }
-
-    // Closes the innermost open block; true when that completes a top-level
-    // value (then in out).
-    bool close(ComponentValue &out)
-    {
-        Open &block = open_.back();
-        const auto first = children_.begin() + static_cast<std::ptrdiff_t>(block.firstChild);
-        block.value.children.assign(std::make_move_iterator(first), std::make_move_iterator(children_.end()));
-        children_.erase(first, children_.end());
-        if (open_.size() == 1) {
-            out = std::move(block.value);
-            open_.pop_back();
-            return true;
-        }
-        children_.push_back(std::move(block.value));
+        const Open block = open_.back();
         open_.pop_back();
-        return false;
+        ComponentValue &opener = open_.empty() ? top[block.at] : children_[block.at];
+        const auto first = children_.begin() + static_cast<std::ptrdiff_t>(block.firstChild);
+        opener.children.assign(std::make_move_iterator(first), std::make_move_iterator(children_.end()));
+        children_.erase(first, children_.end());
     }
 
     Tokenizer tokenizer_;
@@ -124,7 +112,7 @@ ComponentValues parseComponentValues(std::string_view css) { return TreeBuilder(
 
 const ComponentValues &Declaration::value() const
 {
-    if (!parsed_ && fromText_) value_ = TreeBuilder(css_, begin_, end_, depth_).build();
+    if (!parsed_ && fromText_) value_ = TreeBuilder(css_, begin_, end_, depth_).build(components_);
     parsed_ = true;
     return value_;
 }
@@ -136,12 +124,14 @@ void Declaration::release() const
     ComponentValues().swap(value_);
 }
 
-void Declaration::setSource(std::string_view css, std::size_t begin, std::size_t end, std::size_t depth)
+void Declaration::setSource(std::string_view css, std::size_t begin, std::size_t end, std::size_t depth,
+                            std::size_t components)
 {
     css_ = css;
     begin_ = begin;
     end_ = end;
-    depth_ = depth;
+    depth_ = static_cast<std::uint16_t>(std::min(depth, kMaxNesting));
+    components_ = static_cast<std::uint32_t>(std::min<std::size_t>(components, UINT32_MAX));
     fromText_ = true;
     parsed_ = false;
     value_.clear();

@@ -17,6 +17,9 @@ public:
     // read again: the whole text stays visible to the look-ahead.
     Tokenizer(std::string_view css, std::size_t start) : text_(css), pos_(start) {}
     Token next(); // EndOfFile at the end, again on every further call
+    // The same into a default-constructed token (one in its place in a list,
+    // so that it is not moved there).
+    void next(Token &token);
     std::size_t position() const { return pos_; } // past the last token
 
 private:
