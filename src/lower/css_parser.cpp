@@ -23,13 +23,16 @@ public:
     }
     explicit TreeBuilder(std::string_view css) : tokenizer_(css), end_(css.size()) {}
 
-    // expected: how many top-level values there are, where it is known,
-    // so that they take one allocation.
-    ComponentValues build(std::size_t expected = 0)
+    // expected: how many top-level values there are, and how many tokens,
+    // where it is known, so that the values and the contents of blocks as
+    // they are read take one allocation each.
+    ComponentValues build(std::size_t expected = 0, std::size_t tokens = 0)
     {
         ComponentValues top;
         top.reserve(expected);
-        for (;;) {
+        // The last token ends at end_: no token past it is read (and makes
+        // room for itself).
+        while (tokenizer_.position() < end_) {
             // Each token is read in its place, and taken back off where it
             // is no value of its own.
             ComponentValues &into = open_.empty() ? top : children_;
@@ -56,6 +59,7 @@ public:
                     droppedClosers_.push_back(closerOf(type));
                     continue;
                 }
+                if (open_.empty() && children_.capacity() == 0) children_.reserve(tokens > expected ? tokens - expected : 0);
                 value.kind = type == TokenType::Function ? ComponentValue::Kind::Function : ComponentValue::Kind::Block;
                 open_.push_back({into.size() - 1, children_.size(), closerOf(type)});
             }
@@ -95,6 +99,7 @@ private:
 // Component values seen as one level, for findDeclaration.
 struct ValueLevel {
     const ComponentValues &values;
+    std::size_t next(std::size_t i) const { return i + 1; }
     bool isToken(std::size_t i, TokenType type) const
     {
         return values[i].kind == ComponentValue::Kind::Token && values[i].token.type == type;
@@ -112,7 +117,7 @@ ComponentValues parseComponentValues(std::string_view css) { return TreeBuilder(
 
 const ComponentValues &Declaration::value() const
 {
-    if (!parsed_ && fromText_) value_ = TreeBuilder(css_, begin_, end_, depth_).build(components_);
+    if (!parsed_ && fromText_) value_ = TreeBuilder(css_, begin_, end_, depth_).build(components_, tokens_);
     parsed_ = true;
     return value_;
 }
@@ -125,13 +130,14 @@ void Declaration::release() const
 }
 
 void Declaration::setSource(std::string_view css, std::size_t begin, std::size_t end, std::size_t depth,
-                            std::size_t components)
+                            std::size_t components, std::size_t tokens)
 {
     css_ = css;
     begin_ = begin;
     end_ = end;
     depth_ = static_cast<std::uint16_t>(std::min(depth, kMaxNesting));
     components_ = static_cast<std::uint32_t>(std::min<std::size_t>(components, UINT32_MAX));
+    tokens_ = static_cast<std::uint32_t>(std::min<std::size_t>(tokens, UINT32_MAX));
     fromText_ = true;
     parsed_ = false;
     value_.clear();

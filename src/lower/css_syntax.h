@@ -146,16 +146,17 @@ public:
     void release() const;
     // The value is the bytes [begin, end) of css, which must outlive the
     // declaration, tokenized as a block nested depth levels deep; it has
-    // about `components` top-level values (room is made for that many).
+    // about `components` top-level values of `tokens` tokens in all (room
+    // is made for that many).
     void setSource(std::string_view css, std::size_t begin, std::size_t end, std::size_t depth,
-                   std::size_t components = 0);
+                   std::size_t components = 0, std::size_t tokens = 0);
     void setValue(ComponentValues value);
 
 private:
     std::string_view css_;
     std::size_t begin_ = 0, end_ = 0;
     mutable ComponentValues value_;
-    std::uint32_t components_ = 0;
+    std::uint32_t components_ = 0, tokens_ = 0;
     std::uint16_t depth_ = 0; // at most kMaxNesting
     bool fromText_ = false;
     mutable bool parsed_ = false;
