@@ -88,21 +88,6 @@ constexpr auto kStartOf = [] {
     return table;
 }();
 
-// The type of a token of one byte (Start::Single).
-constexpr auto kSingleType = [] {
-    std::array<TokenType, 256> table{};
-    table['('] = TokenType::LeftParen;
-    table[')'] = TokenType::RightParen;
-    table[','] = TokenType::Comma;
-    table[':'] = TokenType::Colon;
-    table[';'] = TokenType::Semicolon;
-    table['['] = TokenType::LeftSquare;
-    table[']'] = TokenType::RightSquare;
-    table['{'] = TokenType::LeftCurly;
-    table['}'] = TokenType::RightCurly;
-    return table;
-}();
-
 // Powers of ten that are exact doubles, for numbers read without
 // std::from_chars.
 constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
@@ -583,7 +568,7 @@ Token Tokenizer::next()
     return token;
 }
 
-void Tokenizer::next(Token &token)
+void Tokenizer::nextToken(Token &token)
 {
     // Comments.
     while (peek() == '/' && peek(1) == '*') {
@@ -605,7 +590,7 @@ void Tokenizer::next(Token &token)
     case Start::Digit: return consumeNumeric(token);
     case Start::Single:
         ++pos_;
-        token.type = kSingleType[c];
+        token.type = tokenizer_bytes::kOneByteToken[c];
         return;
     case Start::Quote:
         ++pos_;
