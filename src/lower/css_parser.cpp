@@ -24,75 +24,66 @@ public:
     explicit TreeBuilder(std::string_view css) : tokenizer_(css), end_(css.size()) {}
 
     // expected: how many top-level values there are, and how many tokens,
-    // where it is known, so that the values and the contents of blocks as
-    // they are read take one allocation each.
+    // where it is known, so that the values take one allocation.
     ComponentValues build(std::size_t expected = 0, std::size_t tokens = 0)
     {
-        ComponentValues top;
-        top.reserve(expected);
+        ComponentValues values;
+        values.reserve(std::max(expected, tokens));
+        readLevel(values, TokenType::EndOfFile, depth_);
+        return values;
+    }
+
+private:
+    // Reads values onto the end of `values` up to `closer` (the closer of
+    // the block being read, consumed; EndOfFile at the top) or to the end,
+    // depth blocks deep; false at the end. A block's contents are read after
+    // it in `values`, then moved into its children: values, which room is
+    // made for as there are tokens, is the one buffer all levels are read
+    // into. The recursion is as deep as the blocks are, at most kMaxNesting.
+    bool readLevel(ComponentValues &values, TokenType closer, std::size_t depth)
+    {
         // The last token ends at end_: no token past it is read (and makes
         // room for itself).
         while (tokenizer_.position() < end_) {
             // Each token is read in its place, and taken back off where it
             // is no value of its own.
-            ComponentValues &into = open_.empty() ? top : children_;
-            ComponentValue &value = into.emplace_back();
+            ComponentValue &value = values.emplace_back();
             tokenizer_.next(value.token);
             const TokenType type = value.token.type;
             if (type == TokenType::EndOfFile || value.token.offset >= end_) {
-                into.pop_back();
-                break;
+                values.pop_back();
+                return false;
             }
             if (!droppedClosers_.empty() && type == droppedClosers_.back()) {
-                into.pop_back();
+                values.pop_back();
                 droppedClosers_.pop_back();
                 continue;
             }
-            if (!open_.empty() && droppedClosers_.empty() && type == open_.back().closer) {
-                into.pop_back();
-                close(top);
+            if (droppedClosers_.empty() && type == closer) {
+                values.pop_back();
+                return true;
+            }
+            if (!isOpener(type)) continue;
+            if (depth >= kMaxNesting) {
+                values.pop_back();
+                droppedClosers_.push_back(closerOf(type));
                 continue;
             }
-            if (isOpener(type)) {
-                if (depth_ + open_.size() >= kMaxNesting) {
-                    into.pop_back();
-                    droppedClosers_.push_back(closerOf(type));
-                    continue;
-                }
-                if (open_.empty() && children_.capacity() == 0) children_.reserve(tokens > expected ? tokens - expected : 0);
-                value.kind = type == TokenType::Function ? ComponentValue::Kind::Function : ComponentValue::Kind::Block;
-                open_.push_back({into.size() - 1, children_.size(), closerOf(type)});
-            }
+            value.kind = type == TokenType::Function ? ComponentValue::Kind::Function : ComponentValue::Kind::Block;
+            const std::size_t at = values.size() - 1;
+            // Blocks the input ends inside are closed there.
+            const bool closed = readLevel(values, closerOf(type), depth + 1);
+            const auto first = values.begin() + static_cast<std::ptrdiff_t>(at + 1);
+            values[at].children.assign(std::make_move_iterator(first), std::make_move_iterator(values.end()));
+            values.erase(first, values.end());
+            if (!closed) return false;
         }
-        // Blocks the input ends inside are closed there.
-        while (!open_.empty()) close(top);
-        return top;
-    }
-
-private:
-    struct Open {
-        std::size_t at;         // of the opening value: in top when outermost, else in children_
-        std::size_t firstChild; // in children_
-        TokenType closer;
-    };
-
-    // Closes the innermost open block: its contents, the values of
-    // children_ from its first child on, become its children.
-    void close(ComponentValues &top)
-    {
-        const Open block = open_.back();
-        open_.pop_back();
-        ComponentValue &opener = open_.empty() ? top[block.at] : children_[block.at];
-        const auto first = children_.begin() + static_cast<std::ptrdiff_t>(block.firstChild);
-        opener.children.assign(std::make_move_iterator(first), std::make_move_iterator(children_.end()));
-        children_.erase(first, children_.end());
+        return false;
     }
 
     Tokenizer tokenizer_;
     std::size_t end_ = 0;
     std::size_t depth_ = 0;
-    std::vector<Open> open_;                // innermost last
-    ComponentValues children_;              // of the open blocks, in order
     std::vector<TokenType> droppedClosers_; // of brackets dropped past kMaxNesting
 };
 
