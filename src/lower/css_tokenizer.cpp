@@ -8,6 +8,7 @@
 
 #include "model/byte_search.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cfloat>
@@ -382,18 +383,32 @@ void Tokenizer::consumeName(TextBuilder &name)
 
 void Tokenizer::consumeNumber(Token &token)
 {
-    bool integer = true;
     const int sign = peek();
     if (sign == '+' || sign == '-') ++pos_;
     const std::size_t digits = pos_;
-    pos_ = skipRun<isDigitByte>(text_, pos_);
-    std::size_t fraction = pos_;
+    // The digits are summed as they are passed: a number of up to 15
+    // digits without an exponent is that integer, which is exact in a
+    // double, divided by an exact power of ten, the correctly rounded value
+    // (the same that std::from_chars gives). Longer sums wrap, unused.
+    std::uint64_t significand = 0;
+    std::size_t count = 0;
+    auto passDigits = [&]() {
+        const std::size_t from = pos_;
+        while (pos_ < text_.size() && isDigitByte(text_[pos_])) {
+            significand = significand * 10 + static_cast<std::uint64_t>(text_[pos_] - '0');
+            ++pos_;
+        }
+        count += pos_ - from;
+        return pos_ - from;
+    };
+    passDigits();
+    bool integer = true;
+    std::size_t fractionDigits = 0;
     if (peek() == '.' && isDigit(peek(1))) {
         integer = false;
-        fraction = pos_ + 1;
-        pos_ = skipRun<isDigitByte>(text_, pos_ + 2);
+        ++pos_;
+        fractionDigits = passDigits();
     }
-    const std::size_t significandEnd = pos_;
     bool exponent = false, negativeExponent = false;
     if ((peek() == 'e' || peek() == 'E') &&
         (isDigit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && isDigit(peek(2))))) {
@@ -405,16 +420,8 @@ void Tokenizer::consumeNumber(Token &token)
     token.plusSign = sign == '+';
     token.isInteger = integer;
     double value = 0;
-    // Up to 15 digits without an exponent: the digits as an integer, which
-    // is exact in a double, divided by an exact power of ten is the
-    // correctly rounded value, the same that std::from_chars gives.
-    const std::size_t intDigits = integer ? significandEnd - digits : fraction - 1 - digits;
-    const std::size_t fractionDigits = integer ? 0 : significandEnd - fraction;
-    if (!exponent && intDigits + fractionDigits <= 15) {
-        std::uint64_t whole = 0;
-        for (std::size_t i = digits; i < significandEnd; ++i)
-            if (text_[i] != '.') whole = whole * 10 + static_cast<std::uint64_t>(text_[i] - '0');
-        value = static_cast<double>(whole) / kExactPowersOfTen[fractionDigits];
+    if (!exponent && count <= 15) {
+        value = static_cast<double>(significand) / kExactPowersOfTen[fractionDigits];
     } else {
         const auto result = std::from_chars(text_.data() + digits, text_.data() + pos_, value);
         if (result.ec == std::errc::result_out_of_range) value = negativeExponent ? 0.0 : DBL_MAX;
@@ -425,10 +432,14 @@ void Tokenizer::consumeNumber(Token &token)
 void Tokenizer::consumeNumeric(Token &token)
 {
     consumeNumber(token);
-    if (startsIdent(0)) {
+    // A letter after the number is a unit; only "-", "\\", NUL and bytes
+    // past ASCII need the full test.
+    const int c = peek();
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (letter || ((c == '-' || c == '\\' || c == 0 || c >= 0x80) && startsIdent(0))) {
         token.type = TokenType::Dimension;
         consumeName(token.text);
-    } else if (peek() == '%') {
+    } else if (c == '%') {
         ++pos_;
         token.type = TokenType::Percentage;
     } else {
