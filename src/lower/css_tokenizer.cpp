@@ -614,18 +614,26 @@ void Tokenizer::nextToken(Token &token)
             return consumeName(token.text);
         }
         break;
-    case Start::PlusOrDot:
-        if (startsNumber(0)) return consumeNumeric(token);
+    case Start::PlusOrDot: {
+        // As startsNumber(), written out: "." starts many a class name.
+        const int next = peek(1);
+        if (isDigit(next) || (c == '+' && next == '.' && isDigit(peek(2)))) return consumeNumeric(token);
         break;
-    case Start::Minus:
-        if (startsNumber(0)) return consumeNumeric(token);
-        if (peek(1) == '-' && peek(2) == '>') {
+    }
+    case Start::Minus: {
+        // As startsNumber() and startsIdent(), with "--" (a custom property)
+        // told at once.
+        const int next = peek(1);
+        if (isDigit(next) || (next == '.' && isDigit(peek(2)))) return consumeNumeric(token);
+        if (next == '-') {
+            if (peek(2) != '>') return consumeIdentLike(token);
             pos_ += 3;
             token.type = TokenType::Cdc;
             return;
         }
         if (startsIdent(0)) return consumeIdentLike(token);
         break;
+    }
     case Start::Less:
         if (peek(1) == '!' && peek(2) == '-' && peek(3) == '-') {
             pos_ += 4;
