@@ -345,11 +345,17 @@ void Tokenizer::consumeEscape(TextBuilder &builder)
 
 void Tokenizer::consumeName(TokenText &out)
 {
-    // Most names are one plain run, which is the name's text as it stands.
+    // Most names are one plain run, which is the name's text as it stands;
+    // inline in the callers, the rest is read apart.
     const std::size_t start = pos_;
     pos_ = findNotInClass<isAsciiNameByte>(text_, pos_);
     const int c = peek();
     if (c != '\\' && c != 0 && c < 0x80) return out.setView(text_.substr(start, pos_ - start));
+    consumeNameFrom(start, out);
+}
+
+void Tokenizer::consumeNameFrom(std::size_t start, TokenText &out)
+{
     TextBuilder name(text_);
     name.appendAsIs(start, pos_);
     consumeName(name);

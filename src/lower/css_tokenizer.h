@@ -79,11 +79,12 @@ private:
     bool startsIdent(std::size_t ahead) const;
     bool startsNumber(std::size_t ahead) const;
     void consumeEscape(TextBuilder &out);
-    void consumeName(TokenText &out);
+    [[gnu::always_inline]] inline void consumeName(TokenText &out);
+    [[gnu::noinline]] void consumeNameFrom(std::size_t start, TokenText &out);
     void consumeName(TextBuilder &out);
     void consumeNumber(Token &token);
-    void consumeNumeric(Token &token);
-    void consumeIdentLike(Token &token);
+    [[gnu::always_inline]] inline void consumeNumeric(Token &token);
+    [[gnu::always_inline]] inline void consumeIdentLike(Token &token);
     void consumeUrl(Token &token);
     void consumeBadUrlRemnants();
     void consumeString(Token &token, char ending);
