@@ -47,7 +47,10 @@ enum class TokenType : std::uint8_t {
 class TokenText {
 public:
     TokenText() = default;
-    TokenText(const TokenText &other) { *this = other; }
+    TokenText(const TokenText &other) : view_(other.view_)
+    {
+        if (other.copy_) setCopy(*other.copy_);
+    }
     TokenText(TokenText &&) noexcept = default;
     TokenText &operator=(TokenText &&) noexcept = default;
     TokenText &operator=(const TokenText &other)
