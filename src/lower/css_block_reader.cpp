@@ -29,9 +29,10 @@ std::size_t contentsEnd(const TokenRun &run, std::size_t i)
 
 void buildValues(const TokenRun &run, std::size_t begin, std::size_t end, ComponentValues &out)
 {
-    std::size_t count = 0;
-    for (std::size_t i = begin; i < end; i = componentEnd(run, i)) ++count;
-    out.reserve(count);
+    // Room for as many values as there are tokens, without counting them
+    // first: more than the values where blocks hold tokens, but a prelude
+    // is held only while its rule is read.
+    out.reserve(end - begin);
     for (std::size_t i = begin; i < end;) {
         const ReadToken &read = run.tokens[i];
         ComponentValue &value = out.emplace_back();
