@@ -39,7 +39,6 @@ constexpr bool isAsciiNameByte(char c)
     const auto b = static_cast<unsigned char>(c);
     return b != 0 && b < 0x80 && isNameChar(b);
 }
-constexpr bool isWhitespaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 constexpr bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
 
 // The bytes of a class as a table, for the plain runs of a token (most
@@ -600,15 +599,9 @@ void Tokenizer::nextToken(Token &token)
     const auto c = static_cast<unsigned char>(text_[pos_]);
     switch (kStartOf[c]) {
     case Start::Whitespace:
-        pos_ = skipRun<isWhitespaceByte>(text_, pos_ + 1);
-        token.type = TokenType::Whitespace;
-        return;
+    case Start::Single: return next(token); // after a comment: read inline, as any other
     case Start::Name: return consumeIdentLike(token);
     case Start::Digit: return consumeNumeric(token);
-    case Start::Single:
-        ++pos_;
-        token.type = tokenizer_bytes::kOneByteToken[c];
-        return;
     case Start::Quote:
         ++pos_;
         return consumeString(token, static_cast<char>(c));

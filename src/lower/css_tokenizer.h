@@ -79,6 +79,8 @@ private:
     bool startsIdent(std::size_t ahead) const;
     bool startsNumber(std::size_t ahead) const;
     void consumeEscape(TextBuilder &out);
+    // A name: its plain run inline, and from the first escape or byte past
+    // ASCII on (the name began at start) apart.
     [[gnu::always_inline]] inline void consumeName(TokenText &out);
     [[gnu::noinline]] void consumeNameFrom(std::size_t start, TokenText &out);
     void consumeName(TextBuilder &out);
