@@ -55,9 +55,11 @@ public:
     TokenText &operator=(TokenText &&) noexcept = default;
     TokenText &operator=(const TokenText &other)
     {
-        if (this == &other) return *this;
-        if (other.copy_) setCopy(*other.copy_);
-        else setView(other.view_);
+        if (other.copy_) {
+            if (this != &other) setCopy(*other.copy_);
+        } else {
+            setView(other.view_);
+        }
         return *this;
     }
 
