@@ -55,8 +55,9 @@ public:
 
     // Appends the next top-level component; false at the end. Each token
     // is read in its place at the end of the run, and taken back off where
-    // it is dropped.
-    bool next(TokenRun &run)
+    // it is dropped. Inline in the loops that call it, once per top-level
+    // component.
+    [[gnu::always_inline]] bool next(TokenRun &run)
     {
         std::vector<ReadToken> &tokens = run.tokens;
         for (;;) {
