@@ -15,10 +15,14 @@ using P = orvo::PropertyId;
 
 using Output = std::vector<LoweredDeclaration>;
 
-constexpr std::string_view sideNames[4] = {"top", "right", "bottom", "left"};
-
 constexpr std::string_view mappedProperties[] = {"break-after", "break-before", "break-inside",
                                                  "font-variant-caps", "text-decoration-line"};
+
+// The box rule: which of one to four values (count) each side takes.
+int sideIndex(std::size_t count, int side) {
+    static constexpr int pick[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
+    return pick[count - 1][side];
+}
 
 std::string joined(const std::vector<std::string> &parts) {
     std::string out;
@@ -48,13 +52,19 @@ public:
         const FilterProperty *property = findFilterProperty(name);
         if (!property)
             return fail("the filter does not know the property " + std::string(name));
-        switch (property->grammar) {
+        return filter(*property, items);
+    }
+
+    // Lowers a value for one of the filter's properties.
+    bool filter(const FilterProperty &property, const Items &items) {
+        const std::string_view name = property.name;
+        switch (property.grammar) {
         case G::Unused:
             return fail("the filter does not use " + std::string(name));
-        case G::FontFamily: return fontFamily(*property, items);
-        case G::Anything: return anything(*property, items);
-        case G::TextDecoration: return textDecoration(*property, items, true);
-        case G::BoxSides: return boxSides(*property, items);
+        case G::FontFamily: return fontFamily(property, items);
+        case G::Anything: return anything(property, items);
+        case G::TextDecoration: return textDecoration(property, items, true);
+        case G::BoxSides: return boxSides(property, items);
         case G::Border: return border(name, items, false);
         case G::Outline: return border(name, items, true);
         case G::Font: return font(items);
@@ -63,10 +73,10 @@ public:
         default: break;
         }
         if (items.size() == 2)
-            return twoValues(*property, items);
+            return twoValues(property, items);
         if (items.size() != 1)
             return fail(std::string(name) + " takes one value");
-        return single(*property, *items[0]);
+        return single(property, *items[0]);
     }
 
 private:
@@ -206,35 +216,35 @@ private:
     bool boxSides(const FilterProperty &property, const Items &items) {
         if (items.empty() || items.size() > 4)
             return fail(std::string(property.name) + " takes one to four values");
-        const bool border = property.name.starts_with("border-");
-        std::string longhands[4];
+        // Each value is lowered once, for the first side that takes it (value
+        // i for side i): the sides of a box take the same values alike, and
+        // the first side that fails is the one that names the reason.
+        const std::size_t count = items.size();
         std::string text[4];
         bool ok[4];
         bool all = true;
         std::string firstReason;
-        for (int side = 0; side < 4; ++side) {
-            if (border)
-                longhands[side] = "border-" + std::string(sideNames[side]) + std::string(property.name.substr(6));
-            else
-                longhands[side] = std::string(property.name) + "-" + std::string(sideNames[side]);
-            const FilterProperty *longhand = findFilterProperty(longhands[side]);
+        for (std::size_t i = 0; i < count; ++i) {
             std::string reason;
-            ok[side] = longhand &&
-                       lowerItem(*longhand, property.sideGrammar, *sideValue(items, side), context_, text[side], reason);
-            if (!ok[side] && firstReason.empty())
+            ok[i] = lowerItem(filterProperty(property.sides[i]), property.sideGrammar, *items[i], context_, text[i],
+                              reason);
+            if (!ok[i] && firstReason.empty())
                 firstReason = std::move(reason);
-            all = all && ok[side];
+            all = all && ok[i];
         }
         if (all) {
-            // The values as given, each lowered: value i is first taken by side i.
-            std::vector<std::string> parts(text, text + items.size());
-            emit(property.name, joined(parts));
+            // The values as given, each lowered.
+            std::string value = std::move(text[0]);
+            for (std::size_t i = 1; i < count; ++i)
+                value.append(" ").append(text[i]);
+            emit(property.name, std::move(value));
             return true;
         }
         bool any = false;
         for (int side = 0; side < 4; ++side) {
-            if (ok[side]) {
-                emit(longhands[side], std::move(text[side]));
+            const int i = sideIndex(count, side);
+            if (ok[i]) {
+                emit(filterProperty(property.sides[side]).name, text[i]);
                 any = true;
             }
         }
@@ -499,11 +509,7 @@ private:
 
 } // namespace
 
-// The box rule: which of one to four values each side takes.
-const ComponentValue *sideValue(const Items &items, int side) {
-    static constexpr int pick[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
-    return items[pick[items.size() - 1][side]];
-}
+const ComponentValue *sideValue(const Items &items, int side) { return items[sideIndex(items.size(), side)]; }
 
 
 bool isMappedProperty(std::string_view name) {
@@ -514,6 +520,12 @@ bool lowerPhysical(std::string_view name, const Items &items, const ItemContext 
                    std::string &reason) {
     Lowering lowering(context, out, reason);
     return lowering.physical(name, items);
+}
+
+bool lowerPhysical(const FilterProperty &property, const Items &items, const ItemContext &context, Output &out,
+                   std::string &reason) {
+    Lowering lowering(context, out, reason);
+    return lowering.filter(property, items);
 }
 
 } // namespace orvocss::lower

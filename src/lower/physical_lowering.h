@@ -4,6 +4,7 @@
 // the filter has under another name (break-before, text-decoration-line ...).
 #pragma once
 
+#include "filter_properties.h"
 #include "value_items.h"
 #include "value_lowering.h"
 
@@ -16,6 +17,10 @@ namespace orvocss::lower {
 // Appends the declarations that the value gives for the property (a lower-
 // case name). False with a reason when nothing of it can be kept.
 bool lowerPhysical(std::string_view name, const Items &items, const ItemContext &context,
+                   std::vector<LoweredDeclaration> &out, std::string &reason);
+
+// The same for one of the filter's properties, found already.
+bool lowerPhysical(const FilterProperty &property, const Items &items, const ItemContext &context,
                    std::vector<LoweredDeclaration> &out, std::string &reason);
 
 // Whether the lower-case name is one of today's properties that are written

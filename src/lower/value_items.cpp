@@ -286,6 +286,7 @@ bool lowerKeyword(const FilterProperty &property, const ComponentValue &item, st
 
 void collectItems(const ComponentValues &values, Items &out) {
     out.clear();
+    out.reserve(values.size());
     for (const ComponentValue &v : values)
         if (!isTokenOf(v, TokenType::Whitespace))
             out.push_back(&v);
@@ -300,18 +301,6 @@ std::vector<Items> splitAtCommas(const Items &items) {
             runs.back().push_back(v);
     }
     return runs;
-}
-
-bool isTokenOf(const ComponentValue &v, TokenType type) {
-    return v.kind == ComponentValue::Kind::Token && v.token.type == type;
-}
-
-bool isDelimOf(const ComponentValue &v, char c) {
-    return isTokenOf(v, TokenType::Delim) && v.token.value().size() == 1 && v.token.value()[0] == c;
-}
-
-bool isIdentOf(const ComponentValue &v, std::string_view lowerWord) {
-    return isTokenOf(v, TokenType::Ident) && equalsLower(v.token.value(), lowerWord);
 }
 
 bool lowerItem(const FilterProperty &property, ValueGrammar grammar, const ComponentValue &item,

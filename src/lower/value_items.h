@@ -3,6 +3,7 @@
 // shorthands.
 #pragma once
 
+#include "ascii_text.h"
 #include "css_syntax.h"
 #include "filter_properties.h"
 #include "lengths_and_maths.h"
@@ -25,9 +26,16 @@ void collectItems(const ComponentValues &values, Items &out);
 // Runs of items separated by top-level commas (font families, background layers).
 std::vector<Items> splitAtCommas(const Items &items);
 
-bool isTokenOf(const ComponentValue &v, TokenType type);
-bool isDelimOf(const ComponentValue &v, char c);
-bool isIdentOf(const ComponentValue &v, std::string_view lowerWord);
+// Inline: the lowering asks these of nearly every item, often several times.
+inline bool isTokenOf(const ComponentValue &v, TokenType type) {
+    return v.kind == ComponentValue::Kind::Token && v.token.type == type;
+}
+inline bool isDelimOf(const ComponentValue &v, char c) {
+    return isTokenOf(v, TokenType::Delim) && v.token.value().size() == 1 && v.token.value()[0] == c;
+}
+inline bool isIdentOf(const ComponentValue &v, std::string_view lowerWord) {
+    return isTokenOf(v, TokenType::Ident) && equalsLower(v.token.value(), lowerWord);
+}
 
 // Appends the item as the filter takes it for the property, whose grammar
 // is the given one (a shorthand's side grammar, for example). False with a

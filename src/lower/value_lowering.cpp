@@ -6,6 +6,7 @@
 #include <forward_list>
 
 #include "ascii_text.h"
+#include "model/ascii_case.h"
 #include "custom_properties.h"
 #include "filter_properties.h"
 #include "logical_properties.h"
@@ -17,10 +18,19 @@ namespace orvocss::lower {
 namespace {
 
 bool isCssWideKeyword(const ComponentValue &v) {
+    if (!isTokenOf(v, TokenType::Ident))
+        return false;
     for (std::string_view word : {"inherit", "initial", "unset", "revert", "revert-layer"})
-        if (isIdentOf(v, word))
+        if (equalsLower(v.token.value(), word))
             return true;
     return false;
+}
+
+std::string joinedText(std::string_view first, std::string_view second) {
+    std::string text;
+    text.reserve(first.size() + second.size());
+    text.append(first).append(second);
+    return text;
 }
 
 } // namespace
@@ -34,8 +44,7 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
     std::string longName;
     std::string_view name;
     if (property.size() <= sizeof nameBuffer) {
-        for (std::size_t i = 0; i < property.size(); ++i)
-            nameBuffer[i] = lowerAscii(property[i]);
+        orvo::lowerAsciiInto(property, nameBuffer);
         name = {nameBuffer, property.size()};
     } else {
         longName = lowerCopy(property);
@@ -51,11 +60,11 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
     const FilterProperty *own = findFilterProperty(name);
     const LogicalMapping *logical = own ? nullptr : findLogicalProperty(name);
     if (!own && !logical && !isMappedProperty(name)) {
-        result.dropReason = "the filter does not know the property " + std::string(name);
+        result.dropReason = joinedText("the filter does not know the property ", name);
         return result;
     }
     if (own && own->grammar == ValueGrammar::Unused) {
-        result.dropReason = "the filter does not use " + std::string(name);
+        result.dropReason = joinedText("the filter does not use ", name);
         return result;
     }
 
@@ -87,7 +96,10 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
     context.lengths = {scope.rootFontSize, options.viewportWidth, options.viewportHeight};
     context.currentColour = &scope.currentColour;
 
-    if (!logical) {
+    if (own) {
+        if (!lowerPhysical(*own, items, context, result.declarations, result.dropReason))
+            result.declarations.clear();
+    } else if (!logical) {
         if (!lowerPhysical(name, items, context, result.declarations, result.dropReason))
             result.declarations.clear();
     } else {
