@@ -180,18 +180,18 @@ constexpr bool boxSidesAreNamedAfterTheirBox() {
 }
 static_assert(boxSidesAreNamedAfterTheirBox(), "a box shorthand whose sides are not named after it");
 
-// The id of a property name: the filter's own index over its names, inline
+// The id of a property name in any case: the filter's own index over its names, inline
 // in its header, so that the lowering needs no part of the filter's library.
-int propertyIdOfName(std::string_view lowerName) {
-    if (lowerName.size() < orvo::shortestPropertyName || lowerName.size() > orvo::longestPropertyName)
+int propertyIdOfName(std::string_view name) {
+    if (name.size() < orvo::shortestPropertyName || name.size() > orvo::longestPropertyName)
         return 0;
-    return orvo::keyword_index::propertyIndex.find(lowerName);
+    return orvo::keyword_index::propertyIndex.find(name);
 }
 
 } // namespace
 
-const FilterProperty *findFilterProperty(std::string_view lowerName) {
-    const int id = propertyIdOfName(lowerName);
+const FilterProperty *findFilterProperty(std::string_view name) {
+    const int id = propertyIdOfName(name);
     return id != 0 ? &byId[id] : nullptr;
 }
 

@@ -55,9 +55,9 @@ struct FilterProperty {
     std::array<orvo::PropertyId, 4> sides{};
 };
 
-// The entry for a lower-case property name, or null for a name that is not
-// in the filter's list.
-const FilterProperty *findFilterProperty(std::string_view lowerName);
+// The entry for a property name, in any ASCII case (the lookup lowers it),
+// or null for a name that is not in the filter's list.
+const FilterProperty *findFilterProperty(std::string_view name);
 const FilterProperty &filterProperty(orvo::PropertyId id);
 
 // The filter's own entry for a lower-case property name (its initial value

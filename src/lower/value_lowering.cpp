@@ -38,26 +38,28 @@ std::string joinedText(std::string_view first, std::string_view second) {
 ValueResult lowerDeclaration(std::string_view property, const ComponentValues &value, const ValueScope &scope,
                              const LowerOptions &options) {
     ValueResult result;
-    // The name in lower case, on the stack for every name the filter or
-    // this step knows (the longest has 25 characters).
+    if (property.starts_with("--")) {
+        result.dropReason = "a custom property definition (its uses are resolved instead)";
+        return result;
+    }
+
+    // The property first: a name that nothing here can use is dropped
+    // before its var() references are resolved. The filter's own names are
+    // found in any case; the others are lowered first, on the stack for
+    // every name this step knows (the longest has 25 characters).
+    const FilterProperty *own = findFilterProperty(property);
     char nameBuffer[32];
     std::string longName;
     std::string_view name;
-    if (property.size() <= sizeof nameBuffer) {
+    if (own) {
+        name = own->name;
+    } else if (property.size() <= sizeof nameBuffer) {
         orvo::lowerAsciiInto(property, nameBuffer);
         name = {nameBuffer, property.size()};
     } else {
         longName = lowerCopy(property);
         name = longName;
     }
-    if (name.starts_with("--")) {
-        result.dropReason = "a custom property definition (its uses are resolved instead)";
-        return result;
-    }
-
-    // The property first: a name that nothing here can use is dropped
-    // before its var() references are resolved.
-    const FilterProperty *own = findFilterProperty(name);
     const LogicalMapping *logical = own ? nullptr : findLogicalProperty(name);
     if (!own && !logical && !isMappedProperty(name)) {
         result.dropReason = joinedText("the filter does not know the property ", name);
