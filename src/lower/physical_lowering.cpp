@@ -42,7 +42,7 @@ public:
     // Lowers a value for one physical property (a name of the filter's list
     // or one this step maps onto it). False with a reason when nothing of
     // it can be kept.
-    bool physical(std::string_view name, const Items &items) {
+    bool physical(std::string_view name, ItemSpan items) {
         if (name == "text-decoration-line")
             return textDecoration(filterProperty(P::TextDecoration), items, false);
         if (name == "break-before" || name == "break-after" || name == "break-inside")
@@ -56,7 +56,7 @@ public:
     }
 
     // Lowers a value for one of the filter's properties.
-    bool filter(const FilterProperty &property, const Items &items) {
+    bool filter(const FilterProperty &property, ItemSpan items) {
         const std::string_view name = property.name;
         switch (property.grammar) {
         case G::Unused:
@@ -98,7 +98,7 @@ private:
     // The two-value forms of today that say what one value said before:
     // "display: block flow" (outer and inner display type) and
     // "font-style: oblique 10deg" (the filter has no angle).
-    bool twoValues(const FilterProperty &property, const Items &items) {
+    bool twoValues(const FilterProperty &property, ItemSpan items) {
         const ComponentValue &first = *items[0], &second = *items[1];
         if (property.id == P::Display && isTokenOf(first, TokenType::Ident) && isTokenOf(second, TokenType::Ident)) {
             const bool block = isIdentOf(first, "block"), inlineBox = isIdentOf(first, "inline");
@@ -125,7 +125,7 @@ private:
 
     // break-before, -after and -inside of today as the page-break-*
     // properties of the filter; column and region breaks have no page.
-    bool pageBreak(std::string_view name, const Items &items) {
+    bool pageBreak(std::string_view name, ItemSpan items) {
         const bool inside = name == "break-inside";
         const FilterProperty &property =
             filterProperty(inside ? P::PageBreakInside : name == "break-before" ? P::PageBreakBefore : P::PageBreakAfter);
@@ -145,7 +145,7 @@ private:
         return true;
     }
 
-    bool fontVariantCaps(const Items &items) {
+    bool fontVariantCaps(ItemSpan items) {
         if (items.size() == 1 && (isIdentOf(*items[0], "small-caps") || isIdentOf(*items[0], "normal"))) {
             emit("font-variant", lowerCopy(items[0]->token.value()));
             return true;
@@ -154,7 +154,7 @@ private:
     }
 
     // quotes: none, auto, or pairs of strings.
-    bool anything(const FilterProperty &property, const Items &items) {
+    bool anything(const FilterProperty &property, ItemSpan items) {
         std::string text;
         if (items.size() == 1 && (isIdentOf(*items[0], "none") || isIdentOf(*items[0], "auto"))) {
             emit(property.name, lowerCopy(items[0]->token.value()));
@@ -177,7 +177,7 @@ private:
     // lower case, and reads the colour as text-decoration-color; a style
     // and the thickness are left out. The shorthand without a line (a
     // colour or style alone) sets the line to none, as in a browser.
-    bool textDecoration(const FilterProperty &property, const Items &items, bool shorthand) {
+    bool textDecoration(const FilterProperty &property, ItemSpan items, bool shorthand) {
         std::vector<std::string> kept;
         std::string colour;
         bool otherLine = false, sawColour = false;
@@ -213,7 +213,7 @@ private:
     // margin, padding, border-width, -style, -color. The shorthand stays
     // when every side lowers; otherwise the sides that do are written as
     // longhands (margin: 0 auto keeps its 0 for top and bottom).
-    bool boxSides(const FilterProperty &property, const Items &items) {
+    bool boxSides(const FilterProperty &property, ItemSpan items) {
         if (items.empty() || items.size() > 4)
             return fail(std::string(property.name) + " takes one to four values");
         // Each value is lowered once, for the first side that takes it (value
@@ -256,7 +256,7 @@ private:
     // it keeps its initial value (for the colour: the text colour, which is
     // what currentcolor says anyway). outline is written as its longhands,
     // which the filter reads (it has no outline shorthand).
-    bool border(std::string_view name, const Items &items, bool longhands) {
+    bool border(std::string_view name, ItemSpan items, bool longhands) {
         const FilterProperty &styleEntry = filterProperty(P::BorderTopStyle);
         const FilterProperty &widthEntry = filterProperty(P::BorderTopWidth);
         const FilterProperty &colourEntry = filterProperty(P::BorderTopColor);
@@ -337,11 +337,11 @@ private:
     // The family list, each family as one string or one run of identifiers.
     // The filter takes the first family; families of the system's user
     // interface font are passed over unless nothing else is left.
-    bool familyList(const Items &items, std::string &text) {
+    bool familyList(ItemSpan items, std::string &text) {
         std::vector<std::string> families;
         std::size_t skipped = 0;
         bool leading = true;
-        for (const Items &run : splitAtCommas(items)) {
+        for (const ItemSpan run : splitAtCommas(items)) {
             std::string family;
             bool quoted = false;
             if (run.size() == 1 && isTokenOf(*run[0], TokenType::String)) {
@@ -375,7 +375,7 @@ private:
         return true;
     }
 
-    bool fontFamily(const FilterProperty &property, const Items &items) {
+    bool fontFamily(const FilterProperty &property, ItemSpan items) {
         std::string text;
         if (!familyList(items, text))
             return false;
@@ -395,7 +395,7 @@ private:
     // Written again in the order the filter reads: style, small-caps,
     // weight, size/line-height, families; a stretch keyword is left out
     // (the filter would take it for the family).
-    bool font(const Items &items) {
+    bool font(ItemSpan items) {
         if (items.size() == 1 && isTokenOf(*items[0], TokenType::Ident)) {
             for (std::string_view word : {"caption", "icon", "menu", "message-box", "small-caption", "status-bar"})
                 if (isIdentOf(*items[0], word))
@@ -452,7 +452,7 @@ private:
         if (i >= items.size())
             return fail("a font shorthand without a family");
         std::string families;
-        if (!familyList(Items(items.begin() + static_cast<std::ptrdiff_t>(i), items.end()), families))
+        if (!familyList(items.subspan(i), families))
             return false;
         parts.push_back(std::move(families));
         emit("font", joined(parts));
@@ -461,7 +461,7 @@ private:
 
     // list-style as its longhands: the filter's own list-style reading
     // ignores "none", which today's sheets use to turn markers off.
-    bool listStyle(const Items &items) {
+    bool listStyle(ItemSpan items) {
         const FilterProperty &type = filterProperty(P::ListStyleType);
         const FilterProperty &position = filterProperty(P::ListStylePosition);
         bool any = false;
@@ -485,9 +485,8 @@ private:
     // background: only its colour reaches the filter. The colour belongs to
     // the last layer; without one, the background is transparent, and is
     // written as transparent colours are (over white).
-    bool background(const Items &items) {
-        const std::vector<Items> layers = splitAtCommas(items);
-        const Items &last = layers.back();
+    bool background(ItemSpan items) {
+        const ItemSpan last = splitAtCommas(items).back();
         const FilterProperty &colour = filterProperty(P::BackgroundColor);
         for (const ComponentValue *v : last) {
             if (parseColour(*v, context_.lengths).kind == ParsedColour::Kind::None)
@@ -509,20 +508,20 @@ private:
 
 } // namespace
 
-const ComponentValue *sideValue(const Items &items, int side) { return items[sideIndex(items.size(), side)]; }
+const ComponentValue *sideValue(ItemSpan items, int side) { return items[sideIndex(items.size(), side)]; }
 
 
 bool isMappedProperty(std::string_view name) {
     return std::find(std::begin(mappedProperties), std::end(mappedProperties), name) != std::end(mappedProperties);
 }
 
-bool lowerPhysical(std::string_view name, const Items &items, const ItemContext &context, Output &out,
+bool lowerPhysical(std::string_view name, ItemSpan items, const ItemContext &context, Output &out,
                    std::string &reason) {
     Lowering lowering(context, out, reason);
     return lowering.physical(name, items);
 }
 
-bool lowerPhysical(const FilterProperty &property, const Items &items, const ItemContext &context, Output &out,
+bool lowerPhysical(const FilterProperty &property, ItemSpan items, const ItemContext &context, Output &out,
                    std::string &reason) {
     Lowering lowering(context, out, reason);
     return lowering.filter(property, items);

@@ -284,22 +284,29 @@ bool lowerKeyword(const FilterProperty &property, const ComponentValue &item, st
 
 } // namespace
 
-void collectItems(const ComponentValues &values, Items &out) {
-    out.clear();
-    out.reserve(values.size());
+ItemSpan collectItems(const ComponentValues &values, ItemBuffer &buffer) {
+    const ComponentValue **out = buffer.held.data();
+    if (values.size() > buffer.held.size()) {
+        buffer.spilled.resize(values.size());
+        out = buffer.spilled.data();
+    }
+    std::size_t count = 0;
     for (const ComponentValue &v : values)
         if (!isTokenOf(v, TokenType::Whitespace))
-            out.push_back(&v);
+            out[count++] = &v;
+    return {out, count};
 }
 
-std::vector<Items> splitAtCommas(const Items &items) {
-    std::vector<Items> runs(1);
-    for (const ComponentValue *v : items) {
-        if (isTokenOf(*v, TokenType::Comma))
-            runs.emplace_back();
-        else
-            runs.back().push_back(v);
+std::vector<ItemSpan> splitAtCommas(ItemSpan items) {
+    std::vector<ItemSpan> runs;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (isTokenOf(*items[i], TokenType::Comma)) {
+            runs.push_back(items.subspan(start, i - start));
+            start = i + 1;
+        }
     }
+    runs.push_back(items.subspan(start));
     return runs;
 }
 

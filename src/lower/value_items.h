@@ -8,7 +8,9 @@
 #include "filter_properties.h"
 #include "lengths_and_maths.h"
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,12 +21,22 @@ struct ItemContext {
     const std::optional<std::string> *currentColour = nullptr; // the element's own colour, if known
 };
 
-// The non-blank component values of a value, in order.
+// The non-blank component values of a value, in order: held as Items, seen
+// as an ItemSpan.
 using Items = std::vector<const ComponentValue *>;
-void collectItems(const ComponentValues &values, Items &out);
+using ItemSpan = std::span<const ComponentValue *const>;
 
-// Runs of items separated by top-level commas (font families, background layers).
-std::vector<Items> splitAtCommas(const Items &items);
+// Room for the items of a value: on the stack for the few that nearly every
+// value has, else on the heap.
+struct ItemBuffer {
+    std::array<const ComponentValue *, 16> held;
+    Items spilled;
+};
+ItemSpan collectItems(const ComponentValues &values, ItemBuffer &buffer);
+
+// Runs of items separated by top-level commas (font families, background
+// layers): views of the items.
+std::vector<ItemSpan> splitAtCommas(ItemSpan items);
 
 // Inline: the lowering asks these of nearly every item, often several times.
 inline bool isTokenOf(const ComponentValue &v, TokenType type) {

@@ -70,13 +70,15 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
         return result;
     }
 
-    Items items;
+    ItemBuffer buffer;
+    ItemSpan items;
     std::forward_list<ComponentValue> rebuilt;
     if (containsVar(value)) {
-        if (!substituteVariables(value, scope, items, rebuilt, result.dropReason))
+        if (!substituteVariables(value, scope, buffer.spilled, rebuilt, result.dropReason))
             return result;
+        items = buffer.spilled;
     } else {
-        collectItems(value, items);
+        items = collectItems(value, buffer);
     }
     if (items.empty()) {
         result.dropReason = "an empty value";
@@ -115,11 +117,12 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
         // left out, the others kept (margin-inline: auto 1rem keeps 16px).
         std::string reason;
         for (int i = 0; i < logical->count; ++i) {
-            Items part;
+            const ComponentValue *one = nullptr;
+            ItemSpan part;
             switch (logical->form) {
             case Form::Same: part = items; break;
-            case Form::StartEnd: part = {i == 0 ? items.front() : items.back()}; break;
-            case Form::FourSides: part = {sideValue(items, i)}; break;
+            case Form::StartEnd: one = i == 0 ? items.front() : items.back(); part = {&one, 1}; break;
+            case Form::FourSides: one = sideValue(items, i); part = {&one, 1}; break;
             }
             const std::size_t before = result.declarations.size();
             if (!lowerPhysical(logical->physical[i], part, context, result.declarations, result.dropReason)) {
