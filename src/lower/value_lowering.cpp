@@ -38,9 +38,17 @@ std::string joinedText(std::string_view first, std::string_view second) {
 ValueResult lowerDeclaration(std::string_view property, const ComponentValues &value, const ValueScope &scope,
                              const LowerOptions &options) {
     ValueResult result;
+    lowerDeclaration(property, value, scope, options, result);
+    return result;
+}
+
+void lowerDeclaration(std::string_view property, const ComponentValues &value, const ValueScope &scope,
+                      const LowerOptions &options, ValueResult &result) {
+    result.declarations.clear();
+    result.dropReason.clear();
     if (property.starts_with("--")) {
         result.dropReason = "a custom property definition (its uses are resolved instead)";
-        return result;
+        return;
     }
 
     // The property first: a name that nothing here can use is dropped
@@ -63,11 +71,11 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
     const LogicalMapping *logical = own ? nullptr : findLogicalProperty(name);
     if (!own && !logical && !isMappedProperty(name)) {
         result.dropReason = joinedText("the filter does not know the property ", name);
-        return result;
+        return;
     }
     if (own && own->grammar == ValueGrammar::Unused) {
         result.dropReason = joinedText("the filter does not use ", name);
-        return result;
+        return;
     }
 
     ItemBuffer buffer;
@@ -75,14 +83,14 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
     std::forward_list<ComponentValue> rebuilt;
     if (containsVar(value)) {
         if (!substituteVariables(value, scope, buffer.spilled, rebuilt, result.dropReason))
-            return result;
+            return;
         items = buffer.spilled;
     } else {
         items = collectItems(value, buffer);
     }
     if (items.empty()) {
         result.dropReason = "an empty value";
-        return result;
+        return;
     }
     if (items.size() == 1 && isCssWideKeyword(*items[0])) {
         // initial, and unset where the property is not inherited, is the
@@ -91,9 +99,9 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
         const std::string word = lowerCopy(items[0]->token.value());
         const orvo::PropertyEntry *entry = own ? findModelEntry(name) : nullptr;
         if (entry && *entry->initialValue && (word == "initial" || (word == "unset" && !entry->inherited)))
-            return lowerDeclaration(name, parseComponentValues(entry->initialValue), scope, options);
+            return lowerDeclaration(name, parseComponentValues(entry->initialValue), scope, options, result);
         result.dropReason = "the keyword \"" + word + "\", which the filter cannot use";
-        return result;
+        return;
     }
 
     ItemContext context;
@@ -111,7 +119,7 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
         const std::size_t most = logical->form == Form::Same ? items.size() : logical->form == Form::StartEnd ? 2 : 4;
         if (items.size() > most) {
             result.dropReason = std::string(name) + " takes at most " + std::to_string(most) + " values";
-            return result;
+            return;
         }
         // Each physical property is lowered by itself; those that fail are
         // left out, the others kept (margin-inline: auto 1rem keeps 16px).
@@ -136,7 +144,6 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
         result.dropReason.clear();
     else if (result.dropReason.empty())
         result.dropReason = "nothing the filter can use";
-    return result;
 }
 
 } // namespace orvocss::lower
