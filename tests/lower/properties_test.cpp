@@ -1,6 +1,7 @@
 // Properties: the filter's list and value tests as the lowering knows them
 // (checked against the filter itself), keywords of today's CSS, shorthands
 // and logical properties.
+#include "box_display.h"
 #include "filter_properties.h"
 #include "logical_properties.h"
 #include "value_lowering_support.h"
@@ -314,4 +315,18 @@ TEST(LowerProperties, AResultKeptFromOneDeclarationToTheNextIsEmptiedFirst) {
             for (LoweredDeclaration &d : kept.declarations)
                 const LoweredDeclaration taken = std::move(d);
         }
+}
+
+TEST(BoxDisplay, SubjectsThatABrowserShowsAsBlocks) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {".callout", true},           {"div.panel", true},        {"DIV", true},
+        {"Section#main", true},       {"*", true},                {"*.a", true},
+        {".a > p", true},             {"ul li > blockquote", true}, {"figcaption", true},
+        {"p:first-child", true},      {":is(div, span)", true},   {".a p::before", false},
+        {".a:Before", false},         {"p:FIRST-LETTER", false},  {"p:first-line:hover", false},
+        {"p[title='a::b']", false},   {"a", false},               {"td.num", false},
+        {"li", false},                {"figcaptions", false},     {".a ", false},
+    };
+    for (const auto &[selector, block] : cases)
+        EXPECT_EQ(subjectIsBlockBox(selector), block) << selector;
 }
