@@ -361,8 +361,10 @@ ParsedColour parseColour(const ComponentValue &value, const LengthContext &conte
         return result;
     const Token &t = value.token;
     if (t.type == TokenType::Hash) {
-        if (parseHex(t.value(), result.rgba))
+        if (parseHex(t.value(), result.rgba)) {
             result.kind = ParsedColour::Kind::Rgba;
+            result.filterReadsIt = t.value().size() == 3 || t.value().size() == 6;
+        }
         return result;
     }
     if (t.type != TokenType::Ident || t.value().size() > 24)
@@ -371,6 +373,7 @@ ParsedColour parseColour(const ComponentValue &value, const LengthContext &conte
     if (const NamedColour *named = findNamedColour(lower)) {
         result.kind = ParsedColour::Kind::Rgba;
         result.rgba = fromRgb(named->rgb);
+        result.filterReadsIt = named->filterKnowsIt;
     } else if (lower == "transparent") {
         result.kind = ParsedColour::Kind::Rgba;
         result.rgba = {0, 0, 0, 0};
@@ -420,20 +423,11 @@ bool appendColour(std::string &out, const ComponentValue &value, const LengthCon
     case ParsedColour::Kind::Rgba:
         break;
     }
-    const Token &t = value.token;
-    if (value.kind == ComponentValue::Kind::Token) {
-        if (t.type == TokenType::Hash && (t.value().size() == 3 || t.value().size() == 6)) {
+    if (colour.filterReadsIt) {
+        if (value.token.type == TokenType::Hash)
             out += '#';
-            out += t.value();
-            return true;
-        }
-        if (t.type == TokenType::Ident) {
-            const NamedColour *named = findNamedColour(lowerCopy(t.value()));
-            if (named && named->filterKnowsIt) {
-                out += t.value();
-                return true;
-            }
-        }
+        out += value.token.value();
+        return true;
     }
     out += hexOverWhite(colour.rgba);
     return true;

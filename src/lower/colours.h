@@ -34,6 +34,9 @@ struct ParsedColour {
     Kind kind = Kind::None;
     Rgba rgba;
     std::string_view systemName;
+    // Rgba: written as the filter reads it ("#rgb", "#rrggbb", or a name
+    // the filter knows with the same value), so it is kept as written.
+    bool filterReadsIt = false;
 };
 
 // One component value as a colour: a name, a "#" form, rgb(), rgba(),

@@ -139,6 +139,7 @@ private:
             bool spaceBefore, spaceAfter;
         };
         std::vector<Item> items;
+        items.reserve(end - begin);
         bool space = false;
         for (std::size_t i = begin; i < end; ++i) {
             if (isWhitespace(values[i])) {

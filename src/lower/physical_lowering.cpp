@@ -24,6 +24,15 @@ int sideIndex(std::size_t count, int side) {
     return pick[count - 1][side];
 }
 
+// Appends a part of a value after a space, unless either is empty.
+void appendPart(std::string &value, std::string_view part) {
+    if (part.empty())
+        return;
+    if (!value.empty())
+        value += ' ';
+    value += part;
+}
+
 std::string joined(const std::vector<std::string> &parts) {
     std::string out;
     for (const std::string &p : parts) {
@@ -85,7 +94,7 @@ private:
         return false;
     }
 
-    void emit(std::string_view name, std::string value) { out_.push_back({std::string(name), std::move(value)}); }
+    void emit(std::string_view name, std::string value) { out_.emplace_back(std::string(name), std::move(value)); }
 
     bool single(const FilterProperty &property, const ComponentValue &item) {
         std::string text;
@@ -178,14 +187,14 @@ private:
     // and the thickness are left out. The shorthand without a line (a
     // colour or style alone) sets the line to none, as in a browser.
     bool textDecoration(const FilterProperty &property, ItemSpan items, bool shorthand) {
-        std::vector<std::string> kept;
+        std::string kept; // the lines, space-separated
         std::string colour;
         bool otherLine = false, sawColour = false;
         for (const ComponentValue *v : items) {
             bool line = false;
             for (std::string_view word : {"underline", "line-through", "none"})
                 if (isIdentOf(*v, word)) {
-                    kept.emplace_back(word);
+                    appendPart(kept, word);
                     line = true;
                 }
             if (line)
@@ -201,10 +210,10 @@ private:
             }
         }
         if (kept.empty() && shorthand && !otherLine)
-            kept.emplace_back("none");
+            kept = "none";
         if (kept.empty())
             return fail("no underline, line-through or none, the only decorations the filter keeps");
-        emit(property.name, joined(kept));
+        emit(property.name, std::move(kept));
         if (!colour.empty())
             emit(filterProperty(P::TextDecorationColor).name, std::move(colour));
         return true;
@@ -303,20 +312,19 @@ private:
         }
         const bool any = !width.empty() || !style.empty() || !colour.empty();
         if (longhands) {
+            // outline's longhands, the filter's own properties.
             const std::string prefix(name);
             if (!width.empty())
-                emit(prefix + "-width", width);
+                emit(prefix + "-width", std::move(width));
             if (!style.empty())
-                emit(prefix + "-style", style);
+                emit(prefix + "-style", std::move(style));
             if (!colour.empty())
-                emit(prefix + "-color", colour);
-        } else {
-            std::vector<std::string> parts;
-            for (std::string *part : {&width, &style, &colour})
-                if (!part->empty())
-                    parts.push_back(std::move(*part));
-            if (!parts.empty())
-                emit(name, joined(parts));
+                emit(prefix + "-color", std::move(colour));
+        } else if (any) {
+            std::string value = std::move(width);
+            appendPart(value, style);
+            appendPart(value, colour);
+            emit(name, std::move(value));
         }
         if (any)
             return true;
