@@ -394,7 +394,7 @@ bool appendQuantity(std::string &out, const Quantity &q, std::string &reason) {
     if (!inRange(v))
         return false;
     appendNumber(out, v);
-    out += em ? "em" : percent ? "%" : "px";
+    out += em ? std::string_view("em") : percent ? std::string_view("%") : std::string_view("px");
     return true;
 }
 

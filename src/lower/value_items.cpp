@@ -136,7 +136,7 @@ bool lowerLength(const FilterProperty &property, G grammar, const ComponentValue
         const std::string word = lowerCopy(t.value());
         if (lengthKeyword(grammar, word, out))
             return true;
-        reason = "\"" + word + "\" is no length the filter can read for " + std::string(property.name);
+        assignText(reason, {"\"", word, "\" is no length the filter can read for ", property.name});
         return false;
     }
     case TokenType::Number:
@@ -164,7 +164,7 @@ bool lowerLength(const FilterProperty &property, G grammar, const ComponentValue
             return false;
         }
         if (!negativeOk && t.number < 0) {
-            reason = "a negative length for " + std::string(property.name);
+            assignText(reason, {"a negative length for ", property.name});
             return false;
         }
         if (t.type == TokenType::Dimension && isFilterUnit(t.unit())) {
@@ -264,7 +264,7 @@ bool lowerKeyword(const FilterProperty &property, const ComponentValue &item, st
             out += "baseline";
             return true;
         }
-        reason = "the filter takes only keywords for " + std::string(property.name);
+        assignText(reason, {"the filter takes only keywords for ", property.name});
         return false;
     }
     std::string word = lowerCopy(item.token.value());
@@ -275,7 +275,7 @@ bool lowerKeyword(const FilterProperty &property, const ComponentValue &item, st
         }
     }
     if (!takesKeyword(property, word)) {
-        reason = "the filter does not take \"" + word + "\" for " + std::string(property.name);
+        assignText(reason, {"the filter does not take \"", word, "\" for ", property.name});
         return false;
     }
     out += word;
@@ -283,6 +283,16 @@ bool lowerKeyword(const FilterProperty &property, const ComponentValue &item, st
 }
 
 } // namespace
+
+void assignText(std::string &text, std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts)
+        size += part.size();
+    text.clear();
+    text.reserve(size);
+    for (std::string_view part : parts)
+        text += part;
+}
 
 ItemSpan collectItems(const ComponentValues &values, ItemBuffer &buffer) {
     const ComponentValue **out = buffer.held.data();

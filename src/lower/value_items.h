@@ -9,6 +9,7 @@
 #include "lengths_and_maths.h"
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,6 +49,10 @@ inline bool isDelimOf(const ComponentValue &v, char c) {
 inline bool isIdentOf(const ComponentValue &v, std::string_view lowerWord) {
     return isTokenOf(v, TokenType::Ident) && equalsLower(v.token.value(), lowerWord);
 }
+
+// Sets text to the parts one after another, with room made once (reasons
+// are written for every value that is dropped).
+void assignText(std::string &text, std::initializer_list<std::string_view> parts);
 
 // Appends the item as the filter takes it for the property, whose grammar
 // is the given one (a shorthand's side grammar, for example). False with a

@@ -26,13 +26,6 @@ bool isCssWideKeyword(const ComponentValue &v) {
     return false;
 }
 
-std::string joinedText(std::string_view first, std::string_view second) {
-    std::string text;
-    text.reserve(first.size() + second.size());
-    text.append(first).append(second);
-    return text;
-}
-
 } // namespace
 
 ValueResult lowerDeclaration(std::string_view property, const ComponentValues &value, const ValueScope &scope,
@@ -70,11 +63,11 @@ void lowerDeclaration(std::string_view property, const ComponentValues &value, c
     }
     const LogicalMapping *logical = own ? nullptr : findLogicalProperty(name);
     if (!own && !logical && !isMappedProperty(name)) {
-        result.dropReason = joinedText("the filter does not know the property ", name);
+        assignText(result.dropReason, {"the filter does not know the property ", name});
         return;
     }
     if (own && own->grammar == ValueGrammar::Unused) {
-        result.dropReason = joinedText("the filter does not use ", name);
+        assignText(result.dropReason, {"the filter does not use ", name});
         return;
     }
 
