@@ -94,7 +94,7 @@ private:
         return false;
     }
 
-    void emit(std::string_view name, std::string value) { out_.emplace_back(std::string(name), std::move(value)); }
+    void emit(std::string_view name, std::string value) { out_.push_back({std::string(name), std::move(value)}); }
 
     bool single(const FilterProperty &property, const ComponentValue &item) {
         std::string text;
