@@ -312,14 +312,13 @@ private:
         }
         const bool any = !width.empty() || !style.empty() || !colour.empty();
         if (longhands) {
-            // outline's longhands, the filter's own properties.
-            const std::string prefix(name);
+            // outline's longhands, which the filter has.
             if (!width.empty())
-                emit(prefix + "-width", std::move(width));
+                emit(filterProperty(P::OutlineWidth).name, std::move(width));
             if (!style.empty())
-                emit(prefix + "-style", std::move(style));
+                emit(filterProperty(P::OutlineStyle).name, std::move(style));
             if (!colour.empty())
-                emit(prefix + "-color", std::move(colour));
+                emit(filterProperty(P::OutlineColor).name, std::move(colour));
         } else if (any) {
             std::string value = std::move(width);
             appendPart(value, style);

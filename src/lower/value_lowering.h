@@ -34,7 +34,7 @@ struct ValueScope {
 };
 
 struct LoweredDeclaration {
-    std::string property; // lower case, physical
+    std::string property; // lower case, physical: always one of the filter's own names
     std::string value;    // in the filter's dialect
 };
 
