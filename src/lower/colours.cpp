@@ -401,17 +401,21 @@ std::string hexOverWhite(const Rgba &c) {
 
 bool appendColour(std::string &out, const ComponentValue &value, const LengthContext &context,
                   const std::optional<std::string> &currentColour, std::string &reason) {
-    const ParsedColour colour = parseColour(value, context);
+    return appendColour(out, value, parseColour(value, context), &currentColour, reason);
+}
+
+bool appendColour(std::string &out, const ComponentValue &value, const ParsedColour &colour,
+                  const std::optional<std::string> *currentColour, std::string &reason) {
     switch (colour.kind) {
     case ParsedColour::Kind::None:
         reason = "not a colour the filter can be given";
         return false;
     case ParsedColour::Kind::CurrentColour:
-        if (!currentColour) {
+        if (!currentColour || !*currentColour) {
             reason = "currentcolor where the colour is not known";
             return false;
         }
-        out += *currentColour;
+        out += **currentColour;
         return true;
     case ParsedColour::Kind::SystemColour:
         if (colour.systemName.empty()) {

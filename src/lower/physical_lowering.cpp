@@ -200,13 +200,15 @@ private:
             if (line)
                 continue;
             otherLine = otherLine || isIdentOf(*v, "overline") || isIdentOf(*v, "blink");
-            std::string reason;
-            if (shorthand && parseColour(*v, context_.lengths).kind != ParsedColour::Kind::None) {
+            if (!shorthand)
+                continue;
+            std::string reason; // a colour that does not lower is left out
+            if (const ParsedColour parsed = parseColour(*v, context_.lengths); parsed.kind != ParsedColour::Kind::None) {
                 // The shorthand takes one colour; with two a browser drops it.
                 if (sawColour)
                     return fail("two colours in a text-decoration");
                 sawColour = true;
-                lowerItem(filterProperty(P::TextDecorationColor), G::Colour, *v, context_, colour, reason);
+                appendColour(colour, *v, parsed, context_.currentColour, reason);
             }
         }
         if (kept.empty() && shorthand && !otherLine)
@@ -268,31 +270,33 @@ private:
     bool border(std::string_view name, ItemSpan items, bool longhands) {
         const FilterProperty &styleEntry = filterProperty(P::BorderTopStyle);
         const FilterProperty &widthEntry = filterProperty(P::BorderTopWidth);
-        const FilterProperty &colourEntry = filterProperty(P::BorderTopColor);
         std::string width, style, colour;
         bool hasWidth = false, hasStyle = false, hasColour = false;
         std::string lastReason;
         for (const ComponentValue *v : items) {
             std::string text, reason;
-            if (lowerItem(styleEntry, G::Keywords, *v, context_, text, reason)) {
-                if (hasStyle)
-                    return fail(std::string(name) + " with two styles");
-                hasStyle = true;
-                style = std::move(text);
-                continue;
+            if (isTokenOf(*v, TokenType::Ident)) {
+                // A keyword of a border side's style, as lowerItem takes it.
+                const std::string word = lowerCopy(v->token.value());
+                if (const std::string_view keyword = aliasedKeyword(styleEntry, word);
+                    takesKeyword(styleEntry, keyword)) {
+                    if (hasStyle)
+                        return fail(std::string(name) + " with two styles");
+                    hasStyle = true;
+                    style = keyword;
+                    continue;
+                }
             }
-            text.clear();
-            if (parseColour(*v, context_.lengths).kind != ParsedColour::Kind::None) {
+            if (const ParsedColour parsed = parseColour(*v, context_.lengths); parsed.kind != ParsedColour::Kind::None) {
                 if (hasColour)
                     return fail(std::string(name) + " with two colours");
                 hasColour = true;
-                if (lowerItem(colourEntry, G::Colour, *v, context_, text, reason))
+                if (appendColour(text, *v, parsed, context_.currentColour, reason))
                     colour = std::move(text);
                 else
                     lastReason = std::move(reason);
                 continue;
             }
-            text.clear();
             const bool widthLike = isTokenOf(*v, TokenType::Number) || isTokenOf(*v, TokenType::Dimension) ||
                                    isTokenOf(*v, TokenType::Percentage) || isTokenOf(*v, TokenType::Ident) ||
                                    v->kind == ComponentValue::Kind::Function;
@@ -496,10 +500,11 @@ private:
         const ItemSpan last = splitAtCommas(items).back();
         const FilterProperty &colour = filterProperty(P::BackgroundColor);
         for (const ComponentValue *v : last) {
-            if (parseColour(*v, context_.lengths).kind == ParsedColour::Kind::None)
+            const ParsedColour parsed = parseColour(*v, context_.lengths);
+            if (parsed.kind == ParsedColour::Kind::None)
                 continue;
             std::string text;
-            if (!lowerItem(colour, G::Colour, *v, context_, text, reason_))
+            if (!appendColour(text, *v, parsed, context_.currentColour, reason_))
                 return false;
             emit(colour.name, std::move(text));
             return true;

@@ -267,13 +267,8 @@ bool lowerKeyword(const FilterProperty &property, const ComponentValue &item, st
         assignText(reason, {"the filter takes only keywords for ", property.name});
         return false;
     }
-    std::string word = lowerCopy(item.token.value());
-    for (const KeywordAlias &alias : keywordAliases) {
-        if (alias.property == property.id && alias.word == word) {
-            word = alias.filterWord;
-            break;
-        }
-    }
+    const std::string lowered = lowerCopy(item.token.value());
+    const std::string_view word = aliasedKeyword(property, lowered);
     if (!takesKeyword(property, word)) {
         assignText(reason, {"the filter does not take \"", word, "\" for ", property.name});
         return false;
@@ -283,6 +278,13 @@ bool lowerKeyword(const FilterProperty &property, const ComponentValue &item, st
 }
 
 } // namespace
+
+std::string_view aliasedKeyword(const FilterProperty &property, std::string_view lowerWord) {
+    for (const KeywordAlias &alias : keywordAliases)
+        if (alias.property == property.id && alias.word == lowerWord)
+            return alias.filterWord;
+    return lowerWord;
+}
 
 void assignText(std::string &text, std::initializer_list<std::string_view> parts) {
     std::size_t size = 0;
@@ -332,11 +334,8 @@ bool lowerItem(const FilterProperty &property, ValueGrammar grammar, const Compo
             return true;
         }
         [[fallthrough]];
-    case G::Colour: {
-        const std::optional<std::string> unknown;
-        return appendColour(out, item, context.lengths, context.currentColour ? *context.currentColour : unknown,
-                            reason);
-    }
+    case G::Colour:
+        return appendColour(out, item, parseColour(item, context.lengths), context.currentColour, reason);
     case G::Keywords:
         return lowerKeyword(property, item, out, reason);
     case G::FontWeight:

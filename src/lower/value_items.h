@@ -50,6 +50,10 @@ inline bool isIdentOf(const ComponentValue &v, std::string_view lowerWord) {
     return isTokenOf(v, TokenType::Ident) && equalsLower(v.token.value(), lowerWord);
 }
 
+// Today's keyword (lower case) as the keyword the filter has for it for
+// the property ("flex" is "block" for display), else the word itself.
+std::string_view aliasedKeyword(const FilterProperty &property, std::string_view lowerWord);
+
 // Sets text to the parts one after another, with room made once (reasons
 // are written for every value that is dropped).
 void assignText(std::string &text, std::initializer_list<std::string_view> parts);
