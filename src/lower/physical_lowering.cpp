@@ -94,7 +94,11 @@ private:
         return false;
     }
 
-    void emit(std::string_view name, std::string value) { out_.push_back({std::string(name), std::move(value)}); }
+    void emit(std::string_view name, std::string value) {
+        LoweredDeclaration &declaration = out_.emplace_back();
+        declaration.property = name;
+        declaration.value = std::move(value);
+    }
 
     bool single(const FilterProperty &property, const ComponentValue &item) {
         std::string text;
