@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "filter_properties.h"
 #include "parser/declaration_parser.h"
 
 namespace orvocss::lower::test {
@@ -40,7 +41,12 @@ void expectCases(std::initializer_list<Case> cases, const ValueScope &scope, con
         EXPECT_EQ(got, expected);
         EXPECT_TRUE(result.dropReason.empty()) << result.dropReason;
         for (const LoweredDeclaration &d : result.declarations) {
-            // The filter reads it ...
+            // Its property is one of the filter's own names, one that the
+            // filter uses (the rule level relies on both) ...
+            const FilterProperty *property = findFilterProperty(d.property);
+            EXPECT_TRUE(property && property->name == d.property && property->grammar != ValueGrammar::Unused)
+                << d.property;
+            // ... the filter reads it ...
             const auto list = orvo::parseDeclarationBlock(d.property + ": " + d.value);
             EXPECT_TRUE(list && !list->empty()) << "the filter drops " << d.property << ": " << d.value;
             // ... and lowering it again changes nothing.
