@@ -34,7 +34,7 @@ struct ValueScope {
 };
 
 struct LoweredDeclaration {
-    std::string property; // lower case, physical: always one of the filter's own names
+    std::string_view property; // one of the filter's own names (lower case, physical), a fixed text
     std::string value;    // in the filter's dialect
 };
 

@@ -307,7 +307,7 @@ TEST(LowerProperties, AResultKeptFromOneDeclarationToTheNextIsEmptiedFirst) {
             lowerDeclaration(c.property, parseComponentValues(c.value), ValueScope{}, LowerOptions{}, kept);
             std::string text;
             for (const LoweredDeclaration &d : kept.declarations)
-                text += (text.empty() ? "" : "; ") + d.property + ": " + d.value;
+                text.append(text.empty() ? "" : "; ").append(d.property).append(": ").append(d.value);
             if (kept.declarations.empty())
                 text = "drop: " + kept.dropReason;
             EXPECT_EQ(text, c.expected) << c.property << ": " << c.value;

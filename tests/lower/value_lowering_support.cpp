@@ -16,7 +16,7 @@ std::string text(const ValueResult &result) {
     for (const LoweredDeclaration &d : result.declarations) {
         if (!out.empty())
             out += "; ";
-        out += d.property + ": " + d.value;
+        out.append(d.property).append(": ").append(d.value);
     }
     return out;
 }
@@ -47,11 +47,11 @@ void expectCases(std::initializer_list<Case> cases, const ValueScope &scope, con
             EXPECT_TRUE(property && property->name == d.property && property->grammar != ValueGrammar::Unused)
                 << d.property;
             // ... the filter reads it ...
-            const auto list = orvo::parseDeclarationBlock(d.property + ": " + d.value);
+            const auto list = orvo::parseDeclarationBlock(std::string(d.property) + ": " + d.value);
             EXPECT_TRUE(list && !list->empty()) << "the filter drops " << d.property << ": " << d.value;
             // ... and lowering it again changes nothing.
             const ValueResult again = lowerDeclaration(d.property, parseComponentValues(d.value), scope, options);
-            EXPECT_EQ(text(again), d.property + ": " + d.value);
+            EXPECT_EQ(text(again), std::string(d.property) + ": " + d.value);
         }
     }
 }
