@@ -327,10 +327,11 @@ bool labFunction(const Arguments &args, bool polar, bool ok, Rgba &out) {
     return alphaOf(args, out.a);
 }
 
-void appendHexByte(std::string &out, int v) {
+// Writes the two hex digits of a byte.
+void writeHexByte(char *out, int v) {
     constexpr char digits[] = "0123456789abcdef";
-    out += digits[(v >> 4) & 15];
-    out += digits[v & 15];
+    out[0] = digits[(v >> 4) & 15];
+    out[1] = digits[v & 15];
 }
 
 } // namespace
@@ -392,11 +393,11 @@ std::string hexOverWhite(const Rgba &c) {
         const double over = clamp01(v) * alpha + (1 - alpha);
         return static_cast<int>(std::lround(clamp01(over) * 255));
     };
-    std::string out = "#";
-    appendHexByte(out, channel(c.r));
-    appendHexByte(out, channel(c.g));
-    appendHexByte(out, channel(c.b));
-    return out;
+    char text[7] = {'#'};
+    writeHexByte(text + 1, channel(c.r));
+    writeHexByte(text + 3, channel(c.g));
+    writeHexByte(text + 5, channel(c.b));
+    return std::string(text, sizeof text);
 }
 
 bool appendColour(std::string &out, const ComponentValue &value, const LengthContext &context,
