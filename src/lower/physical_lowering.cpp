@@ -100,12 +100,14 @@ private:
         declaration.value = std::move(value);
     }
 
+    // Lowered straight into its place in the list.
     bool single(const FilterProperty &property, const ComponentValue &item) {
-        std::string text;
-        if (!lowerItem(property, property.grammar, item, context_, text, reason_))
-            return false;
-        emit(property.name, std::move(text));
-        return true;
+        LoweredDeclaration &declaration = out_.emplace_back();
+        declaration.property = property.name;
+        if (lowerItem(property, property.grammar, item, context_, declaration.value, reason_))
+            return true;
+        out_.pop_back();
+        return false;
     }
 
     // The two-value forms of today that say what one value said before:
