@@ -201,11 +201,21 @@ bool shareOf(const Arguments &args, const Component &k, double &share) {
 }
 
 // CSS Color 4's conversion; hue in degrees, the others from 0 to 1.
+// x modulo 12, as fmod gives it; without its call for the hues of
+// [0, 360], which keep x below 24, where x - 12 is exact.
+double modulo12(double x) {
+    if (x >= 0 && x < 12)
+        return x;
+    if (x >= 12 && x < 24)
+        return x - 12;
+    return std::fmod(x, 12);
+}
+
 void hslToRgb(double hue, double saturation, double lightness, double rgb[3]) {
     const double a = saturation * std::min(lightness, 1 - lightness);
     const double n[3] = {0, 8, 4};
     for (int i = 0; i < 3; ++i) {
-        const double k = std::fmod(n[i] + hue / 30, 12);
+        const double k = modulo12(n[i] + hue / 30);
         rgb[i] = lightness - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
     }
 }
