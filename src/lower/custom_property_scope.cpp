@@ -1,8 +1,7 @@
 #include "custom_property_scope.h"
 
-#include "selector_lowering.h"
-
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace orvocss::lower {
@@ -21,7 +20,7 @@ bool sameAsciiNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-const ComponentValue *single(const ComponentValues &values)
+const ComponentValue *single(std::span<const ComponentValue> values)
 {
     const ComponentValue *found = nullptr;
     for (const auto &v : values) {
@@ -30,6 +29,110 @@ const ComponentValue *single(const ComponentValues &values)
         found = &v;
     }
     return found;
+}
+
+// Calls visit(compound) for each compound of a canonical selector (as
+// lowerSelectorList writes it), a view of it: the selector split at its
+// combinators (' ', '>', '+', '~') outside strings, brackets, parentheses
+// and escapes.
+template <class Visit> void forEachCompound(std::string_view selector, Visit visit)
+{
+    std::size_t start = 0, depth = 0;
+    char quote = 0;
+    for (std::size_t i = 0; i < selector.size(); ++i) {
+        const char c = selector[i];
+        if (quote) {
+            if (c == '\\' && i + 1 < selector.size()) ++i;
+            else if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '\\') {
+            // An escape, with the blank that may end a hex escape.
+            std::size_t j = i + 1, hex = 0;
+            while (j < selector.size() && hex < 6 && std::isxdigit(static_cast<unsigned char>(selector[j]))) {
+                ++j;
+                ++hex;
+            }
+            if (hex == 0 && j < selector.size()) ++j;
+            else if (hex > 0 && j < selector.size() && selector[j] == ' ') ++j;
+            i = j - 1;
+            continue;
+        }
+        if (c == '"' || c == '\'') quote = c;
+        if (c == '(' || c == '[') ++depth;
+        if ((c == ')' || c == ']') && depth > 0) --depth;
+        if (depth == 0 && (c == ' ' || c == '>' || c == '+' || c == '~')) {
+            visit(selector.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    visit(selector.substr(start));
+}
+
+// Where the simple selector of a canonical compound that starts at i ends.
+std::size_t simpleEnd(std::string_view s, std::size_t i)
+{
+    std::size_t depth = 0;
+    char quote = 0;
+    bool first = true;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (quote) {
+            if (c == '\\') ++i;
+            else if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '\\') {
+            ++i;
+            continue;
+        }
+        if (c == '"' || c == '\'') quote = c;
+        else if (c == '(' || c == '[') ++depth;
+        else if (c == ')' || c == ']') {
+            if (depth > 0) --depth;
+            if (depth == 0 && c == ']') return i + 1;
+        } else if (depth == 0 && !first && (c == '.' || c == '#' || c == '[' || c == ':'))
+            return i;
+        if (c == ':' && first && i + 1 < s.size() && s[i + 1] == ':') ++i;
+        first = false;
+    }
+    return s.size();
+}
+
+// Appends the simple selectors of a canonical compound, in order.
+void appendSimples(std::string_view compound, std::vector<std::string_view> &out)
+{
+    for (std::size_t i = 0; i < compound.size();) {
+        const std::size_t end = simpleEnd(compound, i);
+        if (end == i) break;
+        out.push_back(compound.substr(i, end - i));
+        i = end;
+    }
+}
+
+bool isClassOrId(std::string_view simple) { return simple[0] == '.' || simple[0] == '#'; }
+
+// Calls visit for the compound and then for the simple selectors of it that
+// an element matching it also matches on their own, most specific first:
+// "a.b.c:hover" gives "a.b.c:hover", "a.b.c", ".b", ".c", "a" ("*" and
+// repeats left out). plain holds the compound without its pseudo-classes,
+// which is not always a part of its text.
+template <class Visit>
+void forEachPart(std::string_view compound, std::span<const std::string_view> simples, std::string &plain, Visit visit)
+{
+    visit(compound);
+    std::string_view type;
+    plain.clear();
+    for (std::string_view s : simples) {
+        if (isClassOrId(s) || s[0] == '[') plain += s;
+        else if (s[0] != ':') type = s;
+    }
+    plain.insert(0, type);
+    auto seen = [&](std::string_view s) { return s == compound || s == plain; };
+    if (!plain.empty() && plain != "*" && plain != compound) visit(std::string_view(plain));
+    for (std::string_view s : simples)
+        if (isClassOrId(s) && !seen(s)) visit(s);
+    if (!type.empty() && type != "*" && !seen(type)) visit(type);
 }
 
 // The index of a FontProperty that the name is (in any case), or -1.
@@ -51,26 +154,55 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
     for (const auto &r : rules) layers.insert(r.layer);
     ranks_.assign(layers.begin(), layers.end());
     ruleRank_.clear();
+    ruleRank_.reserve(rules.size());
     for (const auto &r : rules) ruleRank_.push_back(rankOf(r.layer));
+    // A rule's declarations that the settings hold, found once for all its
+    // selectors.
+    struct Indexed {
+        const Declaration *declaration;
+        int font; // a FontProperty, or -1 for a custom property
+        std::uint32_t name;
+        Precedence precedence;
+    };
+    std::vector<Indexed> indexed;
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const FlatRule &rule = rules[i];
+        indexed.clear();
         for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
             const Declaration &d = rule.declarations[k];
             const bool custom = d.name.view().starts_with("--");
             const int font = custom ? -1 : fontPropertyIndex(d.name);
             if (!custom && font < 0) continue;
-            const Precedence p = precedenceOf(i, k);
-            for (const auto &s : rule.selectors) {
-                if (custom) {
-                    Definition &def = custom_[s][d.name.view()];
-                    if (!def.declaration || def.precedence < p) def = Definition{&d, p};
-                } else {
-                    Winner &w = fontWinners_[s][static_cast<std::size_t>(font)];
-                    if (!w.declaration || w.precedence < p) w = Winner{&d, p};
+            std::uint32_t name = 0;
+            if (custom)
+                name = names_.try_emplace(d.name.view(), static_cast<std::uint32_t>(names_.size())).first->second;
+            indexed.push_back({&d, font, name, precedenceOf(i, k)});
+        }
+        if (indexed.empty()) continue;
+        for (const auto &s : rule.selectors) {
+            Settings &settings = settings_[s];
+            for (const Indexed &x : indexed) {
+                if (x.font < 0) {
+                    settings.custom.push_back({x.name, x.declaration, x.precedence});
+                    continue;
                 }
+                Winner &w = settings.font[static_cast<std::size_t>(x.font)];
+                if (!w.declaration || w.precedence < x.precedence) w = Winner{x.declaration, x.precedence};
             }
         }
     }
+    // One definition per name and selector: the cascade winner.
+    for (auto &entry : settings_) {
+        std::vector<Definition> &custom = entry.second.custom;
+        std::sort(custom.begin(), custom.end(), [](const Definition &a, const Definition &b) {
+            return a.name != b.name ? a.name < b.name : a.precedence < b.precedence;
+        });
+        std::size_t kept = 0;
+        for (std::size_t j = 0; j < custom.size(); ++j)
+            if (j + 1 == custom.size() || custom[j + 1].name != custom[j].name) custom[kept++] = custom[j];
+        custom.resize(kept);
+    }
+    tail_ = {findSettings("*"), findSettings("body"), findSettings(":root"), findSettings("html")};
 }
 
 std::uint32_t CustomPropertyScope::rankOf(const LayerPath &layer) const
@@ -86,92 +218,116 @@ Precedence CustomPropertyScope::precedenceOf(std::size_t rule, std::size_t decla
     return Precedence{important, important ? rankCount() - rank : rank, rule, declaration};
 }
 
-const CustomPropertyScope::Chain &CustomPropertyScope::chain(const std::string &selector) const
+const CustomPropertyScope::SettingsEntry *CustomPropertyScope::findSettings(std::string_view selector) const
 {
-    auto found = chains_.find(selector);
-    if (found != chains_.end()) return found->second;
-    Chain made;
-    made.selectors = makeChain(selector);
-    for (const auto &s : made.selectors) {
-        const auto scope = custom_.find(s);
-        if (scope != custom_.end()) made.definitions.push_back(&scope->second);
-    }
-    return chains_.emplace(selector, std::move(made)).first->second;
+    const auto found = settings_.find(selector);
+    return found == settings_.end() ? nullptr : &*found;
 }
 
-const std::vector<std::string> &CustomPropertyScope::chainOf(const std::string &selector) const
+const CustomPropertyScope::Chain &CustomPropertyScope::chain(std::string_view selector) const
+{
+    const auto found = chains_.find(selector);
+    if (found != chains_.end()) return found->second;
+    Chain made;
+    makeChain(selector, made);
+    const auto added = chains_.emplace(std::string(selector), std::move(made)).first;
+    added->second.selectors.front() = added->first; // the view that stays put
+    return added->second;
+}
+
+const std::vector<std::string_view> &CustomPropertyScope::chainOf(std::string_view selector) const
 {
     return chain(selector).selectors;
 }
 
-std::vector<std::string> CustomPropertyScope::makeChain(const std::string &selector) const
+void CustomPropertyScope::makeChain(std::string_view selector, Chain &made) const
 {
-    std::vector<std::string> chain{selector};
-    auto add = [&](const std::string &s) {
-        if (std::find(chain.begin(), chain.end(), s) == chain.end()) chain.push_back(s);
+    ChainScratch &w = scratch_;
+    w.chain.selectors.assign(1, selector);
+    w.chain.custom.clear();
+    if (const SettingsEntry *own = findSettings(selector); own && !own->second.custom.empty())
+        w.chain.custom.push_back(&own->second);
+    // Only the selectors that some rule sets anything for are kept.
+    auto add = [&](const SettingsEntry *entry) {
+        if (!entry || std::find(w.chain.selectors.begin(), w.chain.selectors.end(), entry->first) !=
+                          w.chain.selectors.end())
+            return;
+        w.chain.selectors.push_back(entry->first);
+        if (!entry->second.custom.empty()) w.chain.custom.push_back(&entry->second);
     };
-    const ComplexSelector complex = splitSelector(selector);
-    // Each compound's parts, found once for the two walks below.
-    std::vector<std::vector<std::string>> parts;
-    parts.reserve(complex.compounds.size());
-    for (const auto &compound : complex.compounds) parts.push_back(compoundParts(compound));
-    for (const auto &part : parts.back()) add(part);
-    add("*");
-    for (std::size_t k = complex.compounds.size() - 1; k-- > 0;)
-        for (const auto &part : parts[k]) add(part);
+    auto find = [&](std::string_view candidate) { add(findSettings(candidate)); };
+    w.compounds.clear();
+    w.pieces.clear();
+    forEachCompound(selector, [&](std::string_view text) {
+        const std::size_t first = w.pieces.size();
+        appendSimples(text, w.pieces);
+        w.compounds.push_back({text, first, w.pieces.size()});
+    });
+    auto simples = [&](const Compound &c) {
+        return std::span<const std::string_view>(w.pieces).subspan(c.first, c.last - c.first);
+    };
+    forEachPart(w.compounds.back().text, simples(w.compounds.back()), w.plain, find);
+    add(tail_[0]); // *
+    for (std::size_t k = w.compounds.size() - 1; k-- > 0;)
+        forEachPart(w.compounds[k].text, simples(w.compounds[k]), w.plain, find);
     // Component sheets define a component's properties on its root class
     // and use them in the parts, which a document nests inside it
     // (".list-group-item" inside ".list-group", ".card-header" inside
     // ".card"): the class names cut at a "-" stand for those ancestors.
-    for (std::size_t k = complex.compounds.size(); k-- > 0;)
-        for (const auto &part : parts[k]) {
-            if (part.size() < 2 || part[0] != '.' || part.find_first_of(".#[:", 1) != std::string::npos) continue;
-            for (std::size_t cut = part.rfind('-'); cut != std::string::npos && cut > 1; cut = part.rfind('-', cut - 1))
-                add(part.substr(0, cut));
+    for (std::size_t k = w.compounds.size(); k-- > 0;)
+        for (std::string_view part : simples(w.compounds[k])) {
+            if (part.size() < 2 || part[0] != '.' || part.find_first_of(".#[:", 1) != std::string_view::npos) continue;
+            for (std::size_t cut = part.rfind('-'); cut != std::string_view::npos && cut > 1; cut = part.rfind('-', cut - 1))
+                find(part.substr(0, cut));
         }
     // The body is an ancestor of everything but the root element.
-    const std::string &subject = complex.compounds.back();
-    const bool root = complex.compounds.size() == 1 && (subject == "html" || subject == ":root");
-    if (!root) add("body");
-    for (const char *name : {":root", "html"}) add(name);
-    return chain;
+    const std::string_view subject = w.compounds.back().text;
+    const bool root = w.compounds.size() == 1 && (subject == "html" || subject == ":root");
+    if (!root) add(tail_[1]);
+    add(tail_[2]);
+    add(tail_[3]);
+    made.selectors.assign(w.chain.selectors.begin(), w.chain.selectors.end());
+    made.custom.assign(w.chain.custom.begin(), w.chain.custom.end());
 }
 
-const ComponentValues *CustomPropertyScope::lookup(const Chain &chain, std::string_view name)
+const ComponentValues *CustomPropertyScope::lookup(const Chain &chain, std::string_view name) const
 {
-    for (const Definitions *definitions : chain.definitions) {
-        const auto found = definitions->find(name);
-        if (found != definitions->end()) return &found->second.declaration->value();
+    if (chain.custom.empty()) return nullptr;
+    const auto id = names_.find(name);
+    if (id == names_.end()) return nullptr;
+    for (const Settings *settings : chain.custom) {
+        const auto found = std::lower_bound(settings->custom.begin(), settings->custom.end(), id->second,
+                                            [](const Definition &d, std::uint32_t name) { return d.name < name; });
+        if (found != settings->custom.end() && found->name == id->second) return &found->declaration->value();
     }
     return nullptr;
 }
 
-ValueScope CustomPropertyScope::valueScope(const std::string &selector) const
+ValueScope CustomPropertyScope::valueScope(std::string_view selector) const
 {
     ValueScope scope;
-    scope.customProperty = [found = &chain(selector)](std::string_view name) { return lookup(*found, name); };
+    scope.customProperty = [this, found = &chain(selector)](std::string_view name) { return lookup(*found, name); };
     return scope;
 }
 
-const Declaration *CustomPropertyScope::winningDeclaration(const std::string &selector, FontProperty property) const
+const Declaration *CustomPropertyScope::winningDeclaration(std::string_view selector, FontProperty property) const
 {
-    const auto found = fontWinners_.find(selector);
-    if (found == fontWinners_.end()) return nullptr;
-    return found->second[static_cast<std::size_t>(property)].declaration;
+    const SettingsEntry *found = findSettings(selector);
+    return found ? found->second.font[static_cast<std::size_t>(property)].declaration : nullptr;
 }
 
-bool CustomPropertyScope::selectorSets(const std::string &selector, FontProperty property) const
+bool CustomPropertyScope::selectorSets(std::string_view selector, FontProperty property) const
 {
     return winningDeclaration(selector, property) != nullptr;
 }
 
-std::optional<double> CustomPropertyScope::unitlessNumber(const ComponentValues &value, const std::string &selector) const
+std::optional<double> CustomPropertyScope::unitlessNumber(const ComponentValues &value, std::string_view selector) const
 {
     return unitlessNumber(value, chain(selector), 0);
 }
 
-std::optional<double> CustomPropertyScope::unitlessNumber(const ComponentValues &value,
-                                                          const Chain &chain, int depth) const
+std::optional<double> CustomPropertyScope::unitlessNumber(std::span<const ComponentValue> value, const Chain &chain,
+                                                          int depth) const
 {
     const ComponentValue *v = single(value);
     if (!v || depth > 16) return std::nullopt;
@@ -186,7 +342,7 @@ std::optional<double> CustomPropertyScope::unitlessNumber(const ComponentValues 
     if (const ComponentValues *found = lookup(chain, args[i].token.value())) return unitlessNumber(*found, chain, depth + 1);
     while (i < args.size() && !(args[i].kind == ComponentValue::Kind::Token && args[i].token.type == TokenType::Comma)) ++i;
     if (i >= args.size()) return std::nullopt;
-    return unitlessNumber(ComponentValues(args.begin() + static_cast<std::ptrdiff_t>(i + 1), args.end()), chain, depth + 1);
+    return unitlessNumber(std::span<const ComponentValue>(args).subspan(i + 1), chain, depth + 1);
 }
 
 } // namespace orvocss::lower

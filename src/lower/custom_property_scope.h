@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -40,61 +41,91 @@ public:
     std::uint32_t rankOf(const LayerPath &layer) const;
     std::uint32_t rankCount() const { return static_cast<std::uint32_t>(ranks_.size()); }
 
-    // Where an element that the selector matches finds a custom property,
-    // nearest first: the selector itself (its rules' cascade winner), the
-    // simple selectors of its subject, "*", the ancestors the selector names
-    // (nearest first), the component classes that its class names extend
-    // (".card" for ".card-header"), then body and the root.
-    // Made once per selector and kept for the scope's lifetime.
-    const std::vector<std::string> &chainOf(const std::string &selector) const;
+    // Where an element that the selector matches finds a custom property or
+    // inherits a font property, nearest first: the selector itself, then of
+    // the simple selectors of its subject, "*", the ancestors the selector
+    // names (nearest first), the component classes that its class names
+    // extend (".card" for ".card-header"), body and the root, those that
+    // some rule sets a custom or font property for.
+    // Made once per selector; the views are valid while the scope is.
+    const std::vector<std::string_view> &chainOf(std::string_view selector) const;
 
     // The custom properties that the selector sees; valid while the scope is.
-    ValueScope valueScope(const std::string &selector) const;
+    ValueScope valueScope(std::string_view selector) const;
 
     // The cascade winner among the rules with the selector, for the font
     // properties that the rule level looks at across rules.
     enum class FontProperty { FontSize, LineHeight, Font };
-    const Declaration *winningDeclaration(const std::string &selector, FontProperty property) const;
-    bool selectorSets(const std::string &selector, FontProperty property) const;
+    const Declaration *winningDeclaration(std::string_view selector, FontProperty property) const;
+    bool selectorSets(std::string_view selector, FontProperty property) const;
 
     // A value that is a plain number, directly or through var(), as seen from
     // the selector.
-    std::optional<double> unitlessNumber(const ComponentValues &value, const std::string &selector) const;
+    std::optional<double> unitlessNumber(const ComponentValues &value, std::string_view selector) const;
 
 private:
+    // The cascade winner of one custom property (by its index in names_)
+    // among the rules with a selector.
     struct Definition {
+        std::uint32_t name = 0;
         const Declaration *declaration = nullptr;
         Precedence precedence;
     };
-    using Definitions = std::unordered_map<std::string_view, Definition>;
-
-    // A selector's chain, and the definitions of the chain's selectors that
-    // have any, nearest first.
-    struct Chain {
-        std::vector<std::string> selectors;
-        std::vector<const Definitions *> definitions;
+    struct Winner {
+        const Declaration *declaration = nullptr;
+        Precedence precedence;
     };
-    const Chain &chain(const std::string &selector) const;
-    std::vector<std::string> makeChain(const std::string &selector) const;
+    // What the rules with one selector set.
+    struct Settings {
+        std::vector<Definition> custom; // sorted by name, one per name
+        std::array<Winner, 3> font;
+    };
+
+    // A selector's chain, and the settings along it that define custom
+    // properties, nearest first.
+    struct Chain {
+        std::vector<std::string_view> selectors;
+        std::vector<const Settings *> custom;
+    };
+    using SettingsEntry = std::pair<const std::string_view, Settings>;
+    const Chain &chain(std::string_view selector) const;
+    void makeChain(std::string_view selector, Chain &made) const;
+    const SettingsEntry *findSettings(std::string_view selector) const;
 
     Precedence precedenceOf(std::size_t rule, std::size_t declaration) const;
-    static const ComponentValues *lookup(const Chain &chain, std::string_view name);
-    std::optional<double> unitlessNumber(const ComponentValues &value, const Chain &chain, int depth) const;
+    const ComponentValues *lookup(const Chain &chain, std::string_view name) const;
+    std::optional<double> unitlessNumber(std::span<const ComponentValue> value, const Chain &chain, int depth) const;
 
     const std::vector<FlatRule> *rules_ = nullptr;
     std::vector<LayerPath> ranks_; // sorted, unique
     std::vector<std::uint32_t> ruleRank_;
     // Keyed by views of the rules' selectors and property names: the rules
-    // given to build() outlive the scope and are not changed.
-    struct Winner {
-        const Declaration *declaration = nullptr;
-        Precedence precedence;
+    // given to build() outlive the scope and are not changed. Only selectors
+    // that set a custom property or a font property have settings.
+    std::unordered_map<std::string_view, std::uint32_t> names_;
+    std::unordered_map<std::string_view, Settings> settings_;
+    // The settings of the selectors that end every chain ("*", body, :root,
+    // html), or nullptr.
+    std::array<const SettingsEntry *, 4> tail_{};
+    // Filled as selectors are first asked for, looked up by view; the nodes
+    // stay put.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    // Only selectors that set one of the font properties have an entry.
-    std::unordered_map<std::string_view, std::array<Winner, 3>> fontWinners_;
-    std::unordered_map<std::string_view, Definitions> custom_;
-    // Filled as selectors are first asked for; the nodes stay put.
-    mutable std::unordered_map<std::string, Chain> chains_;
+    mutable std::unordered_map<std::string, Chain, TextHash, std::equal_to<>> chains_;
+    // Reused while a chain is made.
+    struct Compound {
+        std::string_view text;
+        std::size_t first = 0, last = 0; // its simple selectors: pieces[first, last)
+    };
+    struct ChainScratch {
+        std::vector<Compound> compounds;
+        std::vector<std::string_view> pieces;
+        std::string plain;
+        Chain chain;
+    };
+    mutable ChainScratch scratch_;
 };
 
 } // namespace orvocss::lower
