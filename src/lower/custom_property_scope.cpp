@@ -46,7 +46,8 @@ template <class Visit> void forEachCompound(std::string_view selector, Visit vis
             else if (c == quote) quote = 0;
             continue;
         }
-        if (c == '\\') {
+        switch (c) {
+        case '\\': {
             // An escape, with the blank that may end a hex escape.
             std::size_t j = i + 1, hex = 0;
             while (j < selector.size() && hex < 6 && std::isxdigit(static_cast<unsigned char>(selector[j]))) {
@@ -56,14 +57,31 @@ template <class Visit> void forEachCompound(std::string_view selector, Visit vis
             if (hex == 0 && j < selector.size()) ++j;
             else if (hex > 0 && j < selector.size() && selector[j] == ' ') ++j;
             i = j - 1;
-            continue;
+            break;
         }
-        if (c == '"' || c == '\'') quote = c;
-        if (c == '(' || c == '[') ++depth;
-        if ((c == ')' || c == ']') && depth > 0) --depth;
-        if (depth == 0 && (c == ' ' || c == '>' || c == '+' || c == '~')) {
-            visit(selector.substr(start, i - start));
-            start = i + 1;
+        case '"':
+        case '\'':
+            quote = c;
+            break;
+        case '(':
+        case '[':
+            ++depth;
+            break;
+        case ')':
+        case ']':
+            if (depth > 0) --depth;
+            break;
+        case ' ':
+        case '>':
+        case '+':
+        case '~':
+            if (depth == 0) {
+                visit(selector.substr(start, i - start));
+                start = i + 1;
+            }
+            break;
+        default:
+            break;
         }
     }
     visit(selector.substr(start));
@@ -82,17 +100,31 @@ std::size_t simpleEnd(std::string_view s, std::size_t i)
             else if (c == quote) quote = 0;
             continue;
         }
-        if (c == '\\') {
+        switch (c) {
+        case '\\':
             ++i;
             continue;
-        }
-        if (c == '"' || c == '\'') quote = c;
-        else if (c == '(' || c == '[') ++depth;
-        else if (c == ')' || c == ']') {
+        case '"':
+        case '\'':
+            quote = c;
+            break;
+        case '(':
+        case '[':
+            ++depth;
+            break;
+        case ')':
+        case ']':
             if (depth > 0) --depth;
             if (depth == 0 && c == ']') return i + 1;
-        } else if (depth == 0 && !first && (c == '.' || c == '#' || c == '[' || c == ':'))
-            return i;
+            break;
+        case '.':
+        case '#':
+        case ':':
+            if (depth == 0 && !first) return i;
+            break;
+        default:
+            break;
+        }
         if (c == ':' && first && i + 1 < s.size() && s[i + 1] == ':') ++i;
         first = false;
     }
@@ -108,6 +140,15 @@ void appendSimples(std::string_view compound, std::vector<std::string_view> &out
         out.push_back(compound.substr(i, end - i));
         i = end;
     }
+}
+
+// Whether a class selector (".name") holds nothing after its dot that reads
+// as the start of another simple selector, escaped or not.
+bool plainClass(std::string_view part)
+{
+    for (std::size_t i = 1; i < part.size(); ++i)
+        if (part[i] == '.' || part[i] == '#' || part[i] == '[' || part[i] == ':') return false;
+    return true;
 }
 
 bool isClassOrId(std::string_view simple) { return simple[0] == '.' || simple[0] == '#'; }
@@ -156,15 +197,16 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
     ruleRank_.clear();
     ruleRank_.reserve(rules.size());
     for (const auto &r : rules) ruleRank_.push_back(rankOf(r.layer));
-    // A rule's declarations that the settings hold, found once for all its
-    // selectors.
+    // A rule's custom property definitions and font declarations, and the
+    // settings of its selectors, found once per rule.
     struct Indexed {
         const Declaration *declaration;
         int font; // a FontProperty, or -1 for a custom property
-        std::uint32_t name;
+        std::vector<Definition> *definitions;
         Precedence precedence;
     };
     std::vector<Indexed> indexed;
+    std::vector<Settings *> ruleSettings;
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const FlatRule &rule = rules[i];
         indexed.clear();
@@ -173,34 +215,33 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
             const bool custom = d.name.view().starts_with("--");
             const int font = custom ? -1 : fontPropertyIndex(d.name);
             if (!custom && font < 0) continue;
-            std::uint32_t name = 0;
-            if (custom)
-                name = names_.try_emplace(d.name.view(), static_cast<std::uint32_t>(names_.size())).first->second;
-            indexed.push_back({&d, font, name, precedenceOf(i, k)});
+            indexed.push_back({&d, font, custom ? &definitions_[d.name.view()] : nullptr, precedenceOf(i, k)});
         }
         if (indexed.empty()) continue;
-        for (const auto &s : rule.selectors) {
-            Settings &settings = settings_[s];
-            for (const Indexed &x : indexed) {
-                if (x.font < 0) {
-                    settings.custom.push_back({x.name, x.declaration, x.precedence});
+        ruleSettings.clear();
+        for (const auto &s : rule.selectors) ruleSettings.push_back(&settings_[s]);
+        for (const Indexed &x : indexed)
+            for (Settings *settings : ruleSettings) {
+                if (x.definitions) {
+                    settings->definesCustom = true;
+                    x.definitions->push_back({settings, x.declaration, x.precedence});
                     continue;
                 }
-                Winner &w = settings.font[static_cast<std::size_t>(x.font)];
+                Winner &w = settings->font[static_cast<std::size_t>(x.font)];
                 if (!w.declaration || w.precedence < x.precedence) w = Winner{x.declaration, x.precedence};
             }
-        }
     }
     // One definition per name and selector: the cascade winner.
-    for (auto &entry : settings_) {
-        std::vector<Definition> &custom = entry.second.custom;
-        std::sort(custom.begin(), custom.end(), [](const Definition &a, const Definition &b) {
-            return a.name != b.name ? a.name < b.name : a.precedence < b.precedence;
+    const std::less<const Settings *> before;
+    for (auto &entry : definitions_) {
+        std::vector<Definition> &defs = entry.second;
+        std::sort(defs.begin(), defs.end(), [&](const Definition &a, const Definition &b) {
+            return a.settings != b.settings ? before(a.settings, b.settings) : a.precedence < b.precedence;
         });
         std::size_t kept = 0;
-        for (std::size_t j = 0; j < custom.size(); ++j)
-            if (j + 1 == custom.size() || custom[j + 1].name != custom[j].name) custom[kept++] = custom[j];
-        custom.resize(kept);
+        for (std::size_t j = 0; j < defs.size(); ++j)
+            if (j + 1 == defs.size() || defs[j + 1].settings != defs[j].settings) defs[kept++] = defs[j];
+        defs.resize(kept);
     }
     tail_ = {findSettings("*"), findSettings("body"), findSettings(":root"), findSettings("html")};
 }
@@ -245,7 +286,7 @@ void CustomPropertyScope::makeChain(std::string_view selector, Chain &made) cons
     ChainScratch &w = scratch_;
     w.chain.selectors.assign(1, selector);
     w.chain.custom.clear();
-    if (const SettingsEntry *own = findSettings(selector); own && !own->second.custom.empty())
+    if (const SettingsEntry *own = findSettings(selector); own && own->second.definesCustom)
         w.chain.custom.push_back(&own->second);
     // Only the selectors that some rule sets anything for are kept.
     auto add = [&](const SettingsEntry *entry) {
@@ -253,7 +294,7 @@ void CustomPropertyScope::makeChain(std::string_view selector, Chain &made) cons
                           w.chain.selectors.end())
             return;
         w.chain.selectors.push_back(entry->first);
-        if (!entry->second.custom.empty()) w.chain.custom.push_back(&entry->second);
+        if (entry->second.definesCustom) w.chain.custom.push_back(&entry->second);
     };
     auto find = [&](std::string_view candidate) { add(findSettings(candidate)); };
     w.compounds.clear();
@@ -276,7 +317,7 @@ void CustomPropertyScope::makeChain(std::string_view selector, Chain &made) cons
     // ".card"): the class names cut at a "-" stand for those ancestors.
     for (std::size_t k = w.compounds.size(); k-- > 0;)
         for (std::string_view part : simples(w.compounds[k])) {
-            if (part.size() < 2 || part[0] != '.' || part.find_first_of(".#[:", 1) != std::string_view::npos) continue;
+            if (part.size() < 2 || part[0] != '.' || !plainClass(part)) continue;
             for (std::size_t cut = part.rfind('-'); cut != std::string_view::npos && cut > 1; cut = part.rfind('-', cut - 1))
                 find(part.substr(0, cut));
         }
@@ -293,12 +334,14 @@ void CustomPropertyScope::makeChain(std::string_view selector, Chain &made) cons
 const ComponentValues *CustomPropertyScope::lookup(const Chain &chain, std::string_view name) const
 {
     if (chain.custom.empty()) return nullptr;
-    const auto id = names_.find(name);
-    if (id == names_.end()) return nullptr;
+    const auto found = definitions_.find(name);
+    if (found == definitions_.end()) return nullptr;
+    const std::vector<Definition> &defs = found->second;
+    const std::less<const Settings *> before;
     for (const Settings *settings : chain.custom) {
-        const auto found = std::lower_bound(settings->custom.begin(), settings->custom.end(), id->second,
-                                            [](const Definition &d, std::uint32_t name) { return d.name < name; });
-        if (found != settings->custom.end() && found->name == id->second) return &found->declaration->value();
+        const auto at = std::lower_bound(defs.begin(), defs.end(), settings,
+                                         [&](const Definition &d, const Settings *s) { return before(d.settings, s); });
+        if (at != defs.end() && at->settings == settings) return &at->declaration->value();
     }
     return nullptr;
 }

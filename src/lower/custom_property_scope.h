@@ -64,21 +64,21 @@ public:
     std::optional<double> unitlessNumber(const ComponentValues &value, std::string_view selector) const;
 
 private:
-    // The cascade winner of one custom property (by its index in names_)
-    // among the rules with a selector.
-    struct Definition {
-        std::uint32_t name = 0;
-        const Declaration *declaration = nullptr;
-        Precedence precedence;
-    };
     struct Winner {
         const Declaration *declaration = nullptr;
         Precedence precedence;
     };
     // What the rules with one selector set.
     struct Settings {
-        std::vector<Definition> custom; // sorted by name, one per name
+        bool definesCustom = false;
         std::array<Winner, 3> font;
+    };
+    // The cascade winner of a custom property among the rules with the
+    // selector whose settings these are.
+    struct Definition {
+        const Settings *settings = nullptr;
+        const Declaration *declaration = nullptr;
+        Precedence precedence;
     };
 
     // A selector's chain, and the settings along it that define custom
@@ -101,9 +101,12 @@ private:
     std::vector<std::uint32_t> ruleRank_;
     // Keyed by views of the rules' selectors and property names: the rules
     // given to build() outlive the scope and are not changed. Only selectors
-    // that set a custom property or a font property have settings.
-    std::unordered_map<std::string_view, std::uint32_t> names_;
+    // that set a custom property or a font property have settings. The
+    // definitions of a custom property are sorted by their settings (one
+    // hash finds a name, and then each settings along a chain costs a
+    // binary search of the few selectors that define it).
     std::unordered_map<std::string_view, Settings> settings_;
+    std::unordered_map<std::string_view, std::vector<Definition>> definitions_;
     // The settings of the selectors that end every chain ("*", body, :root,
     // html), or nullptr.
     std::array<const SettingsEntry *, 4> tail_{};
