@@ -179,10 +179,12 @@ void forEachPart(std::string_view compound, std::span<const std::string_view> si
 // The index of a FontProperty that the name is (in any case), or -1.
 int fontPropertyIndex(std::string_view name)
 {
-    if (sameAsciiNoCase(name, "font-size")) return 0;
-    if (sameAsciiNoCase(name, "line-height")) return 1;
-    if (sameAsciiNoCase(name, "font")) return 2;
-    return -1;
+    switch (name.size()) {
+    case 9: return sameAsciiNoCase(name, "font-size") ? 0 : -1;
+    case 11: return sameAsciiNoCase(name, "line-height") ? 1 : -1;
+    case 4: return sameAsciiNoCase(name, "font") ? 2 : -1;
+    default: return -1;
+    }
 }
 
 } // namespace
@@ -191,12 +193,15 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
 {
     rules_ = &rules;
     // The distinct layers, sorted; a set copies only the paths it has not seen.
+    // Neighbouring rules mostly share their layer, which is looked at once.
     std::set<LayerPath> layers{LayerPath{kDirectInLayer}};
-    for (const auto &r : rules) layers.insert(r.layer);
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        if (i == 0 || rules[i].layer != rules[i - 1].layer) layers.insert(rules[i].layer);
     ranks_.assign(layers.begin(), layers.end());
     ruleRank_.clear();
     ruleRank_.reserve(rules.size());
-    for (const auto &r : rules) ruleRank_.push_back(rankOf(r.layer));
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        ruleRank_.push_back(i > 0 && rules[i].layer == rules[i - 1].layer ? ruleRank_.back() : rankOf(rules[i].layer));
     // A rule's custom property definitions and font declarations, and the
     // settings of its selectors, found once per rule.
     struct Indexed {
