@@ -270,15 +270,21 @@ const CustomPropertyScope::SettingsEntry *CustomPropertyScope::findSettings(std:
     return found == settings_.end() ? nullptr : &*found;
 }
 
-const CustomPropertyScope::Chain &CustomPropertyScope::chain(std::string_view selector) const
+CustomPropertyScope::ChainEntry &CustomPropertyScope::chainEntry(std::string_view selector) const
 {
-    const auto found = chains_.find(selector);
-    if (found != chains_.end()) return found->second;
-    Chain made;
-    makeChain(selector, made);
-    const auto added = chains_.emplace(std::string(selector), std::move(made)).first;
-    added->second.selectors.front() = added->first; // the view that stays put
-    return added->second;
+    auto found = chains_.find(selector);
+    if (found == chains_.end()) found = chains_.emplace(std::string(selector), Chain{}).first;
+    return *found;
+}
+
+const CustomPropertyScope::Chain &CustomPropertyScope::madeChain(ChainEntry &entry) const
+{
+    Chain &chain = entry.second;
+    if (!chain.made) {
+        makeChain(entry.first, chain); // the key: a view that stays put
+        chain.made = true;
+    }
+    return chain;
 }
 
 const std::vector<std::string_view> &CustomPropertyScope::chainOf(std::string_view selector) const
@@ -354,7 +360,11 @@ const ComponentValues *CustomPropertyScope::lookup(const Chain &chain, std::stri
 ValueScope CustomPropertyScope::valueScope(std::string_view selector) const
 {
     ValueScope scope;
-    scope.customProperty = [this, found = &chain(selector)](std::string_view name) { return lookup(*found, name); };
+    // The chain is made on the first lookup: many rules with a var() have
+    // only declarations that are dropped by their name before it is resolved.
+    scope.customProperty = [this, entry = &chainEntry(selector)](std::string_view name) {
+        return lookup(madeChain(*entry), name);
+    };
     return scope;
 }
 

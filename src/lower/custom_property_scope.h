@@ -82,13 +82,17 @@ private:
     };
 
     // A selector's chain, and the settings along it that define custom
-    // properties, nearest first.
+    // properties, nearest first; made when first needed.
     struct Chain {
+        bool made = false;
         std::vector<std::string_view> selectors;
         std::vector<const Settings *> custom;
     };
     using SettingsEntry = std::pair<const std::string_view, Settings>;
-    const Chain &chain(std::string_view selector) const;
+    using ChainEntry = std::pair<const std::string, Chain>;
+    ChainEntry &chainEntry(std::string_view selector) const;
+    const Chain &madeChain(ChainEntry &entry) const;
+    const Chain &chain(std::string_view selector) const { return madeChain(chainEntry(selector)); }
     void makeChain(std::string_view selector, Chain &made) const;
     const SettingsEntry *findSettings(std::string_view selector) const;
 
