@@ -272,9 +272,8 @@ const CustomPropertyScope::SettingsEntry *CustomPropertyScope::findSettings(std:
 
 CustomPropertyScope::ChainEntry &CustomPropertyScope::chainEntry(std::string_view selector) const
 {
-    auto found = chains_.find(selector);
-    if (found == chains_.end()) found = chains_.emplace(std::string(selector), Chain{}).first;
-    return *found;
+    // Most selectors are asked for once: hashed once, at the insertion.
+    return *chains_.emplace(std::string(selector), Chain{}).first;
 }
 
 const CustomPropertyScope::Chain &CustomPropertyScope::madeChain(ChainEntry &entry) const

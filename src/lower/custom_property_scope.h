@@ -114,13 +114,8 @@ private:
     // The settings of the selectors that end every chain ("*", body, :root,
     // html), or nullptr.
     std::array<const SettingsEntry *, 4> tail_{};
-    // Filled as selectors are first asked for, looked up by view; the nodes
-    // stay put.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    mutable std::unordered_map<std::string, Chain, TextHash, std::equal_to<>> chains_;
+    // Filled as selectors are first asked for; the nodes stay put.
+    mutable std::unordered_map<std::string, Chain> chains_;
     // Reused while a chain is made.
     struct Compound {
         std::string_view text;
