@@ -286,27 +286,29 @@ const CustomPropertyScope::Chain &CustomPropertyScope::madeChain(ChainEntry &ent
     return chain;
 }
 
-const std::vector<std::string_view> &CustomPropertyScope::chainOf(std::string_view selector) const
+std::vector<std::string_view> CustomPropertyScope::chainOf(std::string_view selector) const
 {
-    return chain(selector).selectors;
+    ChainEntry &entry = chainEntry(selector);
+    const std::vector<const SettingsEntry *> &settings = madeChain(entry).settings;
+    std::vector<std::string_view> chain{entry.first};
+    for (const SettingsEntry *s : settings)
+        if (s->first != selector) chain.push_back(s->first);
+    return chain;
 }
 
 void CustomPropertyScope::makeChain(std::string_view selector, Chain &made) const
 {
     ChainScratch &w = scratch_;
-    w.chain.selectors.assign(1, selector);
-    w.chain.custom.clear();
-    if (const SettingsEntry *own = findSettings(selector); own && own->second.definesCustom)
-        w.chain.custom.push_back(&own->second);
     // Only the selectors that some rule sets anything for are kept.
+    w.settings.clear();
     auto add = [&](const SettingsEntry *entry) {
-        if (!entry || std::find(w.chain.selectors.begin(), w.chain.selectors.end(), entry->first) !=
-                          w.chain.selectors.end())
-            return;
-        w.chain.selectors.push_back(entry->first);
-        if (entry->second.definesCustom) w.chain.custom.push_back(&entry->second);
+        if (entry && std::find(w.settings.begin(), w.settings.end(), entry) == w.settings.end())
+            w.settings.push_back(entry);
     };
-    auto find = [&](std::string_view candidate) { add(findSettings(candidate)); };
+    add(findSettings(selector));
+    auto find = [&](std::string_view candidate) {
+        if (candidate != selector) add(findSettings(candidate));
+    };
     w.compounds.clear();
     w.pieces.clear();
     forEachCompound(selector, [&](std::string_view text) {
@@ -337,18 +339,19 @@ void CustomPropertyScope::makeChain(std::string_view selector, Chain &made) cons
     if (!root) add(tail_[1]);
     add(tail_[2]);
     add(tail_[3]);
-    made.selectors.assign(w.chain.selectors.begin(), w.chain.selectors.end());
-    made.custom.assign(w.chain.custom.begin(), w.chain.custom.end());
+    made.settings.assign(w.settings.begin(), w.settings.end());
 }
 
 const ComponentValues *CustomPropertyScope::lookup(const Chain &chain, std::string_view name) const
 {
-    if (chain.custom.empty()) return nullptr;
+    if (chain.settings.empty()) return nullptr;
     const auto found = definitions_.find(name);
     if (found == definitions_.end()) return nullptr;
     const std::vector<Definition> &defs = found->second;
     const std::less<const Settings *> before;
-    for (const Settings *settings : chain.custom) {
+    for (const SettingsEntry *entry : chain.settings) {
+        if (!entry->second.definesCustom) continue;
+        const Settings *settings = &entry->second;
         const auto at = std::lower_bound(defs.begin(), defs.end(), settings,
                                          [&](const Definition &d, const Settings *s) { return before(d.settings, s); });
         if (at != defs.end() && at->settings == settings) return &at->declaration->value();

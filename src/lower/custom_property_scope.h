@@ -47,8 +47,8 @@ public:
     // names (nearest first), the component classes that its class names
     // extend (".card" for ".card-header"), body and the root, those that
     // some rule sets a custom or font property for.
-    // Made once per selector; the views are valid while the scope is.
-    const std::vector<std::string_view> &chainOf(std::string_view selector) const;
+    // The views are valid while the scope is.
+    std::vector<std::string_view> chainOf(std::string_view selector) const;
 
     // The custom properties that the selector sees; valid while the scope is.
     ValueScope valueScope(std::string_view selector) const;
@@ -81,14 +81,13 @@ private:
         Precedence precedence;
     };
 
-    // A selector's chain, and the settings along it that define custom
-    // properties, nearest first; made when first needed.
+    using SettingsEntry = std::pair<const std::string_view, Settings>;
+    // The settings along a selector's chain, nearest first (the selector's
+    // own first, if it has any); made when first needed.
     struct Chain {
         bool made = false;
-        std::vector<std::string_view> selectors;
-        std::vector<const Settings *> custom;
+        std::vector<const SettingsEntry *> settings;
     };
-    using SettingsEntry = std::pair<const std::string_view, Settings>;
     using ChainEntry = std::pair<const std::string, Chain>;
     ChainEntry &chainEntry(std::string_view selector) const;
     const Chain &madeChain(ChainEntry &entry) const;
@@ -125,7 +124,7 @@ private:
         std::vector<Compound> compounds;
         std::vector<std::string_view> pieces;
         std::string plain;
-        Chain chain;
+        std::vector<const SettingsEntry *> settings;
     };
     mutable ChainScratch scratch_;
 };
