@@ -203,15 +203,24 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
     for (std::size_t i = 0; i < rules.size(); ++i)
         ruleRank_.push_back(i > 0 && rules[i].layer == rules[i - 1].layer ? ruleRank_.back() : rankOf(rules[i].layer));
     // A rule's custom property definitions and font declarations, and the
-    // settings of its selectors, found once per rule.
+    // settings of its selectors, found once per rule. A custom property name
+    // is numbered when first seen (the number held in its range until the
+    // definitions are placed); its definitions are gathered per rule and
+    // selector, then grouped by name.
     struct Indexed {
         const Declaration *declaration;
         int font; // a FontProperty, or -1 for a custom property
-        std::vector<Definition> *definitions;
+        std::uint32_t name;
+        Precedence precedence;
+    };
+    struct Gathered {
+        std::uint32_t name;
+        Definition definition;
         Precedence precedence;
     };
     std::vector<Indexed> indexed;
     std::vector<Settings *> ruleSettings;
+    std::vector<Gathered> gathered;
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const FlatRule &rule = rules[i];
         indexed.clear();
@@ -220,34 +229,53 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
             const bool custom = d.name.view().starts_with("--");
             const int font = custom ? -1 : fontPropertyIndex(d.name);
             if (!custom && font < 0) continue;
-            indexed.push_back({&d, font, custom ? &definitions_[d.name.view()] : nullptr, precedenceOf(i, k)});
+            std::uint32_t name = 0;
+            if (custom)
+                name = names_.try_emplace(d.name.view(), Range{static_cast<std::uint32_t>(names_.size()), 0})
+                           .first->second.first;
+            indexed.push_back({&d, font, name, precedenceOf(i, k)});
         }
         if (indexed.empty()) continue;
         ruleSettings.clear();
         for (const auto &s : rule.selectors) ruleSettings.push_back(&settings_[s]);
         for (const Indexed &x : indexed)
             for (Settings *settings : ruleSettings) {
-                if (x.definitions) {
+                if (x.font < 0) {
                     settings->definesCustom = true;
-                    x.definitions->push_back({settings, x.declaration, x.precedence});
+                    gathered.push_back({x.name, {settings, x.declaration}, x.precedence});
                     continue;
                 }
                 Winner &w = settings->font[static_cast<std::size_t>(x.font)];
                 if (!w.declaration || w.precedence < x.precedence) w = Winner{x.declaration, x.precedence};
             }
     }
-    // One definition per name and selector: the cascade winner.
-    const std::less<const Settings *> before;
-    for (auto &entry : definitions_) {
-        std::vector<Definition> &defs = entry.second;
-        std::sort(defs.begin(), defs.end(), [&](const Definition &a, const Definition &b) {
-            return a.settings != b.settings ? before(a.settings, b.settings) : a.precedence < b.precedence;
-        });
-        std::size_t kept = 0;
-        for (std::size_t j = 0; j < defs.size(); ++j)
-            if (j + 1 == defs.size() || defs[j + 1].settings != defs[j].settings) defs[kept++] = defs[j];
-        defs.resize(kept);
+    // Grouped by name (counted, then placed), and within a name by settings:
+    // one definition per name and selector, the cascade winner.
+    std::vector<std::uint32_t> start(names_.size() + 1, 0);
+    for (const Gathered &g : gathered) ++start[g.name + 1];
+    for (std::size_t n = 0; n < names_.size(); ++n) start[n + 1] += start[n];
+    std::vector<Gathered> byName(gathered.size());
+    {
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (const Gathered &g : gathered) byName[next[g.name]++] = g;
     }
+    const std::less<const Settings *> before;
+    std::vector<Range> placed(names_.size());
+    definitions_.clear();
+    definitions_.reserve(byName.size());
+    for (std::size_t n = 0; n < names_.size(); ++n) {
+        const auto first = byName.begin() + start[n], last = byName.begin() + start[n + 1];
+        std::sort(first, last, [&](const Gathered &a, const Gathered &b) {
+            const Settings *x = a.definition.settings, *y = b.definition.settings;
+            return x != y ? before(x, y) : a.precedence < b.precedence;
+        });
+        placed[n].first = static_cast<std::uint32_t>(definitions_.size());
+        for (auto g = first; g != last; ++g)
+            if (g + 1 == last || (g + 1)->definition.settings != g->definition.settings)
+                definitions_.push_back(g->definition);
+        placed[n].count = static_cast<std::uint32_t>(definitions_.size()) - placed[n].first;
+    }
+    for (auto &entry : names_) entry.second = placed[entry.second.first];
     tail_ = {findSettings("*"), findSettings("body"), findSettings(":root"), findSettings("html")};
 }
 
@@ -289,9 +317,9 @@ const CustomPropertyScope::Chain &CustomPropertyScope::madeChain(ChainEntry &ent
 std::vector<std::string_view> CustomPropertyScope::chainOf(std::string_view selector) const
 {
     ChainEntry &entry = chainEntry(selector);
-    const std::vector<const SettingsEntry *> &settings = madeChain(entry).settings;
+    const Chain &made = madeChain(entry);
     std::vector<std::string_view> chain{entry.first};
-    for (const SettingsEntry *s : settings)
+    for (const SettingsEntry *s : linksOf(made))
         if (s->first != selector) chain.push_back(s->first);
     return chain;
 }
@@ -300,10 +328,10 @@ void CustomPropertyScope::makeChain(std::string_view selector, Chain &made) cons
 {
     ChainScratch &w = scratch_;
     // Only the selectors that some rule sets anything for are kept.
-    w.settings.clear();
+    const std::size_t first = chainLinks_.size();
     auto add = [&](const SettingsEntry *entry) {
-        if (entry && std::find(w.settings.begin(), w.settings.end(), entry) == w.settings.end())
-            w.settings.push_back(entry);
+        const auto begin = chainLinks_.begin() + static_cast<std::ptrdiff_t>(first);
+        if (entry && std::find(begin, chainLinks_.end(), entry) == chainLinks_.end()) chainLinks_.push_back(entry);
     };
     add(findSettings(selector));
     auto find = [&](std::string_view candidate) {
@@ -339,17 +367,17 @@ void CustomPropertyScope::makeChain(std::string_view selector, Chain &made) cons
     if (!root) add(tail_[1]);
     add(tail_[2]);
     add(tail_[3]);
-    made.settings.assign(w.settings.begin(), w.settings.end());
+    made.links = {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(chainLinks_.size() - first)};
 }
 
 const ComponentValues *CustomPropertyScope::lookup(const Chain &chain, std::string_view name) const
 {
-    if (chain.settings.empty()) return nullptr;
-    const auto found = definitions_.find(name);
-    if (found == definitions_.end()) return nullptr;
-    const std::vector<Definition> &defs = found->second;
+    if (chain.links.count == 0) return nullptr;
+    const auto found = names_.find(name);
+    if (found == names_.end()) return nullptr;
+    const auto defs = std::span<const Definition>(definitions_).subspan(found->second.first, found->second.count);
     const std::less<const Settings *> before;
-    for (const SettingsEntry *entry : chain.settings) {
+    for (const SettingsEntry *entry : linksOf(chain)) {
         if (!entry->second.definesCustom) continue;
         const Settings *settings = &entry->second;
         const auto at = std::lower_bound(defs.begin(), defs.end(), settings,

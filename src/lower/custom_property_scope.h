@@ -78,15 +78,18 @@ private:
     struct Definition {
         const Settings *settings = nullptr;
         const Declaration *declaration = nullptr;
-        Precedence precedence;
+    };
+    // A run of elements of one of the flat lists below.
+    struct Range {
+        std::uint32_t first = 0, count = 0;
     };
 
     using SettingsEntry = std::pair<const std::string_view, Settings>;
     // The settings along a selector's chain, nearest first (the selector's
-    // own first, if it has any); made when first needed.
+    // own first, if it has any), in chainLinks_; made when first needed.
     struct Chain {
         bool made = false;
-        std::vector<const SettingsEntry *> settings;
+        Range links;
     };
     using ChainEntry = std::pair<const std::string, Chain>;
     ChainEntry &chainEntry(std::string_view selector) const;
@@ -96,6 +99,10 @@ private:
     const SettingsEntry *findSettings(std::string_view selector) const;
 
     Precedence precedenceOf(std::size_t rule, std::size_t declaration) const;
+    std::span<const SettingsEntry *const> linksOf(const Chain &chain) const
+    {
+        return std::span<const SettingsEntry *const>(chainLinks_).subspan(chain.links.first, chain.links.count);
+    }
     const ComponentValues *lookup(const Chain &chain, std::string_view name) const;
     std::optional<double> unitlessNumber(std::span<const ComponentValue> value, const Chain &chain, int depth) const;
 
@@ -104,17 +111,19 @@ private:
     std::vector<std::uint32_t> ruleRank_;
     // Keyed by views of the rules' selectors and property names: the rules
     // given to build() outlive the scope and are not changed. Only selectors
-    // that set a custom property or a font property have settings. The
-    // definitions of a custom property are sorted by their settings (one
-    // hash finds a name, and then each settings along a chain costs a
-    // binary search of the few selectors that define it).
+    // that set a custom property or a font property have settings. A custom
+    // property name gives the run of its definitions, sorted by their
+    // settings: one hash finds a name, and then each settings along a chain
+    // costs a binary search of the few selectors that define it.
     std::unordered_map<std::string_view, Settings> settings_;
-    std::unordered_map<std::string_view, std::vector<Definition>> definitions_;
+    std::unordered_map<std::string_view, Range> names_;
+    std::vector<Definition> definitions_;
     // The settings of the selectors that end every chain ("*", body, :root,
     // html), or nullptr.
     std::array<const SettingsEntry *, 4> tail_{};
     // Filled as selectors are first asked for; the nodes stay put.
     mutable std::unordered_map<std::string, Chain> chains_;
+    mutable std::vector<const SettingsEntry *> chainLinks_;
     // Reused while a chain is made.
     struct Compound {
         std::string_view text;
@@ -124,7 +133,6 @@ private:
         std::vector<Compound> compounds;
         std::vector<std::string_view> pieces;
         std::string plain;
-        std::vector<const SettingsEntry *> settings;
     };
     mutable ChainScratch scratch_;
 };
