@@ -23,8 +23,8 @@ enum class Status { Ok, Invalid, Cycle, TooLarge };
 
 class Substituter {
 public:
-    Substituter(const ValueScope &scope, std::forward_list<ComponentValue> &storage, std::string &reason)
-        : scope_(scope), storage_(storage), reason_(reason) {}
+    Substituter(const ValueScope &scope, std::forward_list<ComponentValue> &storage)
+        : scope_(scope), storage_(storage) {}
 
     // Two sinks: the items of the declaration's value (pointers; white
     // space left out), and the children of a rebuilt function or block
@@ -90,6 +90,19 @@ public:
 
     std::size_t cycleStart = 0;
 
+    // The latest failure, which explains the outcome (earlier ones may have
+    // been mended by a fallback), if there was one.
+    void explain(std::string &reason) const {
+        if (!failure_.text)
+            return;
+        if (failure_.name.empty()) {
+            reason = failure_.text;
+            return;
+        }
+        reason = "var(";
+        reason.append(failure_.name).append(failure_.text);
+    }
+
 private:
     // Approximate size of what is copied: enough to bound the growth.
     bool count(const ComponentValue &v) {
@@ -103,14 +116,9 @@ private:
         return false;
     }
 
-    // The latest failure explains the outcome: earlier ones may have been
-    // mended by a fallback.
-    void fail(std::string reason) { reason_ = std::move(reason); }
-    static std::string about(std::string_view name, std::string_view rest) {
-        std::string text = "var(";
-        text.append(name).append(rest);
-        return text;
-    }
+    // Notes a failure; only the one that explains the outcome is written
+    // out, as the text or, about a reference, "var(" name text.
+    void fail(const char *text, std::string_view name = {}) { failure_ = {text, name}; }
 
     template <class Sink> Status reference(const ComponentValue &var, Sink &out) {
         if (++substitutions_ > maxSubstitutions) {
@@ -133,7 +141,7 @@ private:
             ++i;
         const bool hasFallback = i < args.size() && isToken(args[i], TokenType::Comma);
         if (i < args.size() && !hasFallback) {
-            fail(about(name, ") with something after the name"));
+            fail(") with something after the name", name);
             return Status::Invalid;
         }
         const std::size_t fallbackStart = i + 1;
@@ -145,7 +153,7 @@ private:
                 // A cycle through this property: it and everything it was
                 // reached through from e on are invalid.
                 cycleStart = e->index;
-                fail(about(name, ") refers to itself"));
+                fail(") refers to itself", name);
                 return Status::Cycle;
             }
         }
@@ -167,11 +175,11 @@ private:
         // The property is undefined or invalid: the fallback, if any.
         if (!hasFallback) {
             if (!definition)
-                fail(about(name, ") is not defined and has no fallback"));
+                fail(") is not defined and has no fallback", name);
             else if (s == Status::Cycle)
-                fail(about(name, ") is part of a cycle and has no fallback"));
+                fail(") is part of a cycle and has no fallback", name);
             else
-                fail(about(name, ") holds a reference that cannot be resolved, and has no fallback"));
+                fail(") holds a reference that cannot be resolved, and has no fallback", name);
             return Status::Invalid;
         }
         return expand(args.data() + fallbackStart, args.data() + args.size(), out);
@@ -192,7 +200,11 @@ private:
 
     const ValueScope &scope_;
     std::forward_list<ComponentValue> &storage_;
-    std::string &reason_;
+    struct Failure {
+        const char *text = nullptr;
+        std::string_view name; // of the reference, when the text is about one
+    };
+    Failure failure_;
     // The custom properties being expanded, innermost first: a list through
     // the frames of reference(), index 0 the outermost.
     struct Expanding {
@@ -219,12 +231,13 @@ bool containsVar(const ComponentValues &values) {
 
 bool substituteVariables(const ComponentValues &in, const ValueScope &scope, Items &out,
                          std::forward_list<ComponentValue> &storage, std::string &reason) {
-    Substituter substituter(scope, storage, reason);
+    Substituter substituter(scope, storage);
     const Status s = substituter.expand(in.data(), in.data() + in.size(), out);
     if (s == Status::Ok) {
         reason.clear();
         return true;
     }
+    substituter.explain(reason);
     if (reason.empty())
         reason = "a var() that cannot be resolved";
     return false;
