@@ -340,9 +340,9 @@ void CustomPropertyScope::makeChain(std::string_view selector, Chain &made) cons
     w.compounds.clear();
     w.pieces.clear();
     forEachCompound(selector, [&](std::string_view text) {
-        const std::size_t first = w.pieces.size();
+        const std::size_t firstPiece = w.pieces.size();
         appendSimples(text, w.pieces);
-        w.compounds.push_back({text, first, w.pieces.size()});
+        w.compounds.push_back({text, firstPiece, w.pieces.size()});
     });
     auto simples = [&](const Compound &c) {
         return std::span<const std::string_view>(w.pieces).subspan(c.first, c.last - c.first);

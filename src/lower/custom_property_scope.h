@@ -42,12 +42,12 @@ public:
     std::uint32_t rankCount() const { return static_cast<std::uint32_t>(ranks_.size()); }
 
     // Where an element that the selector matches finds a custom property or
-    // inherits a font property, nearest first: the selector itself, then of
-    // the simple selectors of its subject, "*", the ancestors the selector
-    // names (nearest first), the component classes that its class names
-    // extend (".card" for ".card-header"), body and the root, those that
-    // some rule sets a custom or font property for.
-    // The views are valid while the scope is.
+    // inherits a font property, nearest first: the selector itself; then,
+    // of the simple selectors of its subject, "*", the ancestors the
+    // selector names (nearest first), the component classes that its class
+    // names extend (".card" for ".card-header"), body and the root, those
+    // for which some rule sets a custom or a font property. The views are
+    // valid while the scope is.
     std::vector<std::string_view> chainOf(std::string_view selector) const;
 
     // The custom properties that the selector sees; valid while the scope is.
