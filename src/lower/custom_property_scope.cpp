@@ -203,10 +203,10 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
     for (std::size_t i = 0; i < rules.size(); ++i)
         ruleRank_.push_back(i > 0 && rules[i].layer == rules[i - 1].layer ? ruleRank_.back() : rankOf(rules[i].layer));
     // A rule's custom property definitions and font declarations, and the
-    // settings of its selectors, found once per rule. A custom property name
-    // is numbered when first seen (the number held in its range until the
-    // definitions are placed); its definitions are gathered per rule and
-    // selector, then grouped by name.
+    // settings of its selectors, found once per rule. Custom property names
+    // are numbered when first seen; their definitions are gathered per rule
+    // and selector, then grouped by name. The precedence of each font
+    // winner is needed only here.
     struct Indexed {
         const Declaration *declaration;
         int font; // a FontProperty, or -1 for a custom property
@@ -219,8 +219,9 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
         Precedence precedence;
     };
     std::vector<Indexed> indexed;
-    std::vector<Settings *> ruleSettings;
+    std::vector<std::uint32_t> ruleSettings;
     std::vector<Gathered> gathered;
+    std::vector<std::array<Precedence, 3>> fontPrecedence; // by settings
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const FlatRule &rule = rules[i];
         indexed.clear();
@@ -229,54 +230,62 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
             const bool custom = d.name.view().starts_with("--");
             const int font = custom ? -1 : fontPropertyIndex(d.name);
             if (!custom && font < 0) continue;
-            std::uint32_t name = 0;
-            if (custom)
-                name = names_.try_emplace(d.name.view(), Range{static_cast<std::uint32_t>(names_.size()), 0})
-                           .first->second.first;
+            const std::uint32_t name = custom ? names_.add(d.name.view()) : 0;
             indexed.push_back({&d, font, name, precedenceOf(i, k)});
         }
         if (indexed.empty()) continue;
         ruleSettings.clear();
-        for (const auto &s : rule.selectors) ruleSettings.push_back(&settings_[s]);
+        for (const auto &s : rule.selectors) {
+            const std::uint32_t number = selectors_.add(s);
+            if (number == settings_.size()) {
+                settings_.emplace_back();
+                fontPrecedence.emplace_back();
+            }
+            ruleSettings.push_back(number);
+        }
         for (const Indexed &x : indexed)
-            for (Settings *settings : ruleSettings) {
+            for (const std::uint32_t number : ruleSettings) {
+                Settings &settings = settings_[number];
                 if (x.font < 0) {
-                    settings->definesCustom = true;
-                    gathered.push_back({x.name, {settings, x.declaration}, x.precedence});
+                    settings.definesCustom = true;
+                    gathered.push_back({x.name, {number, x.declaration}, x.precedence});
                     continue;
                 }
-                Winner &w = settings->font[static_cast<std::size_t>(x.font)];
-                if (!w.declaration || w.precedence < x.precedence) w = Winner{x.declaration, x.precedence};
+                const auto f = static_cast<std::size_t>(x.font);
+                Precedence &p = fontPrecedence[number][f];
+                if (!settings.font[f] || p < x.precedence) {
+                    settings.font[f] = x.declaration;
+                    p = x.precedence;
+                }
             }
     }
     // Grouped by name (counted, then placed), and within a name by settings:
     // one definition per name and selector, the cascade winner.
-    std::vector<std::uint32_t> start(names_.size() + 1, 0);
+    const std::uint32_t nameCount = names_.size();
+    std::vector<std::uint32_t> start(nameCount + 1, 0);
     for (const Gathered &g : gathered) ++start[g.name + 1];
-    for (std::size_t n = 0; n < names_.size(); ++n) start[n + 1] += start[n];
+    for (std::size_t n = 0; n < nameCount; ++n) start[n + 1] += start[n];
     std::vector<Gathered> byName(gathered.size());
     {
         std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
         for (const Gathered &g : gathered) byName[next[g.name]++] = g;
     }
-    const std::less<const Settings *> before;
-    std::vector<Range> placed(names_.size());
+    nameDefinitions_.assign(nameCount, Range{});
     definitions_.clear();
     definitions_.reserve(byName.size());
-    for (std::size_t n = 0; n < names_.size(); ++n) {
+    for (std::size_t n = 0; n < nameCount; ++n) {
         const auto first = byName.begin() + start[n], last = byName.begin() + start[n + 1];
-        std::sort(first, last, [&](const Gathered &a, const Gathered &b) {
-            const Settings *x = a.definition.settings, *y = b.definition.settings;
-            return x != y ? before(x, y) : a.precedence < b.precedence;
+        std::sort(first, last, [](const Gathered &a, const Gathered &b) {
+            const std::uint32_t x = a.definition.settings, y = b.definition.settings;
+            return x != y ? x < y : a.precedence < b.precedence;
         });
-        placed[n].first = static_cast<std::uint32_t>(definitions_.size());
+        nameDefinitions_[n].first = static_cast<std::uint32_t>(definitions_.size());
         for (auto g = first; g != last; ++g)
             if (g + 1 == last || (g + 1)->definition.settings != g->definition.settings)
                 definitions_.push_back(g->definition);
-        placed[n].count = static_cast<std::uint32_t>(definitions_.size()) - placed[n].first;
+        nameDefinitions_[n].count = static_cast<std::uint32_t>(definitions_.size()) - nameDefinitions_[n].first;
     }
-    for (auto &entry : names_) entry.second = placed[entry.second.first];
-    tail_ = {findSettings("*"), findSettings("body"), findSettings(":root"), findSettings("html")};
+    tail_ = {selectors_.find("*"), selectors_.find("body"), selectors_.find(":root"), selectors_.find("html")};
 }
 
 std::uint32_t CustomPropertyScope::rankOf(const LayerPath &layer) const
@@ -292,23 +301,35 @@ Precedence CustomPropertyScope::precedenceOf(std::size_t rule, std::size_t decla
     return Precedence{important, important ? rankCount() - rank : rank, rule, declaration};
 }
 
-const CustomPropertyScope::SettingsEntry *CustomPropertyScope::findSettings(std::string_view selector) const
+std::string_view CustomPropertyScope::TextCopies::keep(std::string_view text)
 {
-    const auto found = settings_.find(selector);
-    return found == settings_.end() ? nullptr : &*found;
+    if (text.size() > left) {
+        const std::size_t size = std::max<std::size_t>(text.size(), 16384);
+        blocks.push_back(std::make_unique<char[]>(size));
+        next = blocks.back().get();
+        left = size;
+    }
+    const std::string_view kept(next, text.size());
+    std::copy(text.begin(), text.end(), next);
+    next += text.size();
+    left -= text.size();
+    return kept;
 }
 
-CustomPropertyScope::ChainEntry &CustomPropertyScope::chainEntry(std::string_view selector) const
+std::uint32_t CustomPropertyScope::chainNumber(std::string_view selector) const
 {
-    // Most selectors are asked for once: hashed once, at the insertion.
-    return *chains_.emplace(std::string(selector), Chain{}).first;
+    const std::uint32_t hash = TextIndex::hash(selector);
+    const std::uint32_t found = chainSelectors_.find(selector, hash);
+    if (found != TextIndex::kNone) return found;
+    chains_.emplace_back();
+    return chainSelectors_.add(chainTexts_.keep(selector), hash);
 }
 
-const CustomPropertyScope::Chain &CustomPropertyScope::madeChain(ChainEntry &entry) const
+const CustomPropertyScope::Chain &CustomPropertyScope::madeChain(std::uint32_t number) const
 {
-    Chain &chain = entry.second;
+    Chain &chain = chains_[number];
     if (!chain.made) {
-        makeChain(entry.first, chain); // the key: a view that stays put
+        makeChain(chainSelectors_.text(number), chain); // a view that stays put
         chain.made = true;
     }
     return chain;
@@ -316,11 +337,11 @@ const CustomPropertyScope::Chain &CustomPropertyScope::madeChain(ChainEntry &ent
 
 std::vector<std::string_view> CustomPropertyScope::chainOf(std::string_view selector) const
 {
-    ChainEntry &entry = chainEntry(selector);
-    const Chain &made = madeChain(entry);
-    std::vector<std::string_view> chain{entry.first};
-    for (const SettingsEntry *s : linksOf(made))
-        if (s->first != selector) chain.push_back(s->first);
+    const std::uint32_t number = chainNumber(selector);
+    const Chain &made = madeChain(number);
+    std::vector<std::string_view> chain{chainSelectors_.text(number)};
+    for (const std::uint32_t s : linksOf(made))
+        if (selectors_.text(s) != selector) chain.push_back(selectors_.text(s));
     return chain;
 }
 
@@ -329,13 +350,14 @@ void CustomPropertyScope::makeChain(std::string_view selector, Chain &made) cons
     ChainScratch &w = scratch_;
     // Only the selectors that some rule sets anything for are kept.
     const std::size_t first = chainLinks_.size();
-    auto add = [&](const SettingsEntry *entry) {
+    auto add = [&](std::uint32_t settings) {
         const auto begin = chainLinks_.begin() + static_cast<std::ptrdiff_t>(first);
-        if (entry && std::find(begin, chainLinks_.end(), entry) == chainLinks_.end()) chainLinks_.push_back(entry);
+        if (settings != TextIndex::kNone && std::find(begin, chainLinks_.end(), settings) == chainLinks_.end())
+            chainLinks_.push_back(settings);
     };
-    add(findSettings(selector));
+    add(selectors_.find(selector));
     auto find = [&](std::string_view candidate) {
-        if (candidate != selector) add(findSettings(candidate));
+        if (candidate != selector) add(selectors_.find(candidate));
     };
     w.compounds.clear();
     w.pieces.clear();
@@ -373,15 +395,14 @@ void CustomPropertyScope::makeChain(std::string_view selector, Chain &made) cons
 const ComponentValues *CustomPropertyScope::lookup(const Chain &chain, std::string_view name) const
 {
     if (chain.links.count == 0) return nullptr;
-    const auto found = names_.find(name);
-    if (found == names_.end()) return nullptr;
-    const auto defs = std::span<const Definition>(definitions_).subspan(found->second.first, found->second.count);
-    const std::less<const Settings *> before;
-    for (const SettingsEntry *entry : linksOf(chain)) {
-        if (!entry->second.definesCustom) continue;
-        const Settings *settings = &entry->second;
+    const std::uint32_t found = names_.find(name);
+    if (found == TextIndex::kNone) return nullptr;
+    const Range run = nameDefinitions_[found];
+    const auto defs = std::span<const Definition>(definitions_).subspan(run.first, run.count);
+    for (const std::uint32_t settings : linksOf(chain)) {
+        if (!settings_[settings].definesCustom) continue;
         const auto at = std::lower_bound(defs.begin(), defs.end(), settings,
-                                         [&](const Definition &d, const Settings *s) { return before(d.settings, s); });
+                                         [](const Definition &d, std::uint32_t s) { return d.settings < s; });
         if (at != defs.end() && at->settings == settings) return &at->declaration->value();
     }
     return nullptr;
@@ -392,16 +413,16 @@ ValueScope CustomPropertyScope::valueScope(std::string_view selector) const
     ValueScope scope;
     // The chain is made on the first lookup: many rules with a var() have
     // only declarations that are dropped by their name before it is resolved.
-    scope.customProperty = [this, entry = &chainEntry(selector)](std::string_view name) {
-        return lookup(madeChain(*entry), name);
+    scope.customProperty = [this, number = chainNumber(selector)](std::string_view name) {
+        return lookup(madeChain(number), name);
     };
     return scope;
 }
 
 const Declaration *CustomPropertyScope::winningDeclaration(std::string_view selector, FontProperty property) const
 {
-    const SettingsEntry *found = findSettings(selector);
-    return found ? found->second.font[static_cast<std::size_t>(property)].declaration : nullptr;
+    const std::uint32_t found = selectors_.find(selector);
+    return found == TextIndex::kNone ? nullptr : settings_[found].font[static_cast<std::size_t>(property)];
 }
 
 bool CustomPropertyScope::selectorSets(std::string_view selector, FontProperty property) const

@@ -4,15 +4,16 @@
 #pragma once
 
 #include "sheet_flattening.h"
+#include "text_index.h"
 #include "value_lowering.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 namespace orvocss::lower {
@@ -64,19 +65,16 @@ public:
     std::optional<double> unitlessNumber(const ComponentValues &value, std::string_view selector) const;
 
 private:
-    struct Winner {
-        const Declaration *declaration = nullptr;
-        Precedence precedence;
-    };
-    // What the rules with one selector set.
+    // What the rules with one selector set: the cascade winners of the font
+    // properties, and whether any custom property is defined.
     struct Settings {
         bool definesCustom = false;
-        std::array<Winner, 3> font;
+        std::array<const Declaration *, 3> font{};
     };
-    // The cascade winner of a custom property among the rules with the
-    // selector whose settings these are.
+    // The cascade winner of a custom property among the rules with one
+    // selector (its settings' number).
     struct Definition {
-        const Settings *settings = nullptr;
+        std::uint32_t settings = 0;
         const Declaration *declaration = nullptr;
     };
     // A run of elements of one of the flat lists below.
@@ -84,24 +82,21 @@ private:
         std::uint32_t first = 0, count = 0;
     };
 
-    using SettingsEntry = std::pair<const std::string_view, Settings>;
     // The settings along a selector's chain, nearest first (the selector's
     // own first, if it has any), in chainLinks_; made when first needed.
     struct Chain {
         bool made = false;
         Range links;
     };
-    using ChainEntry = std::pair<const std::string, Chain>;
-    ChainEntry &chainEntry(std::string_view selector) const;
-    const Chain &madeChain(ChainEntry &entry) const;
-    const Chain &chain(std::string_view selector) const { return madeChain(chainEntry(selector)); }
+    std::uint32_t chainNumber(std::string_view selector) const;
+    const Chain &madeChain(std::uint32_t number) const;
+    const Chain &chain(std::string_view selector) const { return madeChain(chainNumber(selector)); }
     void makeChain(std::string_view selector, Chain &made) const;
-    const SettingsEntry *findSettings(std::string_view selector) const;
 
     Precedence precedenceOf(std::size_t rule, std::size_t declaration) const;
-    std::span<const SettingsEntry *const> linksOf(const Chain &chain) const
+    std::span<const std::uint32_t> linksOf(const Chain &chain) const
     {
-        return std::span<const SettingsEntry *const>(chainLinks_).subspan(chain.links.first, chain.links.count);
+        return std::span<const std::uint32_t>(chainLinks_).subspan(chain.links.first, chain.links.count);
     }
     const ComponentValues *lookup(const Chain &chain, std::string_view name) const;
     std::optional<double> unitlessNumber(std::span<const ComponentValue> value, const Chain &chain, int depth) const;
@@ -109,21 +104,33 @@ private:
     const std::vector<FlatRule> *rules_ = nullptr;
     std::vector<LayerPath> ranks_; // sorted, unique
     std::vector<std::uint32_t> ruleRank_;
-    // Keyed by views of the rules' selectors and property names: the rules
-    // given to build() outlive the scope and are not changed. Only selectors
-    // that set a custom property or a font property have settings. A custom
-    // property name gives the run of its definitions, sorted by their
-    // settings: one hash finds a name, and then each settings along a chain
-    // costs a binary search of the few selectors that define it.
-    std::unordered_map<std::string_view, Settings> settings_;
-    std::unordered_map<std::string_view, Range> names_;
+    // Selectors and custom property names are numbered by views of the
+    // rules' texts: the rules given to build() outlive the scope and are not
+    // changed. Only selectors that set a custom property or a font property
+    // have settings. A custom property name gives the run of its
+    // definitions, sorted by their settings: one hash finds a name, and
+    // then each settings along a chain costs a binary search of the few
+    // selectors that define it.
+    TextIndex selectors_;
+    std::vector<Settings> settings_; // by the selector's number
+    TextIndex names_;
+    std::vector<Range> nameDefinitions_; // by the name's number
     std::vector<Definition> definitions_;
     // The settings of the selectors that end every chain ("*", body, :root,
-    // html), or nullptr.
-    std::array<const SettingsEntry *, 4> tail_{};
-    // Filled as selectors are first asked for; the nodes stay put.
-    mutable std::unordered_map<std::string, Chain> chains_;
-    mutable std::vector<const SettingsEntry *> chainLinks_;
+    // html), or TextIndex::kNone.
+    std::array<std::uint32_t, 4> tail_{};
+    // Filled as selectors are first asked for, numbered by copies of them.
+    mutable TextIndex chainSelectors_;
+    mutable std::vector<Chain> chains_;
+    mutable std::vector<std::uint32_t> chainLinks_; // settings numbers
+    // The copies: blocks that never move, as the index holds views of them.
+    struct TextCopies {
+        std::vector<std::unique_ptr<char[]>> blocks;
+        char *next = nullptr;
+        std::size_t left = 0;
+        std::string_view keep(std::string_view text);
+    };
+    mutable TextCopies chainTexts_;
     // Reused while a chain is made.
     struct Compound {
         std::string_view text;
