@@ -46,6 +46,10 @@ TEST(LowerCustomProperties, ReferencesAndFallbacks) {
             {"margin-top", "var(--uses-cycle)", "margin-top: 7px"},
             {"color", "rgba(var(--rgb), .5)", "color: #86b7fe"},
             {"color", "hsl(var(--h) 100% 50%)", "color: #00ff00"},
+            // Substituted values inside functions and blocks inside functions.
+            {"color", "hsl(calc(var(--h) * 2) 100% 50%)", "color: #0000ff"},
+            {"margin-top", "calc((var(--a) + var(--width)) * 2)", "margin-top: 34px"},
+            {"margin-top", "max(var(--missing, calc(var(--a) / 2)), 1px)", "margin-top: 8px"},
             {"border", "var(--width) var(--style) var(--colour)", "border: 1px solid #808080"},
             {"margin-top", "var(--empty) 2px", "margin-top: 2px"},
             {"MARGIN-TOP", "VAR(--a)", "margin-top: 16px"},
@@ -65,6 +69,8 @@ TEST(LowerCustomProperties, UnresolvableReferencesDropTheDeclaration) {
             {"margin-top", "var(a)", "drop: a var() without a custom property name"},
             {"margin-top", "var(--a 1px)", "drop: with something after the name"},
             {"margin-top", "var(--a) 1px", "drop: margin-top takes one value"},
+            // A reason quotes a substituted block as it stands after substitution.
+            {"border", "[var(--width) var(--style)] solid", "drop: \"[1px solid]\" is no width, style or colour"},
             {"--a", "1px", "drop: a custom property definition"},
         },
         definitions.scope());
