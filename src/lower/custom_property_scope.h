@@ -7,6 +7,8 @@
 #include "value_lowering.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +30,29 @@ struct Precedence {
     bool operator<(const Precedence &o) const
     {
         return std::tie(important, rank, rule, declaration) < std::tie(o.important, o.rank, o.rule, o.declaration);
+    }
+};
+
+// The hash of the scope's maps, keyed by selectors and custom property
+// names: eight bytes a step, cheaper than the standard library's for these
+// short texts. It is not noexcept, so that the maps keep each key's hash
+// and a search compares those before it compares texts.
+struct ShortTextHash {
+    std::size_t operator()(std::string_view text) const
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+        std::size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 29;
+        }
+        std::uint64_t rest = 0;
+        for (unsigned shift = 0; i < text.size(); ++i, shift += 8)
+            rest |= std::uint64_t{static_cast<unsigned char>(text[i])} << shift;
+        h = (h ^ rest) * 0x94D049BB133111EBull;
+        return static_cast<std::size_t>(h ^ (h >> 32));
     }
 };
 
@@ -115,14 +140,14 @@ private:
     // property name gives the run of its definitions, sorted by their
     // settings: one hash finds a name, and then each settings along a chain
     // costs a binary search of the few selectors that define it.
-    std::unordered_map<std::string_view, Settings> settings_;
-    std::unordered_map<std::string_view, Range> names_;
+    std::unordered_map<std::string_view, Settings, ShortTextHash> settings_;
+    std::unordered_map<std::string_view, Range, ShortTextHash> names_;
     std::vector<Definition> definitions_;
     // The settings of the selectors that end every chain ("*", body, :root,
     // html), or nullptr.
     std::array<const SettingsEntry *, 4> tail_{};
     // Filled as selectors are first asked for; the nodes stay put.
-    mutable std::unordered_map<std::string, Chain> chains_;
+    mutable std::unordered_map<std::string, Chain, ShortTextHash> chains_;
     mutable std::vector<const SettingsEntry *> chainLinks_;
     // Reused while a chain is made.
     struct Compound {
