@@ -163,14 +163,21 @@ void forEachPart(std::string_view compound, std::span<const std::string_view> si
 {
     visit(compound);
     std::string_view type;
-    plain.clear();
+    bool pseudo = false;
     for (std::string_view s : simples) {
-        if (isClassOrId(s) || s[0] == '[') plain += s;
-        else if (s[0] != ':') type = s;
+        if (s[0] == ':') pseudo = true;
+        else if (!isClassOrId(s) && s[0] != '[') type = s;
     }
-    plain.insert(0, type);
-    auto seen = [&](std::string_view s) { return s == compound || s == plain; };
-    if (!plain.empty() && plain != "*" && plain != compound) visit(std::string_view(plain));
+    // Without a pseudo-class the compound is its type and the rest in order.
+    plain.clear();
+    if (pseudo) {
+        plain = type;
+        for (std::string_view s : simples)
+            if (isClassOrId(s) || s[0] == '[') plain += s;
+    }
+    const std::string_view plainText = pseudo ? std::string_view(plain) : compound;
+    auto seen = [&](std::string_view s) { return s == compound || s == plainText; };
+    if (!plainText.empty() && plainText != "*" && plainText != compound) visit(plainText);
     for (std::string_view s : simples)
         if (isClassOrId(s) && !seen(s)) visit(s);
     if (!type.empty() && type != "*" && !seen(type)) visit(type);
@@ -357,8 +364,10 @@ void CustomPropertyScope::makeChain(std::string_view selector, Chain &made) cons
     // ".card"): the class names cut at a "-" stand for those ancestors.
     for (std::size_t k = w.compounds.size(); k-- > 0;)
         for (std::string_view part : simples(w.compounds[k])) {
-            if (part.size() < 2 || part[0] != '.' || !plainClass(part)) continue;
-            for (std::size_t cut = part.rfind('-'); cut != std::string_view::npos && cut > 1; cut = part.rfind('-', cut - 1))
+            if (part.size() < 2 || part[0] != '.') continue;
+            std::size_t cut = part.rfind('-');
+            if (cut == std::string_view::npos || cut <= 1 || !plainClass(part)) continue;
+            for (; cut != std::string_view::npos && cut > 1; cut = part.rfind('-', cut - 1))
                 find(part.substr(0, cut));
         }
     // The body is an ancestor of everything but the root element.
