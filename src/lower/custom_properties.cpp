@@ -8,12 +8,13 @@ namespace orvocss::lower {
 
 namespace {
 
-// Asked of every component value that is substituted: the length first.
+// Asked of every component value that is substituted. A byte ORed with
+// 0x20 is 'v', 'a' or 'r' only for that letter in either case.
 inline bool isVar(const ComponentValue &v) {
     if (v.kind != ComponentValue::Kind::Function)
         return false;
     const std::string_view name = v.token.text.view(); // a Function's text is its name
-    return name.size() == 3 && equalsLower(name, "var");
+    return name.size() == 3 && (name[0] | 0x20) == 'v' && (name[1] | 0x20) == 'a' && (name[2] | 0x20) == 'r';
 }
 
 // Adds the approximate size of v (the bytes of its tokens, one more for
