@@ -48,9 +48,14 @@ struct ShortTextHash {
             h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
             h ^= h >> 29;
         }
+        // The last bytes: the last eight of the text (some of them hashed
+        // already) where it has eight, else one by one.
         std::uint64_t rest = 0;
-        for (unsigned shift = 0; i < text.size(); ++i, shift += 8)
-            rest |= std::uint64_t{static_cast<unsigned char>(text[i])} << shift;
+        if (text.size() >= 8)
+            std::memcpy(&rest, text.data() + text.size() - 8, 8);
+        else
+            for (unsigned shift = 0; i < text.size(); ++i, shift += 8)
+                rest |= std::uint64_t{static_cast<unsigned char>(text[i])} << shift;
         h = (h ^ rest) * 0x94D049BB133111EBull;
         return static_cast<std::size_t>(h ^ (h >> 32));
     }
