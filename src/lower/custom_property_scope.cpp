@@ -307,8 +307,21 @@ const CustomPropertyScope::SettingsEntry *CustomPropertyScope::findSettings(std:
 
 CustomPropertyScope::ChainEntry &CustomPropertyScope::chainEntry(std::string_view selector) const
 {
-    // Most selectors are asked for once: hashed once, at the insertion.
-    return *chains_.emplace(std::string(selector), Chain{}).first;
+    const auto found = chains_.find(selector);
+    if (found != chains_.end()) return *found;
+    return *chains_.emplace(keepSelector(selector), Chain{}).first;
+}
+
+std::string_view CustomPropertyScope::keepSelector(std::string_view selector) const
+{
+    constexpr std::size_t blockSize = 16 * 1024;
+    if (selectorTexts_.empty() ||
+        selectorTexts_.front().capacity() - selectorTexts_.front().size() < selector.size())
+        selectorTexts_.emplace_front().reserve(std::max(blockSize, selector.size()));
+    std::string &block = selectorTexts_.front();
+    const std::size_t at = block.size();
+    block.append(selector); // within the room made: the block does not move
+    return std::string_view(block).substr(at, selector.size());
 }
 
 const CustomPropertyScope::Chain &CustomPropertyScope::madeChain(ChainEntry &entry) const

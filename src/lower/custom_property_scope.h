@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <forward_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -121,7 +122,7 @@ private:
         bool made = false;
         Range links;
     };
-    using ChainEntry = std::pair<const std::string, Chain>;
+    using ChainEntry = std::pair<const std::string_view, Chain>;
     ChainEntry &chainEntry(std::string_view selector) const;
     const Chain &madeChain(ChainEntry &entry) const;
     const Chain &chain(std::string_view selector) const { return madeChain(chainEntry(selector)); }
@@ -152,7 +153,12 @@ private:
     // html), or nullptr.
     std::array<const SettingsEntry *, 4> tail_{};
     // Filled as selectors are first asked for; the nodes stay put.
-    mutable std::unordered_map<std::string, Chain, ShortTextHash> chains_;
+    // Keyed by the selectors' texts, copied into selectorTexts_.
+    mutable std::unordered_map<std::string_view, Chain, ShortTextHash> chains_;
+    // The texts of the chains' selectors, one after another in blocks whose
+    // room is made once (the newest first), so that views of them stay valid.
+    mutable std::forward_list<std::string> selectorTexts_;
+    std::string_view keepSelector(std::string_view selector) const;
     mutable std::vector<const SettingsEntry *> chainLinks_;
     // Reused while a chain is made.
     struct Compound {
