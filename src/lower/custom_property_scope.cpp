@@ -261,10 +261,11 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
     std::vector<std::uint32_t> start(names_.size() + 1, 0);
     for (const Gathered &g : gathered) ++start[g.name + 1];
     for (std::size_t n = 0; n < names_.size(); ++n) start[n + 1] += start[n];
-    std::vector<Gathered> byName(gathered.size());
+    // The order is held as indices into gathered, which is not copied.
+    std::vector<std::uint32_t> byName(gathered.size());
     {
         std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
-        for (const Gathered &g : gathered) byName[next[g.name]++] = g;
+        for (std::size_t i = 0; i < gathered.size(); ++i) byName[next[gathered[i].name]++] = static_cast<std::uint32_t>(i);
     }
     const std::less<const Settings *> before;
     std::vector<Range> placed(names_.size());
@@ -272,14 +273,15 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
     definitions_.reserve(byName.size());
     for (std::size_t n = 0; n < names_.size(); ++n) {
         const auto first = byName.begin() + start[n], last = byName.begin() + start[n + 1];
-        std::sort(first, last, [&](const Gathered &a, const Gathered &b) {
+        std::sort(first, last, [&](std::uint32_t i, std::uint32_t j) {
+            const Gathered &a = gathered[i], &b = gathered[j];
             const Settings *x = a.definition.settings, *y = b.definition.settings;
             return x != y ? before(x, y) : a.precedence < b.precedence;
         });
         placed[n].first = static_cast<std::uint32_t>(definitions_.size());
         for (auto g = first; g != last; ++g)
-            if (g + 1 == last || (g + 1)->definition.settings != g->definition.settings)
-                definitions_.push_back(g->definition);
+            if (g + 1 == last || gathered[*(g + 1)].definition.settings != gathered[*g].definition.settings)
+                definitions_.push_back(gathered[*g].definition);
         placed[n].count = static_cast<std::uint32_t>(definitions_.size()) - placed[n].first;
     }
     for (auto &entry : names_) entry.second = placed[entry.second.first];
