@@ -32,7 +32,7 @@ struct LoweredBlock {
     struct Item {
         std::size_t begin = 0, size = 0; // of the written declaration in text
         std::size_t propertySize = 0;
-        std::string_view family;         // a text that outlives the sheet
+        std::string_view filterName;     // the property as the filter's list has it
         bool important = false;
         Precedence precedence;
     };
@@ -44,10 +44,10 @@ struct LoweredBlock {
         text.clear();
         items.clear();
     }
-    void add(std::string_view property, std::string_view value, std::string_view family, bool important,
+    void add(std::string_view property, std::string_view value, std::string_view filterName, bool important,
              Precedence precedence)
     {
-        Item item{text.size(), 0, property.size(), family, important, precedence};
+        Item item{text.size(), 0, property.size(), filterName, important, precedence};
         text += '\t';
         text += property;
         text += ": ";
@@ -69,6 +69,18 @@ struct LoweredBlock {
     }
 };
 
+bool mentionsCurrentColour(const ComponentValues &values)
+{
+    for (const auto &v : values) {
+        if (v.kind != ComponentValue::Kind::Token) {
+            if (mentionsCurrentColour(v.children)) return true;
+        } else if (v.token.type == TokenType::Ident && equalsLower(v.token.value(), "currentcolor")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The filter's entry for a property that it uses, or null.
 const FilterProperty *usedFilterProperty(std::string_view property)
 {
@@ -78,11 +90,29 @@ const FilterProperty *usedFilterProperty(std::string_view property)
 
 // False for a value with a byte that would end the declaration or the block
 // in the filter's scanner (which knows no quoting), or open a comment there.
+// One look at each byte: the values are short, and most hold none of these.
 bool filterCanReadValue(std::string_view value)
 {
-    return !value.empty() && value.find_first_of("{};") == std::string_view::npos &&
-           value.find("/*") == std::string_view::npos && value.find("<!--") == std::string_view::npos &&
-           value.find("-->") == std::string_view::npos;
+    if (value.empty()) return false;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string_view rest = value.substr(i);
+        switch (value[i]) {
+        case '{':
+        case '}':
+        case ';': return false;
+        case '/':
+            if (rest.starts_with("/*")) return false;
+            break;
+        case '<':
+            if (rest.starts_with("<!--")) return false;
+            break;
+        case '-':
+            if (rest.starts_with("-->")) return false;
+            break;
+        default: break;
+        }
+    }
+    return true;
 }
 
 std::string lowerAscii(std::string_view s)
@@ -126,7 +156,11 @@ std::optional<double> fontSizeInPx(const std::string &value, double base)
 
 class SheetLowering {
 public:
-    SheetLowering(std::string_view css, const LowerOptions &options) : css_(css), options_(options) {}
+    SheetLowering(std::string_view css, const LowerOptions &options)
+        : css_(css), options_(options),
+          hasFormFeedOrReturn_(css.find('\f') != std::string_view::npos || css.find('\r') != std::string_view::npos)
+    {
+    }
 
     LoweredSheet run()
     {
@@ -174,7 +208,10 @@ private:
     std::size_t lineBreaks(std::size_t from, std::size_t to) const
     {
         const std::string_view part = css_.substr(from, to - from);
-        std::size_t breaks = orvo::byte_search::countByte(part, '\n') + orvo::byte_search::countByte(part, '\f');
+        std::size_t breaks = orvo::byte_search::countByte(part, '\n');
+        // FF and CR are rare: found one by one, in a text that has any.
+        if (!hasFormFeedOrReturn_) return breaks;
+        for (std::size_t ff = part.find('\f'); ff != std::string_view::npos; ff = part.find('\f', ff + 1)) ++breaks;
         for (std::size_t cr = part.find('\r'); cr != std::string_view::npos; cr = part.find('\r', cr + 1))
             if (from + cr + 1 >= css_.size() || css_[from + cr + 1] != '\n') ++breaks;
         return breaks;
@@ -317,18 +354,27 @@ private:
         const FlatRule &rule = rules_[index];
         ValueScope scope = anyVar ? scope_.valueScope(selector) : ValueScope{};
         scope.rootFontSize = rootFontSize_;
-        // currentcolor: the rule's own colour, when it lowers to one.
-        for (const auto &d : rule.declarations)
-            if (equalsLower(d.name, "color")) {
-                const ValueResult r = lowerDeclaration("color", d.value(), scope, options_);
-                for (const auto &ld : r.declarations)
-                    if (ld.property == "color" && !ld.value.empty() && ld.value[0] == '#') scope.currentColour = ld.value;
-            }
+        // currentcolor: the rule's own colour, when it lowers to one. A
+        // colour that names neither currentcolor nor a var() lowers alike
+        // whatever the current colour is, so its result is kept for the
+        // declaration's own turn below.
+        ownColours_.clear();
+        for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
+            const Declaration &d = rule.declarations[k];
+            if (!equalsLower(d.name, "color")) continue;
+            ValueResult r = lowerDeclaration("color", d.value(), scope, options_);
+            for (const auto &ld : r.declarations)
+                if (ld.property == "color" && !ld.value.empty() && ld.value[0] == '#') scope.currentColour = ld.value;
+            if (d.name.view() == "color" && !containsVar(d.value()) && !mentionsCurrentColour(d.value()))
+                ownColours_.emplace_back(k, std::move(r));
+        }
         for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
             const Declaration &d = rule.declarations[k];
             if (d.name.view().starts_with("--")) continue;
             const bool reported = declarationState_[k] & Reported;
-            ValueResult r = lowerDeclaration(d.name, d.value(), scope, options_);
+            auto own = std::find_if(ownColours_.begin(), ownColours_.end(), [&](const auto &c) { return c.first == k; });
+            ValueResult r = own != ownColours_.end() ? std::move(own->second)
+                                                      : lowerDeclaration(d.name, d.value(), scope, options_);
             if (r.declarations.empty()) {
                 if (!reported)
                     drop(d, k, r.dropReason.empty() ? "the value cannot be lowered" : std::move(r.dropReason), dropped,
@@ -347,7 +393,7 @@ private:
                     unreadable = property != nullptr;
                     continue;
                 }
-                out.add(ld.property, ld.value, family(property->name), d.important,
+                out.add(ld.property, ld.value, property->name, d.important,
                         precedence(rank, d.important, index, k));
                 used = true;
                 if (ld.property == "font-size") restateLineHeight(selector, out);
@@ -378,7 +424,7 @@ private:
             "line-height", parseComponentValues(formatNumber(*factor * 100) + "%"), ValueScope{}, options_);
         if (lowered.declarations.size() != 1 || lowered.declarations.front().property != "line-height") return;
         const LoweredBlock::Item fontSize = out.items.back();
-        out.add("line-height", lowered.declarations.front().value, family("line-height"), fontSize.important,
+        out.add("line-height", lowered.declarations.front().value, "line-height", fontSize.important,
                 fontSize.precedence);
     }
 
@@ -437,11 +483,13 @@ private:
                 for (const auto &item : block.items) {
                     if (item.important != (pass == 1)) continue;
                     const std::size_t placement = placements_.size();
-                    placements_.push_back({css.size(), item.size, item.precedence, rule, item.family, item.important});
+                    // The filter's names are static texts, and so their families.
+                    placements_.push_back(
+                        {css.size(), item.size, item.precedence, rule, family(item.filterName), item.important});
                     css += block.written(item);
                     if (item.important) importants_.push_back(placement);
                     for (std::size_t s = keyedBegin; s < keyedEnd; ++s)
-                        placed_[Key{keyedSelectors_[s], item.family}].push_back(placement);
+                        placed_[Key{keyedSelectors_[s], placements_.back().family}].push_back(placement);
                 }
         }
         css += "}\n";
@@ -535,12 +583,14 @@ private:
 
     std::string_view css_;
     const LowerOptions &options_;
+    const bool hasFormFeedOrReturn_;
     std::vector<FlatRule> rules_;
     CustomPropertyScope scope_;
     double rootFontSize_ = 16;
     // Scratch of lowerRule, kept between rules for its capacity.
     std::vector<Group> groups_;
     std::vector<std::uint8_t> declarationState_;
+    std::vector<std::pair<std::size_t, ValueResult>> ownColours_; // by declaration index
     std::size_t declarationsRead_ = 0, declarationsKept_ = 0;
 
     // The lowered rules' texts, one per layer rank.
