@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace orvocss::lower {
 
@@ -154,6 +154,47 @@ std::optional<double> fontSizeInPx(const std::string &value, double base)
     return std::nullopt;
 }
 
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+// What the end of the sheet needs to know of a selector: whether it has an
+// !important declaration somewhere, so that its declarations' places are
+// kept for the restatement; whether its display is set or decided.
+struct SelectorFacts {
+    bool important = false;
+    bool display = false;
+    std::size_t families = kNone; // its first FamilyPlaces
+};
+
+// The places kept for a selector and a family (a static text), as a list
+// through the PlaceLinks; a selector's families are a list too.
+struct FamilyPlaces {
+    std::string_view family;
+    std::size_t first = kNone; // a PlaceLink
+    std::size_t next = kNone;  // the selector's next family
+};
+struct PlaceLink {
+    std::size_t placement = 0;
+    std::size_t next = kNone;
+};
+
+// A written rule with a selector that has an !important declaration: its
+// start ("a, b {\n") in its rank's text, then (once the texts are joined)
+// in the sheet's, and the range of those of its selectors.
+struct PlacedRule {
+    std::uint32_t rank = 0;
+    std::size_t begin = 0, size = 0;
+    std::size_t keyedBegin = 0, keyedEnd = 0;
+};
+
+// A written declaration of such a rule, with its place like the rule's.
+struct Placement {
+    std::size_t position = 0, size = 0;
+    Precedence precedence;
+    std::size_t rule = 0; // a PlacedRule
+    std::string_view family;
+    bool important = false;
+};
+
 class SheetLowering {
 public:
     SheetLowering(std::string_view css, const LowerOptions &options)
@@ -241,8 +282,10 @@ private:
     {
         for (const FlatRule &rule : rules_)
             if (std::any_of(rule.declarations.begin(), rule.declarations.end(),
-                            [](const Declaration &d) { return d.important && !d.name.view().starts_with("--"); }))
-                importantSelectors_.insert(rule.selectors.begin(), rule.selectors.end());
+                            [](const Declaration &d) { return d.important && !d.name.view().starts_with("--"); })) {
+                anyImportant_ = true;
+                for (const auto &s : rule.selectors) selectors_[s].important = true;
+            }
     }
 
     // A style with a border, a padding or a vertical alignment and no
@@ -254,8 +297,12 @@ private:
     void stateBlockDisplays(std::string &css)
     {
         std::vector<std::string_view> blocks;
-        for (const auto &selector : tableCellSelectors_)
-            if (displaySelectors_.insert(selector).second && subjectIsBlockBox(selector)) blocks.push_back(selector);
+        for (const auto &selector : tableCellSelectors_) {
+            SelectorFacts &facts = selectors_[selector];
+            if (facts.display) continue;
+            facts.display = true; // decided, once
+            if (subjectIsBlockBox(selector)) blocks.push_back(selector);
+        }
         if (blocks.empty()) return;
         // Last in every order: after each layer and each source rule.
         writeRuleStart(css, blocks);
@@ -284,15 +331,34 @@ private:
     void lowerRule(std::size_t index, std::vector<DroppedItem> &dropped, std::vector<std::size_t> &offsets)
     {
         const FlatRule &rule = rules_[index];
+        const std::size_t count = rule.declarations.size();
+        declarationState_.assign(count, 0);
         bool anyVar = false, anyDeclaration = false;
-        for (const auto &d : rule.declarations) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const Declaration &d = rule.declarations[k];
             if (d.name.view().starts_with("--")) continue;
             anyDeclaration = true;
-            if (containsVar(d.value())) anyVar = true;
+            if (containsVar(d.value())) {
+                anyVar = true;
+                declarationState_[k] |= HasVar;
+            }
         }
         if (!anyDeclaration) return;
+        // What a selector sees reaches a value only through var() and
+        // currentcolor: a value with neither lowers alike for each selector
+        // of the rule (and whatever the rule's colour), so it is lowered
+        // once. That is looked at where it can save a lowering: for every
+        // declaration when the rule is lowered for several selectors, and
+        // for the rule's colour, which is lowered first for currentcolor.
+        const bool eachSelector = anyVar && rule.selectors.size() > 1;
+        if (shared_.size() < count) shared_.resize(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const Declaration &d = rule.declarations[k];
+            if (d.name.view().starts_with("--") || (declarationState_[k] & HasVar)) continue;
+            if ((eachSelector || d.name.view() == "color") && !mentionsCurrentColour(d.value()))
+                declarationState_[k] |= SameForAll;
+        }
         const std::uint32_t rank = scope_.rankOf(rule.layer);
-        declarationState_.assign(rule.declarations.size(), 0);
         // groups_ keeps its slots (and their capacity) between rules; the
         // first groupCount are this rule's, the next one is scratch.
         std::size_t groupCount = 0;
@@ -331,8 +397,20 @@ private:
     }
 
     // Per declaration of the rule being lowered: reported as dropped, kept
-    // for some selector.
-    enum : std::uint8_t { Reported = 1, Kept = 2 };
+    // for some selector, holding a var(), lowered alike for each selector
+    // (SameForAll) and lowered so (in shared_).
+    enum : std::uint8_t { Reported = 1, Kept = 2, HasVar = 4, SameForAll = 8, Shared = 16 };
+
+    // The rule's result for declaration k, which lowers alike for each
+    // selector: lowered on first use.
+    ValueResult &shared(std::size_t k, const Declaration &d, const ValueScope &scope)
+    {
+        if (!(declarationState_[k] & Shared)) {
+            shared_[k] = lowerDeclaration(d.name, d.value(), scope, options_);
+            declarationState_[k] |= Shared;
+        }
+        return shared_[k];
+    }
 
     void drop(const Declaration &d, std::size_t k, std::string reason, std::vector<DroppedItem> &dropped,
               std::vector<std::size_t> &offsets)
@@ -354,27 +432,24 @@ private:
         const FlatRule &rule = rules_[index];
         ValueScope scope = anyVar ? scope_.valueScope(selector) : ValueScope{};
         scope.rootFontSize = rootFontSize_;
-        // currentcolor: the rule's own colour, when it lowers to one. A
-        // colour that names neither currentcolor nor a var() lowers alike
-        // whatever the current colour is, so its result is kept for the
-        // declaration's own turn below.
-        ownColours_.clear();
+        // currentcolor: the rule's own colour, when it lowers to one.
         for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
             const Declaration &d = rule.declarations[k];
             if (!equalsLower(d.name, "color")) continue;
-            ValueResult r = lowerDeclaration("color", d.value(), scope, options_);
+            const bool same = d.name.view() == "color" && (declarationState_[k] & SameForAll);
+            const ValueResult own = same ? ValueResult{} : lowerDeclaration("color", d.value(), scope, options_);
+            const ValueResult &r = same ? shared(k, d, scope) : own;
             for (const auto &ld : r.declarations)
                 if (ld.property == "color" && !ld.value.empty() && ld.value[0] == '#') scope.currentColour = ld.value;
-            if (d.name.view() == "color" && !containsVar(d.value()) && !mentionsCurrentColour(d.value()))
-                ownColours_.emplace_back(k, std::move(r));
         }
         for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
             const Declaration &d = rule.declarations[k];
             if (d.name.view().starts_with("--")) continue;
             const bool reported = declarationState_[k] & Reported;
-            auto own = std::find_if(ownColours_.begin(), ownColours_.end(), [&](const auto &c) { return c.first == k; });
-            ValueResult r = own != ownColours_.end() ? std::move(own->second)
-                                                      : lowerDeclaration(d.name, d.value(), scope, options_);
+            const bool same = declarationState_[k] & SameForAll;
+            ValueResult own = same ? ValueResult{} : lowerDeclaration(d.name, d.value(), scope, options_);
+            // Its reason is moved out: later selectors find it reported.
+            ValueResult &r = same ? shared(k, d, scope) : own;
             if (r.declarations.empty()) {
                 if (!reported)
                     drop(d, k, r.dropReason.empty() ? "the value cannot be lowered" : std::move(r.dropReason), dropped,
@@ -460,19 +535,26 @@ private:
             tableCell = tableCell || suggestsTableCell(property);
             important = important || item.important;
         }
-        if (display) displaySelectors_.insert(group.selectors.begin(), group.selectors.end());
         if (tableCell) tableCellSelectors_.insert(tableCellSelectors_.end(), group.selectors.begin(), group.selectors.end());
-        std::string &css = texts_[rank];
-        const std::size_t start = css.size();
-        writeRuleStart(css, group.selectors);
         // The rule's selectors that have an !important declaration somewhere:
         // its declarations' places are kept under them. A rule with an
         // !important declaration has all its selectors among them.
         const std::size_t keyedBegin = keyedSelectors_.size();
-        if (!importantSelectors_.empty())
-            for (const auto &s : group.selectors)
-                if (importantSelectors_.count(s)) keyedSelectors_.push_back(s);
+        if (display || anyImportant_)
+            for (const auto &s : group.selectors) {
+                SelectorFacts *facts = nullptr;
+                if (display) {
+                    facts = &selectors_[s];
+                    facts->display = true;
+                } else if (auto found = selectors_.find(s); found != selectors_.end()) {
+                    facts = &found->second;
+                }
+                if (facts && facts->important) keyedSelectors_.push_back(facts);
+            }
         const std::size_t keyedEnd = keyedSelectors_.size();
+        std::string &css = texts_[rank];
+        const std::size_t start = css.size();
+        writeRuleStart(css, group.selectors);
         if (keyedBegin == keyedEnd && !important) {
             css += block.text;
         } else {
@@ -488,11 +570,24 @@ private:
                         {css.size(), item.size, item.precedence, rule, family(item.filterName), item.important});
                     css += block.written(item);
                     if (item.important) importants_.push_back(placement);
-                    for (std::size_t s = keyedBegin; s < keyedEnd; ++s)
-                        placed_[Key{keyedSelectors_[s], placements_.back().family}].push_back(placement);
+                    for (std::size_t s = keyedBegin; s < keyedEnd; ++s) {
+                        FamilyPlaces &places = familyPlaces(*keyedSelectors_[s], placements_.back().family);
+                        links_.push_back({placement, places.first});
+                        places.first = links_.size() - 1;
+                    }
                 }
         }
         css += "}\n";
+    }
+
+    // The places of a selector's declarations of a family, made on first use.
+    FamilyPlaces &familyPlaces(SelectorFacts &facts, std::string_view family)
+    {
+        for (std::size_t i = facts.families; i != kNone; i = families_[i].next)
+            if (families_[i].family == family) return families_[i];
+        families_.push_back({family, kNone, facts.families});
+        facts.families = families_.size() - 1;
+        return families_.back();
     }
 
     std::string joinTexts()
@@ -525,7 +620,9 @@ private:
         auto each = [&](const Placement &p, auto &&visit) {
             const PlacedRule &rule = placedRules_[p.rule];
             for (std::size_t s = rule.keyedBegin; s < rule.keyedEnd; ++s)
-                for (std::size_t other : placed_.at(Key{keyedSelectors_[s], p.family})) visit(other);
+                for (std::size_t link = familyPlaces(*keyedSelectors_[s], p.family).first; link != kNone;
+                     link = links_[link].next)
+                    visit(links_[link].placement);
         };
         for (std::size_t i : importants_) {
             const Placement &p = placements_[i];
@@ -590,48 +687,22 @@ private:
     // Scratch of lowerRule, kept between rules for its capacity.
     std::vector<Group> groups_;
     std::vector<std::uint8_t> declarationState_;
-    std::vector<std::pair<std::size_t, ValueResult>> ownColours_; // by declaration index
+    std::vector<ValueResult> shared_; // by declaration index
     std::size_t declarationsRead_ = 0, declarationsKept_ = 0;
 
     // The lowered rules' texts, one per layer rank.
     std::vector<std::string> texts_;
-    // For the display of block boxes: the selectors of the rules that set a
-    // display, and those of the rules that suggest a table cell, in order.
-    std::unordered_set<std::string_view> displaySelectors_;
+    // Selectors are views of the flattened rules' selectors.
+    std::unordered_map<std::string_view, SelectorFacts> selectors_;
+    bool anyImportant_ = false;
+    // The selectors of the rules that suggest a table cell, in order.
     std::vector<std::string_view> tableCellSelectors_;
-
-    // For the !important restatement. Selectors are views of the flattened
-    // rules' selectors, families are static texts.
-    std::unordered_set<std::string_view> importantSelectors_;
-    // A written rule with a selector among importantSelectors_: its start
-    // ("a, b {\n") in its rank's text, then (once joined) in the sheet's,
-    // and its selectors of importantSelectors_ in keyedSelectors_.
-    struct PlacedRule {
-        std::uint32_t rank = 0;
-        std::size_t begin = 0, size = 0;
-        std::size_t keyedBegin = 0, keyedEnd = 0;
-    };
-    // A written declaration of such a rule, with its place like the rule's.
-    struct Placement {
-        std::size_t position = 0, size = 0;
-        Precedence precedence;
-        std::size_t rule = 0; // in placedRules_
-        std::string_view family;
-        bool important = false;
-    };
-    using Key = std::pair<std::string_view, std::string_view>; // selector, family
-    struct KeyHash {
-        std::size_t operator()(const Key &k) const
-        {
-            const std::hash<std::string_view> h;
-            return h(k.first) * 31 + h(k.second);
-        }
-    };
-    std::vector<std::string_view> keyedSelectors_;
+    std::vector<FamilyPlaces> families_;
+    std::vector<PlaceLink> links_;
+    std::vector<SelectorFacts *> keyedSelectors_; // the map's nodes stay put
     std::vector<PlacedRule> placedRules_;
     std::vector<Placement> placements_;
     std::vector<std::size_t> importants_;
-    std::unordered_map<Key, std::vector<std::size_t>, KeyHash> placed_;
 };
 
 } // namespace
