@@ -377,7 +377,8 @@ private:
             if ((eachSelector || d.name.view() == "color") && !mentionsCurrentColour(d.value()))
                 declarationState_[k] |= SameForAll;
         }
-        const std::uint32_t rank = scope_.rankOf(rule.layer);
+        // Without layers every rule has the one rank.
+        const std::uint32_t rank = scope_.rankCount() == 1 ? 0 : scope_.rankOf(rule.layer);
         // groups_ keeps its slots (and their capacity) between rules; the
         // first groupCount are this rule's, the next one is scratch.
         std::size_t groupCount = 0;
