@@ -1,9 +1,12 @@
 // The rule level of the lowering. After flattening (sheet_flattening.cpp)
 // every declaration is lowered for each selector of its rule with the
-// custom properties that selector can see; then the rules are written in
-// cascade order: layered rules before unlayered ones, and !important
-// declarations restated at the end where a later declaration for the same
-// selector would otherwise win in the filter's "last one wins".
+// custom properties that selector can see, and each lowered rule is
+// written at once to the text of its cascade layer, so that the rules come
+// out in cascade order (layered rules before unlayered ones) when the
+// texts are joined. At the end, !important declarations are restated where
+// a later declaration for the same selector would otherwise win in the
+// filter's "last one wins"; only what that and the block displays need is
+// kept of the rules written before.
 #include "lowering.h"
 
 #include "ascii_text.h"
@@ -69,6 +72,8 @@ struct LoweredBlock {
     }
 };
 
+// Whether currentcolor stands anywhere in the value, also inside functions
+// (color-mix(), relative colours).
 bool mentionsCurrentColour(const ComponentValues &values)
 {
     for (const auto &v : values) {
