@@ -161,12 +161,9 @@ std::optional<double> fontSizeInPx(const std::string &value, double base)
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-// What the end of the sheet needs to know of a selector: whether it has an
-// !important declaration somewhere, so that its declarations' places are
-// kept for the restatement; whether its display is set or decided.
+// A selector with an !important declaration somewhere: its declarations'
+// places are kept for the restatement at the end.
 struct SelectorFacts {
-    bool important = false;
-    bool display = false;
     std::size_t families = kNone; // its first FamilyPlaces
 };
 
@@ -308,7 +305,7 @@ private:
             if (std::any_of(rule.declarations.begin(), rule.declarations.end(),
                             [](const Declaration &d) { return d.important && !d.name.view().starts_with("--"); })) {
                 anyImportant_ = true;
-                for (const auto &s : rule.selectors) selectors_[s].important = true;
+                for (const auto &s : rule.selectors) selectors_.try_emplace(s);
             }
     }
 
@@ -320,11 +317,18 @@ private:
     // changes nothing else.
     void stateBlockDisplays(std::string &css)
     {
+        if (tableCellSelectors_.empty()) return;
+        // Per candidate: whether its display is set, or decided here (once).
+        std::unordered_map<std::string_view, bool> settled;
+        settled.reserve(tableCellSelectors_.size());
+        for (const auto &selector : tableCellSelectors_) settled.emplace(selector, false);
+        for (const auto &selector : displaySelectors_)
+            if (auto found = settled.find(selector); found != settled.end()) found->second = true;
         std::vector<std::string_view> blocks;
         for (const auto &selector : tableCellSelectors_) {
-            SelectorFacts &facts = selectors_[selector];
-            if (facts.display) continue;
-            facts.display = true; // decided, once
+            bool &done = settled.find(selector)->second;
+            if (done) continue;
+            done = true;
             if (subjectIsBlockBox(selector)) blocks.push_back(selector);
         }
         if (blocks.empty()) return;
@@ -560,22 +564,15 @@ private:
             tableCell = tableCell || suggestsTableCell(property);
             important = important || item.important;
         }
+        if (display) displaySelectors_.insert(displaySelectors_.end(), group.selectors.begin(), group.selectors.end());
         if (tableCell) tableCellSelectors_.insert(tableCellSelectors_.end(), group.selectors.begin(), group.selectors.end());
         // The rule's selectors that have an !important declaration somewhere:
         // its declarations' places are kept under them. A rule with an
         // !important declaration has all its selectors among them.
         const std::size_t keyedBegin = keyedSelectors_.size();
-        if (display || anyImportant_)
-            for (const auto &s : group.selectors) {
-                SelectorFacts *facts = nullptr;
-                if (display) {
-                    facts = &selectors_[s];
-                    facts->display = true;
-                } else if (auto found = selectors_.find(s); found != selectors_.end()) {
-                    facts = &found->second;
-                }
-                if (facts && facts->important) keyedSelectors_.push_back(facts);
-            }
+        if (anyImportant_)
+            for (const auto &s : group.selectors)
+                if (auto found = selectors_.find(s); found != selectors_.end()) keyedSelectors_.push_back(&found->second);
         const std::size_t keyedEnd = keyedSelectors_.size();
         std::string &css = texts_[rank];
         const std::size_t start = css.size();
@@ -718,10 +715,11 @@ private:
     // The lowered rules' texts, one per layer rank.
     std::vector<std::string> texts_;
     // Selectors are views of the flattened rules' selectors.
-    std::unordered_map<std::string_view, SelectorFacts> selectors_;
+    std::unordered_map<std::string_view, SelectorFacts> selectors_; // with an !important declaration
     bool anyImportant_ = false;
-    // The selectors of the rules that suggest a table cell, in order.
-    std::vector<std::string_view> tableCellSelectors_;
+    // The selectors of the written rules that set a display, and of those
+    // that suggest a table cell, in order.
+    std::vector<std::string_view> displaySelectors_, tableCellSelectors_;
     std::vector<FamilyPlaces> families_;
     std::vector<PlaceLink> links_;
     std::vector<SelectorFacts *> keyedSelectors_; // the map's nodes stay put
