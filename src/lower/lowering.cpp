@@ -215,10 +215,7 @@ public:
         noteImportantSelectors();
         texts_.resize(scope_.rankCount());
         texts_.back().reserve(css_.size());
-        for (std::size_t i = 0; i < rules_.size(); ++i) {
-            lowerRule(i, out.dropped, offsets);
-            releaseLowered(rules_[i]);
-        }
+        for (std::size_t i = 0; i < rules_.size(); ++i) lowerRule(i, out.dropped, offsets);
         out.declarationsRead = declarationsRead_;
         out.declarationsKept = declarationsKept_;
         out.css = joinTexts();
@@ -279,22 +276,6 @@ private:
                     if (auto px = fontSizeInPx(decl.value, options_.rootFontSize)) size = *px;
         }
         return size;
-    }
-
-    // Once lowered, a rule's declarations are needed only where the scope
-    // points at them: the definitions of custom properties and the font
-    // properties whose cascade winners it keeps (custom_property_scope.h).
-    // A rule with neither gives its declarations back at once, so that a
-    // large sheet does not hold them all. Its selectors stay: the scope and
-    // the facts for the end of the sheet are keyed by views of them.
-    static void releaseLowered(FlatRule &rule)
-    {
-        const bool pointedAt = std::any_of(rule.declarations.begin(), rule.declarations.end(), [](const Declaration &d) {
-            return d.name.view().starts_with("--") || equalsLower(d.name, "font-size") ||
-                   equalsLower(d.name, "line-height") || equalsLower(d.name, "font");
-        });
-        if (!pointedAt) std::vector<Declaration>().swap(rule.declarations);
-        LayerPath().swap(rule.layer);
     }
 
     // Only a selector with an !important declaration somewhere can need a
