@@ -322,7 +322,7 @@ private:
     // from an ancestor the selector names or from the root, if any.
     std::optional<double> inheritedLineHeightFactor(const std::string &selector)
     {
-        const std::vector<std::string> &chain = scope_.chainOf(selector);
+        const auto &chain = scope_.chainOf(selector);
         for (std::size_t k = 1; k < chain.size(); ++k) {
             const Declaration *d = scope_.winningDeclaration(chain[k], CustomPropertyScope::FontProperty::LineHeight);
             if (!d) continue;
@@ -487,7 +487,7 @@ private:
             else if (!reported)
                 drop(d, k,
                      unreadable ? "the filter cannot read the value \"" + unusable->value + "\""
-                                : "the filter has no use for \"" + unusable->property + "\"",
+                                : "the filter has no use for \"" + std::string(unusable->property) + "\"",
                      dropped, offsets);
         }
     }
