@@ -285,9 +285,8 @@ private:
             const std::size_t offset = std::max(at, std::min(offsets[i], css_.size()));
             line += lineBreaks(at, offset);
             at = offset;
-            DroppedItem item = std::move(dropped[i]);
-            item.line = line;
-            sorted.push_back(std::move(item));
+            sorted.push_back(std::move(dropped[i]));
+            sorted.back().line = line;
         }
         return sorted;
     }
