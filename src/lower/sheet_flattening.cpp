@@ -33,8 +33,23 @@ std::string shortText(const ComponentValues &values)
 // back as a custom property ("--x :hover" is "--x: hover").
 bool filterCanReadSelector(std::string_view selector)
 {
-    return selector.rfind("--", 0) != 0 && selector.find_first_of("{};@") == std::string_view::npos && selector.find("/*") == std::string_view::npos &&
-           selector.find("<!--") == std::string_view::npos && selector.find("-->") == std::string_view::npos;
+    if (selector.starts_with("--")) return false;
+    for (std::size_t i = 0; i < selector.size(); ++i) {
+        switch (selector[i]) {
+        case '{': case '}': case ';': case '@': return false;
+        case '/':
+            if (selector.substr(i, 2) == "/*") return false;
+            break;
+        case '<':
+            if (selector.substr(i, 4) == "<!--") return false;
+            break;
+        case '-':
+            if (selector.substr(i, 3) == "-->") return false;
+            break;
+        default: break;
+        }
+    }
+    return true;
 }
 
 // At-rules that a browser uses but the filter's records cannot hold.
@@ -144,35 +159,40 @@ private:
             report(rule.offset, shortText(rule.prelude), "the selector is not valid: " + result.error);
             return;
         }
-        std::vector<std::string> readable;
-        readable.reserve(result.selectors.size());
-        for (auto &selector : result.selectors) {
-            if (filterCanReadSelector(selector)) readable.push_back(std::move(selector));
-            else report(rule.offset, selector, "the filter cannot read this selector");
-        }
-        if (readable.empty()) {
-            if (result.selectors.empty()) report(rule.offset, shortText(rule.prelude), "the selector matches nothing");
+        std::vector<std::string> &selectors = result.selectors;
+        if (selectors.empty()) {
+            report(rule.offset, shortText(rule.prelude), "the selector matches nothing");
             return;
         }
+        // The readable selectors stay, in order.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < selectors.size(); ++i) {
+            if (!filterCanReadSelector(selectors[i])) {
+                report(rule.offset, std::move(selectors[i]), "the filter cannot read this selector");
+                continue;
+            }
+            if (i != kept) selectors[kept] = std::move(selectors[i]);
+            ++kept;
+        }
+        selectors.resize(kept);
+        if (selectors.empty()) return;
         Context inner = context;
-        inner.selectors = &readable;
-        walk(parseBlockContents(rule.block), inner, &readable);
+        inner.selectors = &selectors;
+        walk(parseBlockContents(rule.block), inner, &selectors);
     }
 
     void atRule(Rule &rule, const Context &context)
     {
         const std::string name = lowerAscii(rule.name);
-        const std::string prelude = shortText(rule.prelude);
-        const std::string shown = "@" + rule.name + (prelude.empty() ? "" : " " + prelude);
         if (name == "media" || name == "supports") {
             if (!rule.hasBlock) {
-                report(rule.offset, shown, "an @" + name + " rule without a block");
+                report(rule.offset, shown(rule), "an @" + name + " rule without a block");
                 return;
             }
             const bool holds = name == "media" ? mediaQueryListMatches(rule.prelude, options_)
                                                : supportsConditionHolds(rule.prelude);
             if (!holds) {
-                report(rule.offset, shown,
+                report(rule.offset, shown(rule),
                        name == "media" ? "the media query does not match " + mediumText()
                                        : "a current browser does not support this");
                 return;
@@ -181,26 +201,37 @@ private:
             return;
         }
         if (name == "layer") {
-            layerRule(rule, context, shown);
+            layerRule(rule, context);
             return;
         }
         if (const char *reason = unusedAtRuleReason(name)) {
-            report(rule.offset, shown, reason);
+            report(rule.offset, shown(rule), reason);
             return;
         }
-        report(rule.offset, shown, "an at-rule that the lowering does not know");
+        report(rule.offset, shown(rule), "an at-rule that the lowering does not know");
     }
 
-    std::string mediumText() const
+    // What a report shows of an at-rule: its name and prelude.
+    static std::string shown(const Rule &rule)
     {
+        const std::string prelude = shortText(rule.prelude);
+        return "@" + rule.name + (prelude.empty() ? "" : " " + prelude);
+    }
+
+    // The medium and viewport, as the reports of media queries name them;
+    // written when first needed.
+    const std::string &mediumText()
+    {
+        if (!mediumText_.empty()) return mediumText_;
         auto number = [](double v) {
             std::string s = std::to_string(v);
             s.erase(s.find_last_not_of('0') + 1);
             if (!s.empty() && s.back() == '.') s.pop_back();
             return s;
         };
-        return std::string(options_.medium == Medium::Print ? "print" : "screen") + " at " +
-               number(options_.viewportWidth) + "x" + number(options_.viewportHeight);
+        mediumText_ = std::string(options_.medium == Medium::Print ? "print" : "screen") + " at " +
+                      number(options_.viewportWidth) + "x" + number(options_.viewportHeight);
+        return mediumText_;
     }
 
     // The path of a layer name ("a" or "a.b") below the context's layer,
@@ -225,7 +256,7 @@ private:
         return path;
     }
 
-    void layerRule(Rule &rule, const Context &context, const std::string &shown)
+    void layerRule(Rule &rule, const Context &context)
     {
         // The names: "a", "a.b", a comma-separated list in the statement form.
         std::vector<std::string> names;
@@ -246,7 +277,7 @@ private:
         for (const auto &n : names)
             if (n.empty() || n.front() == '.' || n.back() == '.' || n.find("..") != std::string::npos) valid = false;
         if (!valid || (rule.hasBlock && names.size() > 1) || (!rule.hasBlock && names.empty())) {
-            report(rule.offset, shown, "the layer name is not valid");
+            report(rule.offset, shown(rule), "the layer name is not valid");
             return;
         }
         if (!rule.hasBlock) {
@@ -272,6 +303,7 @@ private:
     std::map<std::string, std::uint32_t> layerIndex_;
     std::map<std::string, std::uint32_t> sublayerCount_;
     std::size_t anonymousLayers_ = 0;
+    std::string mediumText_;
 };
 
 } // namespace
