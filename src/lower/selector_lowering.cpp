@@ -9,6 +9,7 @@
 #include "selector_lowering.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <span>
 
@@ -460,14 +461,28 @@ private:
     Alternatives parents_;
 };
 
+// A table of the bytes in `bytes`, for the scans of canonical text below:
+// most bytes of a selector are parts of names, which they pass at once.
+constexpr std::array<bool, 256> byteSet(std::string_view bytes)
+{
+    std::array<bool, 256> table{};
+    for (const char c : bytes) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}
+
 // The end of the simple selector that begins at i in a canonical compound.
 std::size_t simpleEnd(std::string_view s, std::size_t i)
 {
+    static constexpr auto kMarks = byteSet("\\\"'()[].#:");
     std::size_t depth = 0;
     char quote = 0;
     bool first = true;
     for (; i < s.size(); ++i) {
         const char c = s[i];
+        if (!quote && !kMarks[static_cast<unsigned char>(c)]) {
+            first = false;
+            continue;
+        }
         if (quote) {
             if (c == '\\') ++i;
             else if (c == quote) quote = 0;
@@ -513,28 +528,27 @@ SelectorResult lowerSelectorList(const ComponentValues &prelude, const std::vect
 
 ComplexSelector splitSelector(std::string_view selector)
 {
+    static constexpr auto kMarks = byteSet("\\\"'()[] >+~");
     ComplexSelector out;
-    std::string current;
-    std::size_t depth = 0;
+    std::size_t start = 0, depth = 0;
     char quote = 0;
     for (std::size_t i = 0; i < selector.size(); ++i) {
         const char c = selector[i];
+        if (!quote && !kMarks[static_cast<unsigned char>(c)]) continue;
         if (quote) {
-            current += c;
-            if (c == '\\' && i + 1 < selector.size()) current += selector[++i];
+            if (c == '\\' && i + 1 < selector.size()) ++i;
             else if (c == quote) quote = 0;
             continue;
         }
         if (c == '\\') {
             // An escape, with the blank that may end a hex escape.
-            current += c;
             std::size_t j = i + 1, hex = 0;
             while (j < selector.size() && hex < 6 && std::isxdigit(static_cast<unsigned char>(selector[j]))) {
-                current += selector[j++];
+                ++j;
                 ++hex;
             }
-            if (hex == 0 && j < selector.size()) current += selector[j++];
-            else if (hex > 0 && j < selector.size() && selector[j] == ' ') current += selector[j++];
+            if (hex == 0 && j < selector.size()) ++j;
+            else if (hex > 0 && j < selector.size() && selector[j] == ' ') ++j;
             i = j - 1;
             continue;
         }
@@ -542,43 +556,44 @@ ComplexSelector splitSelector(std::string_view selector)
         if (c == '(' || c == '[') ++depth;
         if ((c == ')' || c == ']') && depth > 0) --depth;
         if (depth == 0 && (c == ' ' || c == '>' || c == '+' || c == '~')) {
-            out.compounds.push_back(std::move(current));
-            current.clear();
+            out.compounds.emplace_back(selector.substr(start, i - start));
             out.combinators += c;
-            continue;
+            start = i + 1;
         }
-        current += c;
     }
-    out.compounds.push_back(std::move(current));
+    out.compounds.emplace_back(selector.substr(start));
     return out;
 }
 
 std::vector<std::string> compoundParts(std::string_view compound)
 {
-    std::vector<std::string> parts{std::string(compound)};
-    std::string type, plain;
-    std::vector<std::string> simple;
-    std::size_t i = 0;
-    while (i < compound.size()) {
-        const std::size_t end = simpleEnd(compound, i);
-        const std::string_view piece = compound.substr(i, end - i);
-        if (piece.empty()) break;
-        if (piece[0] == '.' || piece[0] == '#') {
-            simple.emplace_back(piece);
-            plain += piece;
-        } else if (piece[0] == '[') {
-            plain += piece;
-        } else if (piece[0] != ':') {
-            type = std::string(piece);
-        }
-        i = end;
-    }
-    plain = type + plain;
-    auto add = [&](const std::string &s) {
-        if (!s.empty() && s != "*" && std::find(parts.begin(), parts.end(), s) == parts.end()) parts.push_back(s);
+    std::vector<std::string> parts;
+    parts.reserve(4);
+    parts.emplace_back(compound);
+    auto add = [&](std::string_view s) {
+        if (!s.empty() && s != "*" && std::find(parts.begin(), parts.end(), s) == parts.end()) parts.emplace_back(s);
     };
+    // The simple selectors one after another: the type (the last one, if
+    // several), and the compound without its pseudo-classes, type first.
+    auto eachSimple = [&](auto &&use) {
+        for (std::size_t i = 0; i < compound.size();) {
+            const std::size_t end = simpleEnd(compound, i);
+            if (end == i) break;
+            use(compound.substr(i, end - i));
+            i = end;
+        }
+    };
+    std::string_view type;
+    std::string plain;
+    eachSimple([&](std::string_view piece) {
+        if (piece[0] == '.' || piece[0] == '#' || piece[0] == '[') plain += piece;
+        else if (piece[0] != ':') type = piece;
+    });
+    plain.insert(0, type);
     add(plain);
-    for (const auto &s : simple) add(s);
+    eachSimple([&](std::string_view piece) {
+        if (piece[0] == '.' || piece[0] == '#') add(piece);
+    });
     add(type);
     return parts;
 }

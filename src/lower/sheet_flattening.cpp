@@ -3,6 +3,7 @@
 #include "conditions.h"
 #include "selector_lowering.h"
 
+#include <array>
 #include <map>
 
 namespace orvocss::lower {
@@ -33,8 +34,15 @@ std::string shortText(const ComponentValues &values)
 // back as a custom property ("--x :hover" is "--x: hover").
 bool filterCanReadSelector(std::string_view selector)
 {
+    // The bytes that begin one of those: a table, as most bytes are none.
+    static constexpr auto kFirstBytes = [] {
+        std::array<bool, 256> table{};
+        for (const char c : std::string_view("{};@/<-")) table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
     if (selector.starts_with("--")) return false;
     for (std::size_t i = 0; i < selector.size(); ++i) {
+        if (!kFirstBytes[static_cast<unsigned char>(selector[i])]) continue;
         switch (selector[i]) {
         case '{': case '}': case ';': case '@': return false;
         case '/':
