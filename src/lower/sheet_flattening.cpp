@@ -112,16 +112,15 @@ private:
     // use (a style rule's block), so that its last rule can take them.
     void walk(std::vector<BlockItem> &&items, const Context &context, std::vector<std::string> *ownSelectors = nullptr)
     {
-        FlatRule current;
-        bool open = false;
-        auto flush = [&](bool last) {
-            if (open && !current.declarations.empty()) {
-                if (last && ownSelectors) current.selectors = std::move(*ownSelectors);
-                else current.selectors = *context.selectors;
-                rules_.push_back(std::move(current));
-            }
-            current = FlatRule{};
-            open = false;
+        // The rule that takes the current run of declarations: made in place
+        // at the end of rules_ when the run begins. No other rule is added
+        // while it is open, as a nested rule ends the run first.
+        FlatRule *open = nullptr;
+        auto close = [&](bool last) {
+            if (!open) return;
+            if (last && ownSelectors) open->selectors = std::move(*ownSelectors);
+            else open->selectors = *context.selectors;
+            open = nullptr;
         };
         for (std::size_t i = 0; i < items.size(); ++i) {
             BlockItem &item = items[i];
@@ -135,27 +134,26 @@ private:
                     break;
                 }
                 if (!open) {
-                    current.layer.reserve(context.layer.size() + 1);
-                    current.layer.assign(context.layer.begin(), context.layer.end());
-                    current.layer.push_back(kDirectInLayer);
-                    current.offset = item.offset;
-                    open = true;
+                    open = &rules_.emplace_back();
+                    open->layer = context.layer;
+                    open->layer.push_back(kDirectInLayer);
+                    open->offset = item.offset;
                     // Room for the run of declarations that starts here.
                     std::size_t run = i;
                     while (run < items.size() && items[run].kind != BlockItem::Kind::Rule) ++run;
-                    current.declarations.reserve(run - i);
+                    open->declarations.reserve(run - i);
                 }
-                current.declarations.push_back(std::move(item.declaration));
+                open->declarations.push_back(std::move(item.declaration));
                 break;
             case BlockItem::Kind::Rule:
                 // Declarations after a nested rule apply after it.
-                flush(false);
+                close(false);
                 if (item.rule.isAtRule) atRule(item.rule, context);
                 else styleRule(item.rule, context);
                 break;
             }
         }
-        flush(true);
+        close(true);
     }
 
     void styleRule(Rule &rule, const Context &context)
