@@ -15,17 +15,13 @@
 
 namespace orvocss::lower {
 
-namespace {
-
-using Values = std::span<const ComponentValue>;
-
 // A complex selector as canonical text: the compounds before the last, each
 // followed by its combinator, then the last compound, whose type selector
 // comes before its other simple selectors (the rest of a compound may still
 // set the type). The last compound may have ancestors of its own, from an
 // "&" or a complex argument of :is() in it; they are the text from
 // compoundStart to lastStart. An empty one has no compound yet.
-struct Complex {
+struct SelectorAlternative {
     std::string text;
     std::size_t compoundStart = 0; // the last compound with its own ancestors
     std::size_t lastStart = 0;     // the last compound: its type selector,
@@ -38,11 +34,12 @@ struct Complex {
     bool lastIsBlank() const { return lastStart == text.size(); }
 };
 
-using Alternatives = std::vector<Complex>;
+namespace {
 
-struct Failure {
-    std::string reason;
-};
+using Values = std::span<const ComponentValue>;
+
+using Complex = SelectorAlternative; // the short name in this file
+using Alternatives = std::vector<Complex>;
 
 bool isToken(const ComponentValue &v, TokenType type)
 {
@@ -215,36 +212,34 @@ public:
     {
     }
 
+    // Each of these returns false when the selector fails, with the reason
+    // in failure().
+    const std::string &failure() const { return failure_; }
+
     // The selector list in values; forgiving lists (the arguments of :is)
     // leave out invalid selectors instead of failing.
-    Failure expandList(const ComponentValues &values, bool relative, bool forgiving, Alternatives &out)
+    bool expandList(const ComponentValues &values, bool relative, bool forgiving, Alternatives &out)
     {
         std::size_t start = 0;
-        auto flush = [&](std::size_t end) -> Failure {
+        auto flush = [&](std::size_t end) {
             // expandComplex adds to out only when it succeeds.
-            Failure f = expandComplex(Values(values.data() + start, end - start), relative, out);
+            const bool expanded = expandComplex(Values(values.data() + start, end - start), relative, out);
             start = end + 1;
-            if (!f.reason.empty()) {
-                if (forgiving) return {};
-                return f;
-            }
-            if (out.size() > kMaxSelectorExpansion) return {"it expands to more than 256 selectors"};
-            return {};
+            if (!expanded && !forgiving) return false;
+            return out.size() <= kMaxSelectorExpansion || fail(kTooMany);
         };
         for (std::size_t i = 0; i < values.size(); ++i)
-            if (isToken(values[i], TokenType::Comma))
-                if (Failure f = flush(i); !f.reason.empty()) return f;
+            if (isToken(values[i], TokenType::Comma) && !flush(i)) return false;
         return flush(values.size());
     }
 
-    Failure expandComplex(Values piece, bool relative, Alternatives &out)
+    bool expandComplex(Values piece, bool relative, Alternatives &out)
     {
         const bool implicitParent = relative && !containsAmpersand(piece);
         const std::size_t from = out.size();
         // A misplaced combinator fails the selector before any compound
         // does: after a compound fails, the rest is read for its shape only.
-        Failure failed;
-        bool expanding = true;
+        bool expanded = true, expanding = true;
         std::size_t count = 0;
         char leading = 0;
         Values compound;
@@ -264,44 +259,38 @@ public:
             }
             if (!expanding) continue;
             if (!combinator) combinator = ' ';
-            Failure f;
             if (out.size() - from == 1) {
                 // One alternative, the usual case: the compound extends it in place.
                 beginCompound(out.back(), combinator);
-                f = expandCompound(compound, out, from);
+                expanded = expandCompound(compound, out, from);
             } else {
-                f = multiply(compound, combinator, out, from);
+                expanded = multiply(compound, combinator, out, from);
             }
-            if (!f.reason.empty()) {
-                failed = std::move(f);
-                expanding = false;
-            }
+            expanding = expanded;
         }
-        Failure result;
-        if (reader.error()) result.reason = reader.error();
-        else if (count > 0 && reader.dangling()) result.reason = "a combinator ends the selector";
-        else if (count == 0) result.reason = "an empty selector";
-        else if (leading && !implicitParent) result.reason = "a combinator begins the selector";
-        else result = std::move(failed);
-        if (!result.reason.empty()) out.resize(from);
-        return result;
+        if (reader.error()) expanded = fail(reader.error());
+        else if (count > 0 && reader.dangling()) expanded = fail("a combinator ends the selector");
+        else if (count == 0) expanded = fail("an empty selector");
+        else if (leading && !implicitParent) expanded = fail("a combinator begins the selector");
+        if (!expanded) out.resize(from);
+        return expanded;
     }
 
 private:
     // Each of the alternatives from `from` on, followed by each alternative
     // of the compound.
-    Failure multiply(Values compound, char combinator, Alternatives &alts, std::size_t from)
+    bool multiply(Values compound, char combinator, Alternatives &alts, std::size_t from)
     {
         Alternatives next(1); // one empty compound
-        if (Failure f = expandCompound(compound, next, 0); !f.reason.empty()) return f;
+        if (!expandCompound(compound, next, 0)) return false;
         const std::size_t end = alts.size();
         for (std::size_t i = from; i < end; ++i)
             for (const auto &n : next) {
                 alts.push_back(joined(alts[i], combinator, n));
-                if (alts.size() - end > kMaxSelectorExpansion) return {"it expands to more than 256 selectors"};
+                if (alts.size() - end > kMaxSelectorExpansion) return fail(kTooMany);
             }
         alts.erase(alts.begin() + static_cast<std::ptrdiff_t>(from), alts.begin() + static_cast<std::ptrdiff_t>(end));
-        return {};
+        return true;
     }
 
     static void appendRest(Alternatives &alts, std::size_t from, std::string_view text)
@@ -335,7 +324,7 @@ private:
         alts.resize(kept);
     }
 
-    static Failure mergeAlternatives(Alternatives &alts, std::size_t from, const Alternatives &with)
+    bool mergeAlternatives(Alternatives &alts, std::size_t from, const Alternatives &with)
     {
         const std::size_t end = alts.size();
         for (std::size_t i = from; i < end; ++i)
@@ -343,15 +332,15 @@ private:
                 Complex merged;
                 if (!mergeInto(alts[i], w, merged)) continue;
                 alts.push_back(std::move(merged));
-                if (alts.size() - end > kMaxSelectorExpansion) return {"it expands to more than 256 selectors"};
+                if (alts.size() - end > kMaxSelectorExpansion) return fail(kTooMany);
             }
         alts.erase(alts.begin() + static_cast<std::ptrdiff_t>(from), alts.begin() + static_cast<std::ptrdiff_t>(end));
-        return {};
+        return true;
     }
 
     // The simple selectors of one compound, added to each alternative from
     // `from` on; alternatives that can match no element are left out.
-    Failure expandCompound(Values simple, Alternatives &alts, std::size_t from)
+    bool expandCompound(Values simple, Alternatives &alts, std::size_t from)
     {
         for (std::size_t i = 0; i < simple.size(); ++i) {
             const ComponentValue &v = simple[i];
@@ -362,23 +351,23 @@ private:
                 serializeIdentifier(name, v.token.value());
                 setType(alts, from, name);
             } else if (type == TokenType::Hash) {
-                if (!v.token.hashIsId) return {"\"#" + std::string(v.token.value()) + "\" is no id"};
+                if (!v.token.hashIsId) return fail("\"#" + std::string(v.token.value()) + "\" is no id");
                 appendName(alts, from, "#", v.token.value());
             } else if (type == TokenType::Colon) {
-                if (!next) return {"a \":\" without a name"};
+                if (!next) return fail("a \":\" without a name");
                 std::string_view prefix = ":";
                 if (isToken(*next, TokenType::Colon)) {
                     prefix = "::";
                     ++i;
                     next = i + 1 < simple.size() ? &simple[i + 1] : nullptr;
-                    if (!next) return {"a \"::\" without a name"};
+                    if (!next) return fail("a \"::\" without a name");
                 }
                 ++i;
-                if (Failure f = pseudo(prefix, *next, alts, from); !f.reason.empty()) return f;
+                if (!pseudo(prefix, *next, alts, from)) return false;
             } else if (v.kind == ComponentValue::Kind::Block && v.token.type == TokenType::LeftSquare) {
                 appendRest(alts, from, "[" + serializeTrimmed(v.children) + "]");
             } else if (const char delim = delimOf(v); delim == '.') {
-                if (!next || !isToken(*next, TokenType::Ident)) return {"a \".\" without a class name"};
+                if (!next || !isToken(*next, TokenType::Ident)) return fail("a \".\" without a class name");
                 appendName(alts, from, ".", next->token.value());
                 ++i;
             } else if (delim == '*') {
@@ -386,13 +375,13 @@ private:
             } else if (delim == '|') {
                 for (std::size_t k = from; k < alts.size(); ++k) alts[k].text.insert(alts[k].restStart++, 1, '|');
             } else if (delim == '&') {
-                if (Failure f = mergeAlternatives(alts, from, parents()); !f.reason.empty()) return f;
+                if (!mergeAlternatives(alts, from, parents())) return false;
             } else {
-                return {"\"" + serialize(ComponentValues{v}) + "\" cannot stand in a selector"};
+                return fail("\"" + serialize(ComponentValues{v}) + "\" cannot stand in a selector");
             }
-            if (alts.size() == from) return {};
+            if (alts.size() == from) return true;
         }
-        return {};
+        return true;
     }
 
     static bool isListPseudo(std::string_view name)
@@ -402,22 +391,21 @@ private:
         return false;
     }
 
-    Failure pseudo(std::string_view prefix, const ComponentValue &v, Alternatives &alts, std::size_t from)
+    bool pseudo(std::string_view prefix, const ComponentValue &v, Alternatives &alts, std::size_t from)
     {
         if (isToken(v, TokenType::Ident)) {
             appendName(alts, from, prefix, v.token.value());
-            return {};
+            return true;
         }
-        if (v.kind != ComponentValue::Kind::Function) return {"a \":\" without a name"};
+        if (v.kind != ComponentValue::Kind::Function) return fail("a \":\" without a name");
         const std::string_view name = v.token.value();
         if (prefix == ":" && isListPseudo(name)) {
             Alternatives args;
-            if (Failure f = expandList(v.children, false, true, args); !f.reason.empty()) return f;
-            return mergeAlternatives(alts, from, args);
+            return expandList(v.children, false, true, args) && mergeAlternatives(alts, from, args);
         }
         if (prefix == ":" && sameAsciiNoCase(name, "not")) {
             Alternatives args;
-            if (Failure f = expandList(v.children, false, false, args); !f.reason.empty()) return f;
+            if (!expandList(v.children, false, false, args)) return false;
             std::string text;
             for (const auto &arg : args) {
                 text += ":not(";
@@ -425,7 +413,7 @@ private:
                 text += ')';
             }
             appendRest(alts, from, text);
-            return {};
+            return true;
         }
         std::string text(prefix);
         serializeIdentifier(text, name);
@@ -433,7 +421,7 @@ private:
         text += serializeTrimmed(v.children);
         text += ')';
         appendRest(alts, from, text);
-        return {};
+        return true;
     }
 
     // The enclosing rule's selectors, parsed when "&" or a relative
@@ -455,8 +443,17 @@ private:
         return parents_;
     }
 
+    static constexpr const char *kTooMany = "it expands to more than 256 selectors";
+
+    bool fail(std::string reason)
+    {
+        failure_ = std::move(reason);
+        return false;
+    }
+
     const std::vector<std::string> &parentTexts_;
     bool hasParents_;
+    std::string failure_;
     bool parentsReady_ = false;
     Alternatives parents_;
 };
@@ -507,23 +504,31 @@ std::size_t simpleEnd(std::string_view s, std::size_t i)
 
 } // namespace
 
-SelectorResult lowerSelectorList(const ComponentValues &prelude, const std::vector<std::string> &parents, bool nested)
+SelectorListLowering::SelectorListLowering() = default;
+SelectorListLowering::~SelectorListLowering() = default;
+
+SelectorResult SelectorListLowering::lower(const ComponentValues &prelude, const std::vector<std::string> &parents,
+                                           bool nested)
 {
     SelectorResult result;
     SelectorExpander expander(parents, nested);
-    Alternatives alts;
-    Failure f = expander.expandList(prelude, nested, false, alts);
-    if (!f.reason.empty()) {
-        result.error = f.reason;
+    alternatives_.clear();
+    if (!expander.expandList(prelude, nested, false, alternatives_)) {
+        result.error = expander.failure();
         return result;
     }
-    result.selectors.reserve(alts.size());
-    for (auto &alt : alts) {
+    result.selectors.reserve(alternatives_.size());
+    for (auto &alt : alternatives_) {
         if (alt.lastIsBlank()) alt.text += '*';
         if (std::find(result.selectors.begin(), result.selectors.end(), alt.text) == result.selectors.end())
             result.selectors.push_back(std::move(alt.text));
     }
     return result;
+}
+
+SelectorResult lowerSelectorList(const ComponentValues &prelude, const std::vector<std::string> &parents, bool nested)
+{
+    return SelectorListLowering().lower(prelude, parents, nested);
 }
 
 ComplexSelector splitSelector(std::string_view selector)

@@ -26,6 +26,23 @@ struct SelectorResult {
 SelectorResult lowerSelectorList(const ComponentValues &prelude, const std::vector<std::string> &parents,
                                  bool nested);
 
+struct SelectorAlternative; // one selector as it is being written
+
+// The same for the lists of a sheet, one after another: the buffer the
+// selectors are written in is kept from one list to the next.
+class SelectorListLowering {
+public:
+    SelectorListLowering();
+    ~SelectorListLowering();
+    SelectorListLowering(const SelectorListLowering &) = delete;
+    SelectorListLowering &operator=(const SelectorListLowering &) = delete;
+
+    SelectorResult lower(const ComponentValues &prelude, const std::vector<std::string> &parents, bool nested);
+
+private:
+    std::vector<SelectorAlternative> alternatives_;
+};
+
 // One complex selector split at its combinators: compounds[i] is followed
 // by combinators[i] (' ', '>', '+' or '~').
 struct ComplexSelector {

@@ -159,8 +159,8 @@ private:
     void styleRule(Rule &rule, const Context &context)
     {
         static const std::vector<std::string> none;
-        SelectorResult result = lowerSelectorList(rule.prelude, context.selectors ? *context.selectors : none,
-                                                  context.selectors != nullptr);
+        SelectorResult result = selectorLists_.lower(rule.prelude, context.selectors ? *context.selectors : none,
+                                                     context.selectors != nullptr);
         if (!result.error.empty()) {
             report(rule.offset, shortText(rule.prelude), "the selector is not valid: " + result.error);
             return;
@@ -306,6 +306,7 @@ private:
     std::vector<DroppedItem> &dropped_;
     std::vector<std::size_t> &offsets_;
     std::vector<FlatRule> rules_;
+    SelectorListLowering selectorLists_;
     std::map<std::string, std::uint32_t> layerIndex_;
     std::map<std::string, std::uint32_t> sublayerCount_;
     std::size_t anonymousLayers_ = 0;
