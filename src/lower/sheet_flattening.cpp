@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <span>
 
 namespace orvocss::lower {
 
@@ -85,21 +86,23 @@ public:
 
     std::vector<FlatRule> run(std::string_view css)
     {
-        Context top;
-        std::vector<BlockItem> one; // reused for each top-level item
-        parseStyleSheet(css, [&](BlockItem &&item) {
-            one.clear();
-            one.push_back(std::move(item));
-            walk(std::move(one), top);
-        });
+        const Layer unlayered;
+        const Context top{nullptr, &unlayered};
+        parseStyleSheet(css, [&](BlockItem &&item) { walk(std::span<BlockItem>(&item, 1), top); });
         return std::move(rules_);
     }
 
 private:
+    struct Layer {
+        LayerPath path; // without kDirectInLayer
+        std::string name;
+    };
+
+    // What the items of a block are in: cheap to copy, as each style rule
+    // makes one; what it points to lives in the callers' frames.
     struct Context {
         const std::vector<std::string> *selectors = nullptr; // of the enclosing style rule
-        LayerPath layer;                                     // without kDirectInLayer
-        std::string layerName;
+        const Layer *layer = nullptr;
     };
 
     void report(std::size_t offset, std::string item, std::string reason)
@@ -110,7 +113,8 @@ private:
 
     // ownSelectors: the context's selectors when this walk is their last
     // use (a style rule's block), so that its last rule can take them.
-    void walk(std::vector<BlockItem> &&items, const Context &context, std::vector<std::string> *ownSelectors = nullptr)
+    // The items' declarations are moved into the flat rules.
+    void walk(std::span<BlockItem> items, const Context &context, std::vector<std::string> *ownSelectors = nullptr)
     {
         // The rule that takes the current run of declarations: made in place
         // at the end of rules_ when the run begins. No other rule is added
@@ -135,7 +139,7 @@ private:
                 }
                 if (!open) {
                     open = &rules_.emplace_back();
-                    open->layer = context.layer;
+                    open->layer = context.layer->path;
                     open->layer.push_back(kDirectInLayer);
                     open->offset = item.offset;
                     // Room for the run of declarations that starts here.
@@ -182,9 +186,8 @@ private:
         }
         selectors.resize(kept);
         if (selectors.empty()) return;
-        Context inner = context;
-        inner.selectors = &selectors;
-        walk(parseBlockContents(rule.block), inner, &selectors);
+        std::vector<BlockItem> items = parseBlockContents(rule.block);
+        walk(items, Context{&selectors, context.layer}, &selectors);
     }
 
     void atRule(Rule &rule, const Context &context)
@@ -203,7 +206,8 @@ private:
                                        : "a current browser does not support this");
                 return;
             }
-            walk(parseBlockContents(rule.block), context);
+            std::vector<BlockItem> items = parseBlockContents(rule.block);
+            walk(items, context);
             return;
         }
         if (name == "layer") {
@@ -244,8 +248,8 @@ private:
     // giving new names their place in order of first appearance.
     LayerPath layerPath(const Context &context, const std::string &dotted, std::string &fullName)
     {
-        LayerPath path = context.layer;
-        fullName = context.layerName;
+        LayerPath path = context.layer->path;
+        fullName = context.layer->name;
         std::size_t start = 0;
         while (start <= dotted.size()) {
             const std::size_t dot = dotted.find('.', start);
@@ -291,15 +295,16 @@ private:
             for (const auto &n : names) layerPath(context, n, ignored);
             return;
         }
-        Context inner = context;
+        Layer layer;
         if (names.empty()) {
             // An anonymous layer: a place of its own that no name reaches.
             const std::string anonymous = "\x01" + std::to_string(anonymousLayers_++);
-            inner.layer = layerPath(context, anonymous, inner.layerName);
+            layer.path = layerPath(context, anonymous, layer.name);
         } else {
-            inner.layer = layerPath(context, names.front(), inner.layerName);
+            layer.path = layerPath(context, names.front(), layer.name);
         }
-        walk(parseBlockContents(rule.block), inner);
+        std::vector<BlockItem> items = parseBlockContents(rule.block);
+        walk(items, Context{context.selectors, &layer});
     }
 
     const LowerOptions &options_;
