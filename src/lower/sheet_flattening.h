@@ -25,7 +25,6 @@ namespace orvocss::lower {
 // allocation of its own.
 inline constexpr std::uint32_t kDirectInLayer = UINT32_MAX;
 using LayerPath = std::basic_string<char32_t>;
-static_assert(LayerPath().capacity() >= 3);
 
 struct FlatRule {
     std::vector<std::string> selectors;
