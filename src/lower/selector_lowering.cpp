@@ -535,6 +535,7 @@ ComplexSelector splitSelector(std::string_view selector)
 {
     static constexpr auto kMarks = byteSet("\\\"'()[] >+~");
     ComplexSelector out;
+    out.compounds.reserve(4); // most selectors have no more
     std::size_t start = 0, depth = 0;
     char quote = 0;
     for (std::size_t i = 0; i < selector.size(); ++i) {
@@ -572,33 +573,30 @@ ComplexSelector splitSelector(std::string_view selector)
 
 std::vector<std::string> compoundParts(std::string_view compound)
 {
+    // The simple selectors: the type (the last one, if several), the ids
+    // and classes in order, and the compound without its pseudo-classes,
+    // type first.
+    std::string_view type;
+    std::string plain;
+    std::vector<std::string_view> simple;
+    simple.reserve(4);
+    for (std::size_t i = 0; i < compound.size();) {
+        const std::size_t end = simpleEnd(compound, i);
+        const std::string_view piece = compound.substr(i, end - i);
+        if (piece[0] == '.' || piece[0] == '#') simple.push_back(piece);
+        if (piece[0] == '.' || piece[0] == '#' || piece[0] == '[') plain += piece;
+        else if (piece[0] != ':') type = piece;
+        i = end;
+    }
+    plain.insert(0, type);
     std::vector<std::string> parts;
-    parts.reserve(4);
+    parts.reserve(simple.size() + 3);
     parts.emplace_back(compound);
     auto add = [&](std::string_view s) {
         if (!s.empty() && s != "*" && std::find(parts.begin(), parts.end(), s) == parts.end()) parts.emplace_back(s);
     };
-    // The simple selectors one after another: the type (the last one, if
-    // several), and the compound without its pseudo-classes, type first.
-    auto eachSimple = [&](auto &&use) {
-        for (std::size_t i = 0; i < compound.size();) {
-            const std::size_t end = simpleEnd(compound, i);
-            if (end == i) break;
-            use(compound.substr(i, end - i));
-            i = end;
-        }
-    };
-    std::string_view type;
-    std::string plain;
-    eachSimple([&](std::string_view piece) {
-        if (piece[0] == '.' || piece[0] == '#' || piece[0] == '[') plain += piece;
-        else if (piece[0] != ':') type = piece;
-    });
-    plain.insert(0, type);
     add(plain);
-    eachSimple([&](std::string_view piece) {
-        if (piece[0] == '.' || piece[0] == '#') add(piece);
-    });
+    for (const std::string_view s : simple) add(s);
     add(type);
     return parts;
 }
