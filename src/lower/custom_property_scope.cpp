@@ -130,7 +130,7 @@ std::vector<std::string> CustomPropertyScope::makeChain(const std::string &selec
                 add(part.substr(0, cut));
         }
     // The body is an ancestor of everything but the root element.
-    const std::string &subject = complex.compounds.back();
+    const std::string_view subject = complex.compounds.back();
     const bool root = complex.compounds.size() == 1 && (subject == "html" || subject == ":root");
     if (!root) add("body");
     for (const char *name : {":root", "html"}) add(name);
