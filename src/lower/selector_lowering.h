@@ -8,6 +8,7 @@
 #include "css_syntax.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvocss::lower {
@@ -44,13 +45,15 @@ private:
 };
 
 // One complex selector split at its combinators: compounds[i] is followed
-// by combinators[i] (' ', '>', '+' or '~').
+// by combinators[i] (' ', '>', '+' or '~'). The compounds are views of the
+// selector that was split.
 struct ComplexSelector {
-    std::vector<std::string> compounds;
+    std::vector<std::string_view> compounds;
     std::string combinators;
 };
 
-// Splits a canonical selector (as lowerSelectorList writes it).
+// Splits a canonical selector (as lowerSelectorList writes it), which
+// must outlive the result.
 ComplexSelector splitSelector(std::string_view selector);
 
 // The simple selectors of a canonical compound that an element matching it
