@@ -47,18 +47,17 @@ bool subjectIsBlockBox(std::string_view selector)
     const std::string_view subject = subjectOf(selector);
     if (subject.empty()) return false;
     // Pseudo-elements (::before, and the four of CSS2 with one colon) are
-    // inline boxes of their own.
-    const std::string lowered = lowerCopy(subject);
-    if (lowered.find("::") != std::string::npos) return false;
-    for (std::string_view legacy : {":before", ":after", ":first-line", ":first-letter"})
-        if (lowered.find(legacy) != std::string::npos) return false;
-    std::size_t end = 0;
-    while (end < lowered.size() && lowered[end] != '.' && lowered[end] != '#' && lowered[end] != '[' &&
-           lowered[end] != ':')
-        ++end;
-    const std::string_view type = std::string_view(lowered).substr(0, end);
+    // inline boxes of their own, wherever in the subject they are named.
+    for (std::size_t colon = subject.find(':'); colon != std::string_view::npos; colon = subject.find(':', colon + 1)) {
+        const std::string_view after = subject.substr(colon + 1);
+        if (after.starts_with(':')) return false;
+        for (std::string_view legacy : {"before", "after", "first-line", "first-letter"})
+            if (after.size() >= legacy.size() && equalsLower(after.substr(0, legacy.size()), legacy)) return false;
+    }
+    const std::string_view type = subject.substr(0, std::min(subject.find_first_of(".#[:"), subject.size()));
     if (type.empty() || type == "*") return true;
-    return std::find(blockElements.begin(), blockElements.end(), type) != blockElements.end();
+    return std::any_of(blockElements.begin(), blockElements.end(),
+                       [&](std::string_view element) { return equalsLower(type, element); });
 }
 
 } // namespace orvocss::lower

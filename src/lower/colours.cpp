@@ -201,11 +201,21 @@ bool shareOf(const Arguments &args, const Component &k, double &share) {
 }
 
 // CSS Color 4's conversion; hue in degrees, the others from 0 to 1.
+// x modulo 12, as fmod gives it; without its call for the hues of
+// [0, 360], which keep x below 24, where x - 12 is exact.
+double modulo12(double x) {
+    if (x >= 0 && x < 12)
+        return x;
+    if (x >= 12 && x < 24)
+        return x - 12;
+    return std::fmod(x, 12);
+}
+
 void hslToRgb(double hue, double saturation, double lightness, double rgb[3]) {
     const double a = saturation * std::min(lightness, 1 - lightness);
     const double n[3] = {0, 8, 4};
     for (int i = 0; i < 3; ++i) {
-        const double k = std::fmod(n[i] + hue / 30, 12);
+        const double k = modulo12(n[i] + hue / 30);
         rgb[i] = lightness - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
     }
 }
@@ -327,10 +337,11 @@ bool labFunction(const Arguments &args, bool polar, bool ok, Rgba &out) {
     return alphaOf(args, out.a);
 }
 
-void appendHexByte(std::string &out, int v) {
+// Writes the two hex digits of a byte.
+void writeHexByte(char *out, int v) {
     constexpr char digits[] = "0123456789abcdef";
-    out += digits[(v >> 4) & 15];
-    out += digits[v & 15];
+    out[0] = digits[(v >> 4) & 15];
+    out[1] = digits[v & 15];
 }
 
 } // namespace
@@ -361,8 +372,10 @@ ParsedColour parseColour(const ComponentValue &value, const LengthContext &conte
         return result;
     const Token &t = value.token;
     if (t.type == TokenType::Hash) {
-        if (parseHex(t.value(), result.rgba))
+        if (parseHex(t.value(), result.rgba)) {
             result.kind = ParsedColour::Kind::Rgba;
+            result.filterReadsIt = t.value().size() == 3 || t.value().size() == 6;
+        }
         return result;
     }
     if (t.type != TokenType::Ident || t.value().size() > 24)
@@ -371,6 +384,7 @@ ParsedColour parseColour(const ComponentValue &value, const LengthContext &conte
     if (const NamedColour *named = findNamedColour(lower)) {
         result.kind = ParsedColour::Kind::Rgba;
         result.rgba = fromRgb(named->rgb);
+        result.filterReadsIt = named->filterKnowsIt;
     } else if (lower == "transparent") {
         result.kind = ParsedColour::Kind::Rgba;
         result.rgba = {0, 0, 0, 0};
@@ -389,26 +403,30 @@ std::string hexOverWhite(const Rgba &c) {
         const double over = clamp01(v) * alpha + (1 - alpha);
         return static_cast<int>(std::lround(clamp01(over) * 255));
     };
-    std::string out = "#";
-    appendHexByte(out, channel(c.r));
-    appendHexByte(out, channel(c.g));
-    appendHexByte(out, channel(c.b));
-    return out;
+    char text[7] = {'#'};
+    writeHexByte(text + 1, channel(c.r));
+    writeHexByte(text + 3, channel(c.g));
+    writeHexByte(text + 5, channel(c.b));
+    return std::string(text, sizeof text);
 }
 
 bool appendColour(std::string &out, const ComponentValue &value, const LengthContext &context,
                   const std::optional<std::string> &currentColour, std::string &reason) {
-    const ParsedColour colour = parseColour(value, context);
+    return appendColour(out, value, parseColour(value, context), &currentColour, reason);
+}
+
+bool appendColour(std::string &out, const ComponentValue &value, const ParsedColour &colour,
+                  const std::optional<std::string> *currentColour, std::string &reason) {
     switch (colour.kind) {
     case ParsedColour::Kind::None:
         reason = "not a colour the filter can be given";
         return false;
     case ParsedColour::Kind::CurrentColour:
-        if (!currentColour) {
+        if (!currentColour || !*currentColour) {
             reason = "currentcolor where the colour is not known";
             return false;
         }
-        out += *currentColour;
+        out += **currentColour;
         return true;
     case ParsedColour::Kind::SystemColour:
         if (colour.systemName.empty()) {
@@ -420,20 +438,11 @@ bool appendColour(std::string &out, const ComponentValue &value, const LengthCon
     case ParsedColour::Kind::Rgba:
         break;
     }
-    const Token &t = value.token;
-    if (value.kind == ComponentValue::Kind::Token) {
-        if (t.type == TokenType::Hash && (t.value().size() == 3 || t.value().size() == 6)) {
+    if (colour.filterReadsIt) {
+        if (value.token.type == TokenType::Hash)
             out += '#';
-            out += t.value();
-            return true;
-        }
-        if (t.type == TokenType::Ident) {
-            const NamedColour *named = findNamedColour(lowerCopy(t.value()));
-            if (named && named->filterKnowsIt) {
-                out += t.value();
-                return true;
-            }
-        }
+        out += value.token.value();
+        return true;
     }
     out += hexOverWhite(colour.rgba);
     return true;

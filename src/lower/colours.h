@@ -34,6 +34,9 @@ struct ParsedColour {
     Kind kind = Kind::None;
     Rgba rgba;
     std::string_view systemName;
+    // Rgba: written as the filter reads it ("#rgb", "#rrggbb", or a name
+    // the filter knows with the same value), so it is kept as written.
+    bool filterReadsIt = false;
 };
 
 // One component value as a colour: a name, a "#" form, rgb(), rgba(),
@@ -51,5 +54,9 @@ std::string hexOverWhite(const Rgba &colour);
 // known colour and for a system colour the filter has no name for.
 bool appendColour(std::string &out, const ComponentValue &value, const LengthContext &context,
                   const std::optional<std::string> &currentColour, std::string &reason);
+// The same for the value parsed already (colour is parseColour of value);
+// currentColour may be null for none known.
+bool appendColour(std::string &out, const ComponentValue &value, const ParsedColour &colour,
+                  const std::optional<std::string> *currentColour, std::string &reason);
 
 } // namespace orvocss::lower

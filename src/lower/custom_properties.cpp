@@ -23,8 +23,8 @@ enum class Status { Ok, Invalid, Cycle, TooLarge };
 
 class Substituter {
 public:
-    Substituter(const ValueScope &scope, std::forward_list<ComponentValue> &storage, std::string &reason)
-        : scope_(scope), storage_(storage), reason_(reason) {}
+    Substituter(const ValueScope &scope, std::forward_list<ComponentValue> &storage)
+        : scope_(scope), storage_(storage) {}
 
     // Two sinks: the items of the declaration's value (pointers; white
     // space left out), and the children of a rebuilt function or block
@@ -52,6 +52,7 @@ public:
             ComponentValue &copy = storage_.emplace_front();
             copy.kind = v.kind;
             copy.token = v.token;
+            copy.children.reserve(v.children.size());
             const Status s = expand(v.children.data(), v.children.data() + v.children.size(), copy.children);
             if (s != Status::Ok)
                 return s;
@@ -78,6 +79,7 @@ public:
             ComponentValue copy;
             copy.kind = v.kind;
             copy.token = v.token;
+            copy.children.reserve(v.children.size());
             const Status s = expand(v.children.data(), v.children.data() + v.children.size(), copy.children);
             if (s != Status::Ok)
                 return s;
@@ -87,6 +89,19 @@ public:
     }
 
     std::size_t cycleStart = 0;
+
+    // The latest failure, which explains the outcome (earlier ones may have
+    // been mended by a fallback), if there was one.
+    void explain(std::string &reason) const {
+        if (!failure_.text)
+            return;
+        if (failure_.name.empty()) {
+            reason = failure_.text;
+            return;
+        }
+        reason = "var(";
+        reason.append(failure_.name).append(failure_.text);
+    }
 
 private:
     // Approximate size of what is copied: enough to bound the growth.
@@ -101,9 +116,9 @@ private:
         return false;
     }
 
-    // The latest failure explains the outcome: earlier ones may have been
-    // mended by a fallback.
-    void fail(std::string reason) { reason_ = std::move(reason); }
+    // Notes a failure; only the one that explains the outcome is written
+    // out, as the text or, about a reference, "var(" name text.
+    void fail(const char *text, std::string_view name = {}) { failure_ = {text, name}; }
 
     template <class Sink> Status reference(const ComponentValue &var, Sink &out) {
         if (++substitutions_ > maxSubstitutions) {
@@ -120,34 +135,35 @@ private:
             fail("a var() without a custom property name");
             return Status::Invalid;
         }
-        const std::string name(args[i].token.value()); // an identifier: its value
+        const std::string_view name = args[i].token.value(); // an identifier: its value
         ++i;
         while (i < args.size() && isToken(args[i], TokenType::Whitespace))
             ++i;
         const bool hasFallback = i < args.size() && isToken(args[i], TokenType::Comma);
         if (i < args.size() && !hasFallback) {
-            fail("var(" + name + ") with something after the name");
+            fail(") with something after the name", name);
             return Status::Invalid;
         }
         const std::size_t fallbackStart = i + 1;
 
         Status s = Status::Invalid;
-        const std::size_t index = stack_.size();
-        for (std::size_t k = 0; k < stack_.size(); ++k) {
-            if (stack_[k] == name) {
+        const std::size_t index = expanding_ ? expanding_->index + 1 : 0;
+        for (const Expanding *e = expanding_; e; e = e->outer) {
+            if (e->name == name) {
                 // A cycle through this property: it and everything it was
-                // reached through from index k on are invalid.
-                cycleStart = k;
-                fail("var(" + name + ") refers to itself");
+                // reached through from e on are invalid.
+                cycleStart = e->index;
+                fail(") refers to itself", name);
                 return Status::Cycle;
             }
         }
         const ComponentValues *definition = scope_.customProperty ? scope_.customProperty(name) : nullptr;
         if (definition && !isGuaranteedInvalid(*definition)) {
-            stack_.push_back(name);
+            const Expanding frame{name, index, expanding_};
+            expanding_ = &frame;
             const std::size_t mark = out.size();
             s = expand(definition->data(), definition->data() + definition->size(), out);
-            stack_.pop_back();
+            expanding_ = frame.outer;
             if (s == Status::Ok)
                 return Status::Ok;
             out.resize(mark);
@@ -159,11 +175,11 @@ private:
         // The property is undefined or invalid: the fallback, if any.
         if (!hasFallback) {
             if (!definition)
-                fail("var(" + name + ") is not defined and has no fallback");
+                fail(") is not defined and has no fallback", name);
             else if (s == Status::Cycle)
-                fail("var(" + name + ") is part of a cycle and has no fallback");
+                fail(") is part of a cycle and has no fallback", name);
             else
-                fail("var(" + name + ") holds a reference that cannot be resolved, and has no fallback");
+                fail(") holds a reference that cannot be resolved, and has no fallback", name);
             return Status::Invalid;
         }
         return expand(args.data() + fallbackStart, args.data() + args.size(), out);
@@ -184,8 +200,19 @@ private:
 
     const ValueScope &scope_;
     std::forward_list<ComponentValue> &storage_;
-    std::string &reason_;
-    std::vector<std::string_view> stack_;
+    struct Failure {
+        const char *text = nullptr;
+        std::string_view name; // of the reference, when the text is about one
+    };
+    Failure failure_;
+    // The custom properties being expanded, innermost first: a list through
+    // the frames of reference(), index 0 the outermost.
+    struct Expanding {
+        std::string_view name;
+        std::size_t index;
+        const Expanding *outer;
+    };
+    const Expanding *expanding_ = nullptr;
     std::size_t substitutions_ = 0;
     std::size_t bytes_ = 0;
 };
@@ -204,12 +231,13 @@ bool containsVar(const ComponentValues &values) {
 
 bool substituteVariables(const ComponentValues &in, const ValueScope &scope, Items &out,
                          std::forward_list<ComponentValue> &storage, std::string &reason) {
-    Substituter substituter(scope, storage, reason);
+    Substituter substituter(scope, storage);
     const Status s = substituter.expand(in.data(), in.data() + in.size(), out);
     if (s == Status::Ok) {
         reason.clear();
         return true;
     }
+    substituter.explain(reason);
     if (reason.empty())
         reason = "a var() that cannot be resolved";
     return false;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -40,61 +41,100 @@ public:
     std::uint32_t rankOf(const LayerPath &layer) const;
     std::uint32_t rankCount() const { return static_cast<std::uint32_t>(ranks_.size()); }
 
-    // Where an element that the selector matches finds a custom property,
-    // nearest first: the selector itself (its rules' cascade winner), the
-    // simple selectors of its subject, "*", the ancestors the selector names
-    // (nearest first), the component classes that its class names extend
-    // (".card" for ".card-header"), then body and the root.
-    // Made once per selector and kept for the scope's lifetime.
-    const std::vector<std::string> &chainOf(const std::string &selector) const;
+    // Where an element that the selector matches finds a custom property or
+    // inherits a font property, nearest first: the selector itself; then,
+    // of the simple selectors of its subject, "*", the ancestors the
+    // selector names (nearest first), the component classes that its class
+    // names extend (".card" for ".card-header"), body and the root, those
+    // for which some rule sets a custom or a font property. The views are
+    // valid while the scope is.
+    std::vector<std::string_view> chainOf(std::string_view selector) const;
 
     // The custom properties that the selector sees; valid while the scope is.
-    ValueScope valueScope(const std::string &selector) const;
+    ValueScope valueScope(std::string_view selector) const;
 
     // The cascade winner among the rules with the selector, for the font
     // properties that the rule level looks at across rules.
     enum class FontProperty { FontSize, LineHeight, Font };
-    const Declaration *winningDeclaration(const std::string &selector, FontProperty property) const;
-    bool selectorSets(const std::string &selector, FontProperty property) const;
+    const Declaration *winningDeclaration(std::string_view selector, FontProperty property) const;
+    bool selectorSets(std::string_view selector, FontProperty property) const;
 
     // A value that is a plain number, directly or through var(), as seen from
     // the selector.
-    std::optional<double> unitlessNumber(const ComponentValues &value, const std::string &selector) const;
+    std::optional<double> unitlessNumber(const ComponentValues &value, std::string_view selector) const;
 
 private:
-    struct Definition {
+    struct Winner {
         const Declaration *declaration = nullptr;
         Precedence precedence;
     };
-    using Definitions = std::unordered_map<std::string_view, Definition>;
-
-    // A selector's chain, and the definitions of the chain's selectors that
-    // have any, nearest first.
-    struct Chain {
-        std::vector<std::string> selectors;
-        std::vector<const Definitions *> definitions;
+    // What the rules with one selector set.
+    struct Settings {
+        bool definesCustom = false;
+        std::array<Winner, 3> font;
     };
-    const Chain &chain(const std::string &selector) const;
-    std::vector<std::string> makeChain(const std::string &selector) const;
+    // The cascade winner of a custom property among the rules with the
+    // selector whose settings these are.
+    struct Definition {
+        const Settings *settings = nullptr;
+        const Declaration *declaration = nullptr;
+    };
+    // A run of elements of one of the flat lists below.
+    struct Range {
+        std::uint32_t first = 0, count = 0;
+    };
+
+    using SettingsEntry = std::pair<const std::string_view, Settings>;
+    // The settings along a selector's chain, nearest first (the selector's
+    // own first, if it has any), in chainLinks_; made when first needed.
+    struct Chain {
+        bool made = false;
+        Range links;
+    };
+    using ChainEntry = std::pair<const std::string, Chain>;
+    ChainEntry &chainEntry(std::string_view selector) const;
+    const Chain &madeChain(ChainEntry &entry) const;
+    const Chain &chain(std::string_view selector) const { return madeChain(chainEntry(selector)); }
+    void makeChain(std::string_view selector, Chain &made) const;
+    const SettingsEntry *findSettings(std::string_view selector) const;
 
     Precedence precedenceOf(std::size_t rule, std::size_t declaration) const;
-    static const ComponentValues *lookup(const Chain &chain, std::string_view name);
-    std::optional<double> unitlessNumber(const ComponentValues &value, const Chain &chain, int depth) const;
+    std::span<const SettingsEntry *const> linksOf(const Chain &chain) const
+    {
+        return std::span<const SettingsEntry *const>(chainLinks_).subspan(chain.links.first, chain.links.count);
+    }
+    const ComponentValues *lookup(const Chain &chain, std::string_view name) const;
+    std::optional<double> unitlessNumber(std::span<const ComponentValue> value, const Chain &chain, int depth) const;
 
     const std::vector<FlatRule> *rules_ = nullptr;
     std::vector<LayerPath> ranks_; // sorted, unique
     std::vector<std::uint32_t> ruleRank_;
     // Keyed by views of the rules' selectors and property names: the rules
-    // given to build() outlive the scope and are not changed.
-    struct Winner {
-        const Declaration *declaration = nullptr;
-        Precedence precedence;
-    };
-    // Only selectors that set one of the font properties have an entry.
-    std::unordered_map<std::string_view, std::array<Winner, 3>> fontWinners_;
-    std::unordered_map<std::string_view, Definitions> custom_;
+    // given to build() outlive the scope and are not changed. Only selectors
+    // that set a custom property or a font property have settings. A custom
+    // property name gives the run of its definitions, sorted by their
+    // settings: one hash finds a name, and then each settings along a chain
+    // costs a binary search of the few selectors that define it.
+    std::unordered_map<std::string_view, Settings> settings_;
+    std::unordered_map<std::string_view, Range> names_;
+    std::vector<Definition> definitions_;
+    // The settings of the selectors that end every chain ("*", body, :root,
+    // html), or nullptr.
+    std::array<const SettingsEntry *, 4> tail_{};
     // Filled as selectors are first asked for; the nodes stay put.
     mutable std::unordered_map<std::string, Chain> chains_;
+    mutable std::vector<const SettingsEntry *> chainLinks_;
+    // Reused while a chain is made.
+    struct Compound {
+        std::string_view text;
+        std::size_t first = 0, last = 0; // its simple selectors: pieces[first, last)
+    };
+    struct ChainScratch {
+        std::vector<Compound> compounds;
+        std::vector<std::string_view> pieces;
+        std::string plain;
+    };
+    mutable ChainScratch scratch_;
 };
 
 } // namespace orvocss::lower

@@ -25,6 +25,12 @@ constexpr std::string_view keywordNames[] = {
 #include "model/value_names.inc"
 };
 constexpr int propertyCount = static_cast<int>(std::size(propertyNames));
+// The keywords by text, as the filter's own index finds them (entry 0 unused).
+constexpr const char *keywordNameList[] = {
+    nullptr,
+#include "model/value_names.inc"
+};
+constexpr orvo::keyword_index::CaseFoldingIndex<orvo::valueCount, 512> keywordIndex(keywordNameList);
 constexpr orvo::PropertyEntry propertyEntries[] = {
 #include "model/property_entries.inc"
 };
@@ -143,24 +149,49 @@ constexpr auto byId = [] {
         entry.name = propertyNames[id - 1];
         entry.grammar = grammarOf(row);
         entry.keywords = row.test.keywords;
-        if (row.route == orvo::Route::BoxSides)
+        if (row.route == orvo::Route::BoxSides) {
             entry.sideGrammar = grammarOf(orvo::propertyRow(row.parts[0]));
+            entry.sides = row.parts;
+        }
     }
     return table;
 }();
 
-// The id of a property name: the filter's own index over its names, inline
+// The longhands of a box shorthand are named after it: margin-top for
+// margin, border-top-width for border-width.
+constexpr bool namedAsSide(std::string_view box, std::string_view side, std::string_view longhand) {
+    const std::string_view border = "border-";
+    if (box.starts_with(border)) {
+        const std::string_view rest = box.substr(border.size() - 1); // "-width"
+        return longhand.size() == border.size() + side.size() + rest.size() && longhand.starts_with(border) &&
+               longhand.substr(border.size(), side.size()) == side && longhand.ends_with(rest);
+    }
+    return longhand.size() == box.size() + 1 + side.size() && longhand.starts_with(box) &&
+           longhand[box.size()] == '-' && longhand.ends_with(side);
+}
+constexpr bool boxSidesAreNamedAfterTheirBox() {
+    constexpr std::string_view sideNames[4] = {"top", "right", "bottom", "left"};
+    for (const FilterProperty &entry : byId)
+        if (entry.grammar == G::BoxSides)
+            for (int side = 0; side < 4; ++side)
+                if (!namedAsSide(entry.name, sideNames[side], byId[static_cast<int>(entry.sides[side])].name))
+                    return false;
+    return true;
+}
+static_assert(boxSidesAreNamedAfterTheirBox(), "a box shorthand whose sides are not named after it");
+
+// The id of a property name in any case: the filter's own index over its names, inline
 // in its header, so that the lowering needs no part of the filter's library.
-int propertyIdOfName(std::string_view lowerName) {
-    if (lowerName.size() < orvo::shortestPropertyName || lowerName.size() > orvo::longestPropertyName)
+int propertyIdOfName(std::string_view name) {
+    if (name.size() < orvo::shortestPropertyName || name.size() > orvo::longestPropertyName)
         return 0;
-    return orvo::keyword_index::propertyIndex.find(lowerName);
+    return orvo::keyword_index::propertyIndex.find(name);
 }
 
 } // namespace
 
-const FilterProperty *findFilterProperty(std::string_view lowerName) {
-    const int id = propertyIdOfName(lowerName);
+const FilterProperty *findFilterProperty(std::string_view name) {
+    const int id = propertyIdOfName(name);
     return id != 0 ? &byId[id] : nullptr;
 }
 
@@ -175,9 +206,12 @@ const FilterProperty &filterProperty(orvo::PropertyId id) {
 }
 
 bool takesKeyword(const FilterProperty &property, std::string_view lowerWord) {
-    bool taken = false;
-    property.keywords.forEach([&](V id) { taken = taken || keywordText(id) == lowerWord; });
-    return taken;
+    if (lowerWord.size() < orvo::shortestValueName || lowerWord.size() > orvo::longestValueName)
+        return false;
+    // The words as they are: only a text in lower case matches. No set holds
+    // the id 0 of a text that is no keyword.
+    const int id = keywordIndex.findLowered(orvo::keyword_index::loadPadded(lowerWord), lowerWord.size());
+    return property.keywords.contains(static_cast<V>(id));
 }
 
 std::string_view keywordText(orvo::ValueId id) {

@@ -7,6 +7,7 @@
 // as px.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -50,11 +51,13 @@ struct FilterProperty {
     // shorthand). BoxSides: the grammar of each side's longhand.
     orvo::KeywordSet keywords{};
     ValueGrammar sideGrammar = ValueGrammar::Unused;
+    // BoxSides: the longhands of the sides top, right, bottom and left.
+    std::array<orvo::PropertyId, 4> sides{};
 };
 
-// The entry for a lower-case property name, or null for a name that is not
-// in the filter's list.
-const FilterProperty *findFilterProperty(std::string_view lowerName);
+// The entry for a property name, in any ASCII case (the lookup lowers it),
+// or null for a name that is not in the filter's list.
+const FilterProperty *findFilterProperty(std::string_view name);
 const FilterProperty &filterProperty(orvo::PropertyId id);
 
 // The filter's own entry for a lower-case property name (its initial value

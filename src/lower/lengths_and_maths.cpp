@@ -1,6 +1,9 @@
 #include "lengths_and_maths.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -61,6 +64,62 @@ constexpr UnitFactor unitFactors[] = {
     {"grad", UnitFactor::Degree, 0.9},   {"rad", UnitFactor::Degree, 180 / std::numbers::pi},
     {"turn", UnitFactor::Degree, 360},
 };
+
+// The units by a key of their lowered bytes (none has more than eight) in
+// an open-addressing table of unit numbers (0: an empty slot): every
+// dimension's unit is looked up, most of them px or rem.
+constexpr std::uint64_t unitKey(std::string_view unit) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < unit.size(); ++i)
+        key |= std::uint64_t{static_cast<unsigned char>(lowerAscii(unit[i]))} << (8 * i);
+    return key;
+}
+
+constexpr std::size_t unitSlotCount = 128;
+
+constexpr std::size_t unitSlotOf(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 57) % unitSlotCount;
+}
+
+constexpr auto unitKeys = [] {
+    std::array<std::uint64_t, std::size(unitFactors)> keys{};
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = unitKey(unitFactors[i].unit);
+    return keys;
+}();
+
+constexpr auto unitSlots = [] {
+    std::array<std::uint8_t, unitSlotCount> slots{};
+    for (std::size_t i = 0; i < std::size(unitFactors); ++i) {
+        std::size_t slot = unitSlotOf(unitKeys[i]);
+        while (slots[slot] != 0)
+            slot = (slot + 1) % unitSlotCount;
+        slots[slot] = static_cast<std::uint8_t>(i + 1);
+    }
+    return slots;
+}();
+
+constexpr bool unitsFitTheirKeys() {
+    for (const UnitFactor &u : unitFactors)
+        if (u.unit.empty() || u.unit.size() > 8)
+            return false;
+    return std::size(unitFactors) < unitSlotCount / 2;
+}
+static_assert(unitsFitTheirKeys(), "a unit that its key does not hold, or a table too full");
+
+// The unit that a dimension's unit names, without regard to ASCII case.
+const UnitFactor *findUnit(std::string_view unit) {
+    if (unit.empty() || unit.size() > 8)
+        return nullptr;
+    const std::uint64_t key = unitKey(unit);
+    for (std::size_t slot = unitSlotOf(key);; slot = (slot + 1) % unitSlotCount) {
+        const std::uint8_t entry = unitSlots[slot];
+        if (entry == 0)
+            return nullptr;
+        if (unitKeys[entry - 1] == key && unitFactors[entry - 1].unit.size() == unit.size())
+            return &unitFactors[entry - 1];
+    }
+}
 
 // The maths of one function's arguments. Every step consumes at least one
 // component value, and nesting is bounded, so folding always ends.
@@ -139,6 +198,7 @@ private:
             bool spaceBefore, spaceAfter;
         };
         std::vector<Item> items;
+        items.reserve(end - begin);
         bool space = false;
         for (std::size_t i = begin; i < end; ++i) {
             if (isWhitespace(values[i])) {
@@ -322,9 +382,11 @@ bool quantityOfToken(const Token &token, const LengthContext &context, Quantity 
     }
     if (token.type != TokenType::Dimension)
         return false;
-    for (const UnitFactor &u : unitFactors) {
-        if (!equalsLower(token.unit(), u.unit))
-            continue;
+    const UnitFactor *found = findUnit(token.unit());
+    if (!found)
+        return false;
+    {
+        const UnitFactor &u = *found;
         const double n = token.number * u.factor;
         switch (u.base) {
         case UnitFactor::Px: out = pxLength(n); break;
@@ -345,7 +407,6 @@ bool quantityOfToken(const Token &token, const LengthContext &context, Quantity 
         }
         return true;
     }
-    return false;
 }
 
 bool isMathFunction(std::string_view name) {
@@ -393,7 +454,7 @@ bool appendQuantity(std::string &out, const Quantity &q, std::string &reason) {
     if (!inRange(v))
         return false;
     appendNumber(out, v);
-    out += em ? "em" : percent ? "%" : "px";
+    out += em ? std::string_view("em") : percent ? std::string_view("%") : std::string_view("px");
     return true;
 }
 

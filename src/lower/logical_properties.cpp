@@ -1,6 +1,8 @@
 #include "logical_properties.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
 
 namespace orvocss::lower {
@@ -70,12 +72,39 @@ constexpr Entry entries[] = {
 static_assert(std::is_sorted(std::begin(entries), std::end(entries),
                              [](const Entry &a, const Entry &b) { return a.name < b.name; }));
 
+// Every name of a property the filter does not know is looked up here, so
+// the names are found by a hash of their length and last bytes rather than
+// by comparing names: an open-addressing table of entry numbers (0: empty).
+constexpr std::size_t slotCount = 256;
+
+constexpr std::size_t slotOf(std::string_view name) {
+    std::size_t h = name.size();
+    for (std::size_t i = name.size() > 6 ? name.size() - 6 : 0; i < name.size(); ++i)
+        h = h * 31 + static_cast<unsigned char>(name[i]);
+    return h % slotCount;
+}
+
+constexpr auto slots = [] {
+    std::array<std::uint8_t, slotCount> table{};
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        std::size_t slot = slotOf(entries[i].name);
+        while (table[slot] != 0)
+            slot = (slot + 1) % slotCount;
+        table[slot] = static_cast<std::uint8_t>(i + 1);
+    }
+    return table;
+}();
+
 } // namespace
 
 const LogicalMapping *findLogicalProperty(std::string_view lowerName) {
-    const auto at = std::lower_bound(std::begin(entries), std::end(entries), lowerName,
-                                     [](const Entry &e, std::string_view n) { return e.name < n; });
-    return at != std::end(entries) && at->name == lowerName ? &at->mapping : nullptr;
+    for (std::size_t slot = slotOf(lowerName);; slot = (slot + 1) % slotCount) {
+        const std::uint8_t entry = slots[slot];
+        if (entry == 0)
+            return nullptr;
+        if (entries[entry - 1].name == lowerName)
+            return &entries[entry - 1].mapping;
+    }
 }
 
 } // namespace orvocss::lower

@@ -191,7 +191,7 @@ private:
     // from an ancestor the selector names or from the root, if any.
     std::optional<double> inheritedLineHeightFactor(const std::string &selector)
     {
-        const std::vector<std::string> &chain = scope_.chainOf(selector);
+        const auto &chain = scope_.chainOf(selector);
         for (std::size_t k = 1; k < chain.size(); ++k) {
             const Declaration *d = scope_.winningDeclaration(chain[k], CustomPropertyScope::FontProperty::LineHeight);
             if (!d) continue;
@@ -301,7 +301,7 @@ private:
             std::string unusable;
             for (auto &ld : r.declarations) {
                 if (!filterUsesProperty(ld.property)) {
-                    unusable = "the filter has no use for \"" + ld.property + "\"";
+                    unusable = "the filter has no use for \"" + std::string(ld.property) + "\"";
                     continue;
                 }
                 if (!filterCanReadValue(ld.value)) {
@@ -309,7 +309,7 @@ private:
                     continue;
                 }
                 const bool fontSize = ld.property == "font-size";
-                out.push_back({std::move(ld.property), std::move(ld.value), d.important,
+                out.push_back({std::string(ld.property), std::move(ld.value), d.important,
                                precedence(rank, d.important, index, k)});
                 used = true;
                 if (fontSize) restateLineHeight(selector, out);

@@ -15,33 +15,30 @@ void appendNumber(std::string &out, double v) {
     }
     std::uint64_t magnitude = scaled < 0 ? static_cast<std::uint64_t>(-scaled)
                                          : static_cast<std::uint64_t>(scaled);
-    if (scaled < 0)
-        out += '-';
-    const std::uint64_t whole = magnitude / 10000;
+    // Written from the end of a buffer that holds the longest (a sign, 20
+    // digits, a point and four decimals), then appended at once.
+    char buffer[32];
+    char *const end = buffer + sizeof buffer;
+    char *at = end;
     unsigned fraction = static_cast<unsigned>(magnitude % 10000);
-    char digits[24];
-    int n = 0;
-    std::uint64_t w = whole;
+    if (fraction != 0) {
+        int places = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        for (; places > 0; --places, fraction /= 10)
+            *--at = static_cast<char>('0' + fraction % 10);
+        *--at = '.';
+    }
+    std::uint64_t whole = magnitude / 10000;
     do {
-        digits[n++] = static_cast<char>('0' + w % 10);
-        w /= 10;
-    } while (w != 0);
-    while (n > 0)
-        out += digits[--n];
-    if (fraction == 0)
-        return;
-    int places = 4;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --places;
-    }
-    out += '.';
-    for (int p = places - 1; p >= 0; --p) {
-        unsigned divisor = 1;
-        for (int k = 0; k < p; ++k)
-            divisor *= 10;
-        out += static_cast<char>('0' + fraction / divisor % 10);
-    }
+        *--at = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (scaled < 0)
+        *--at = '-';
+    out.append(at, static_cast<std::size_t>(end - at));
 }
 
 } // namespace orvocss::lower

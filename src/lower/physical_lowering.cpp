@@ -15,10 +15,23 @@ using P = orvo::PropertyId;
 
 using Output = std::vector<LoweredDeclaration>;
 
-constexpr std::string_view sideNames[4] = {"top", "right", "bottom", "left"};
-
 constexpr std::string_view mappedProperties[] = {"break-after", "break-before", "break-inside",
                                                  "font-variant-caps", "text-decoration-line"};
+
+// The box rule: which of one to four values (count) each side takes.
+int sideIndex(std::size_t count, int side) {
+    static constexpr int pick[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
+    return pick[count - 1][side];
+}
+
+// Appends a part of a value after a space, unless either is empty.
+void appendPart(std::string &value, std::string_view part) {
+    if (part.empty())
+        return;
+    if (!value.empty())
+        value += ' ';
+    value += part;
+}
 
 std::string joined(const std::vector<std::string> &parts) {
     std::string out;
@@ -38,7 +51,7 @@ public:
     // Lowers a value for one physical property (a name of the filter's list
     // or one this step maps onto it). False with a reason when nothing of
     // it can be kept.
-    bool physical(std::string_view name, const Items &items) {
+    bool physical(std::string_view name, ItemSpan items) {
         if (name == "text-decoration-line")
             return textDecoration(filterProperty(P::TextDecoration), items, false);
         if (name == "break-before" || name == "break-after" || name == "break-inside")
@@ -48,13 +61,19 @@ public:
         const FilterProperty *property = findFilterProperty(name);
         if (!property)
             return fail("the filter does not know the property " + std::string(name));
-        switch (property->grammar) {
+        return filter(*property, items);
+    }
+
+    // Lowers a value for one of the filter's properties.
+    bool filter(const FilterProperty &property, ItemSpan items) {
+        const std::string_view name = property.name;
+        switch (property.grammar) {
         case G::Unused:
             return fail("the filter does not use " + std::string(name));
-        case G::FontFamily: return fontFamily(*property, items);
-        case G::Anything: return anything(*property, items);
-        case G::TextDecoration: return textDecoration(*property, items, true);
-        case G::BoxSides: return boxSides(*property, items);
+        case G::FontFamily: return fontFamily(property, items);
+        case G::Anything: return anything(property, items);
+        case G::TextDecoration: return textDecoration(property, items, true);
+        case G::BoxSides: return boxSides(property, items);
         case G::Border: return border(name, items, false);
         case G::Outline: return border(name, items, true);
         case G::Font: return font(items);
@@ -63,10 +82,10 @@ public:
         default: break;
         }
         if (items.size() == 2)
-            return twoValues(*property, items);
+            return twoValues(property, items);
         if (items.size() != 1)
             return fail(std::string(name) + " takes one value");
-        return single(*property, *items[0]);
+        return single(property, *items[0]);
     }
 
 private:
@@ -75,20 +94,26 @@ private:
         return false;
     }
 
-    void emit(std::string_view name, std::string value) { out_.push_back({std::string(name), std::move(value)}); }
+    void emit(std::string_view name, std::string value) {
+        LoweredDeclaration &declaration = out_.emplace_back();
+        declaration.property = name;
+        declaration.value = std::move(value);
+    }
 
+    // Lowered straight into its place in the list.
     bool single(const FilterProperty &property, const ComponentValue &item) {
-        std::string text;
-        if (!lowerItem(property, property.grammar, item, context_, text, reason_))
-            return false;
-        emit(property.name, std::move(text));
-        return true;
+        LoweredDeclaration &declaration = out_.emplace_back();
+        declaration.property = property.name;
+        if (lowerItem(property, property.grammar, item, context_, declaration.value, reason_))
+            return true;
+        out_.pop_back();
+        return false;
     }
 
     // The two-value forms of today that say what one value said before:
     // "display: block flow" (outer and inner display type) and
     // "font-style: oblique 10deg" (the filter has no angle).
-    bool twoValues(const FilterProperty &property, const Items &items) {
+    bool twoValues(const FilterProperty &property, ItemSpan items) {
         const ComponentValue &first = *items[0], &second = *items[1];
         if (property.id == P::Display && isTokenOf(first, TokenType::Ident) && isTokenOf(second, TokenType::Ident)) {
             const bool block = isIdentOf(first, "block"), inlineBox = isIdentOf(first, "inline");
@@ -115,7 +140,7 @@ private:
 
     // break-before, -after and -inside of today as the page-break-*
     // properties of the filter; column and region breaks have no page.
-    bool pageBreak(std::string_view name, const Items &items) {
+    bool pageBreak(std::string_view name, ItemSpan items) {
         const bool inside = name == "break-inside";
         const FilterProperty &property =
             filterProperty(inside ? P::PageBreakInside : name == "break-before" ? P::PageBreakBefore : P::PageBreakAfter);
@@ -135,7 +160,7 @@ private:
         return true;
     }
 
-    bool fontVariantCaps(const Items &items) {
+    bool fontVariantCaps(ItemSpan items) {
         if (items.size() == 1 && (isIdentOf(*items[0], "small-caps") || isIdentOf(*items[0], "normal"))) {
             emit("font-variant", lowerCopy(items[0]->token.value()));
             return true;
@@ -144,7 +169,7 @@ private:
     }
 
     // quotes: none, auto, or pairs of strings.
-    bool anything(const FilterProperty &property, const Items &items) {
+    bool anything(const FilterProperty &property, ItemSpan items) {
         std::string text;
         if (items.size() == 1 && (isIdentOf(*items[0], "none") || isIdentOf(*items[0], "auto"))) {
             emit(property.name, lowerCopy(items[0]->token.value()));
@@ -167,34 +192,36 @@ private:
     // lower case, and reads the colour as text-decoration-color; a style
     // and the thickness are left out. The shorthand without a line (a
     // colour or style alone) sets the line to none, as in a browser.
-    bool textDecoration(const FilterProperty &property, const Items &items, bool shorthand) {
-        std::vector<std::string> kept;
+    bool textDecoration(const FilterProperty &property, ItemSpan items, bool shorthand) {
+        std::string kept; // the lines, space-separated
         std::string colour;
         bool otherLine = false, sawColour = false;
         for (const ComponentValue *v : items) {
             bool line = false;
             for (std::string_view word : {"underline", "line-through", "none"})
                 if (isIdentOf(*v, word)) {
-                    kept.emplace_back(word);
+                    appendPart(kept, word);
                     line = true;
                 }
             if (line)
                 continue;
             otherLine = otherLine || isIdentOf(*v, "overline") || isIdentOf(*v, "blink");
-            std::string reason;
-            if (shorthand && parseColour(*v, context_.lengths).kind != ParsedColour::Kind::None) {
+            if (!shorthand)
+                continue;
+            std::string reason; // a colour that does not lower is left out
+            if (const ParsedColour parsed = parseColour(*v, context_.lengths); parsed.kind != ParsedColour::Kind::None) {
                 // The shorthand takes one colour; with two a browser drops it.
                 if (sawColour)
                     return fail("two colours in a text-decoration");
                 sawColour = true;
-                lowerItem(filterProperty(P::TextDecorationColor), G::Colour, *v, context_, colour, reason);
+                appendColour(colour, *v, parsed, context_.currentColour, reason);
             }
         }
         if (kept.empty() && shorthand && !otherLine)
-            kept.emplace_back("none");
+            kept = "none";
         if (kept.empty())
             return fail("no underline, line-through or none, the only decorations the filter keeps");
-        emit(property.name, joined(kept));
+        emit(property.name, std::move(kept));
         if (!colour.empty())
             emit(filterProperty(P::TextDecorationColor).name, std::move(colour));
         return true;
@@ -203,38 +230,38 @@ private:
     // margin, padding, border-width, -style, -color. The shorthand stays
     // when every side lowers; otherwise the sides that do are written as
     // longhands (margin: 0 auto keeps its 0 for top and bottom).
-    bool boxSides(const FilterProperty &property, const Items &items) {
+    bool boxSides(const FilterProperty &property, ItemSpan items) {
         if (items.empty() || items.size() > 4)
             return fail(std::string(property.name) + " takes one to four values");
-        const bool border = property.name.starts_with("border-");
-        std::string longhands[4];
+        // Each value is lowered once, for the first side that takes it (value
+        // i for side i): the sides of a box take the same values alike, and
+        // the first side that fails is the one that names the reason.
+        const std::size_t count = items.size();
         std::string text[4];
         bool ok[4];
         bool all = true;
         std::string firstReason;
-        for (int side = 0; side < 4; ++side) {
-            if (border)
-                longhands[side] = "border-" + std::string(sideNames[side]) + std::string(property.name.substr(6));
-            else
-                longhands[side] = std::string(property.name) + "-" + std::string(sideNames[side]);
-            const FilterProperty *longhand = findFilterProperty(longhands[side]);
+        for (std::size_t i = 0; i < count; ++i) {
             std::string reason;
-            ok[side] = longhand &&
-                       lowerItem(*longhand, property.sideGrammar, *sideValue(items, side), context_, text[side], reason);
-            if (!ok[side] && firstReason.empty())
+            ok[i] = lowerItem(filterProperty(property.sides[i]), property.sideGrammar, *items[i], context_, text[i],
+                              reason);
+            if (!ok[i] && firstReason.empty())
                 firstReason = std::move(reason);
-            all = all && ok[side];
+            all = all && ok[i];
         }
         if (all) {
-            // The values as given, each lowered: value i is first taken by side i.
-            std::vector<std::string> parts(text, text + items.size());
-            emit(property.name, joined(parts));
+            // The values as given, each lowered.
+            std::string value = std::move(text[0]);
+            for (std::size_t i = 1; i < count; ++i)
+                value.append(" ").append(text[i]);
+            emit(property.name, std::move(value));
             return true;
         }
         bool any = false;
         for (int side = 0; side < 4; ++side) {
-            if (ok[side]) {
-                emit(longhands[side], std::move(text[side]));
+            const int i = sideIndex(count, side);
+            if (ok[i]) {
+                emit(filterProperty(property.sides[side]).name, text[i]);
                 any = true;
             }
         }
@@ -246,34 +273,36 @@ private:
     // it keeps its initial value (for the colour: the text colour, which is
     // what currentcolor says anyway). outline is written as its longhands,
     // which the filter reads (it has no outline shorthand).
-    bool border(std::string_view name, const Items &items, bool longhands) {
+    bool border(std::string_view name, ItemSpan items, bool longhands) {
         const FilterProperty &styleEntry = filterProperty(P::BorderTopStyle);
         const FilterProperty &widthEntry = filterProperty(P::BorderTopWidth);
-        const FilterProperty &colourEntry = filterProperty(P::BorderTopColor);
         std::string width, style, colour;
         bool hasWidth = false, hasStyle = false, hasColour = false;
         std::string lastReason;
         for (const ComponentValue *v : items) {
             std::string text, reason;
-            if (lowerItem(styleEntry, G::Keywords, *v, context_, text, reason)) {
-                if (hasStyle)
-                    return fail(std::string(name) + " with two styles");
-                hasStyle = true;
-                style = std::move(text);
-                continue;
+            if (isTokenOf(*v, TokenType::Ident)) {
+                // A keyword of a border side's style, as lowerItem takes it.
+                const std::string word = lowerCopy(v->token.value());
+                if (const std::string_view keyword = aliasedKeyword(styleEntry, word);
+                    takesKeyword(styleEntry, keyword)) {
+                    if (hasStyle)
+                        return fail(std::string(name) + " with two styles");
+                    hasStyle = true;
+                    style = keyword;
+                    continue;
+                }
             }
-            text.clear();
-            if (parseColour(*v, context_.lengths).kind != ParsedColour::Kind::None) {
+            if (const ParsedColour parsed = parseColour(*v, context_.lengths); parsed.kind != ParsedColour::Kind::None) {
                 if (hasColour)
                     return fail(std::string(name) + " with two colours");
                 hasColour = true;
-                if (lowerItem(colourEntry, G::Colour, *v, context_, text, reason))
+                if (appendColour(text, *v, parsed, context_.currentColour, reason))
                     colour = std::move(text);
                 else
                     lastReason = std::move(reason);
                 continue;
             }
-            text.clear();
             const bool widthLike = isTokenOf(*v, TokenType::Number) || isTokenOf(*v, TokenType::Dimension) ||
                                    isTokenOf(*v, TokenType::Percentage) || isTokenOf(*v, TokenType::Ident) ||
                                    v->kind == ComponentValue::Kind::Function;
@@ -293,20 +322,18 @@ private:
         }
         const bool any = !width.empty() || !style.empty() || !colour.empty();
         if (longhands) {
-            const std::string prefix(name);
+            // outline's longhands, which the filter has.
             if (!width.empty())
-                emit(prefix + "-width", width);
+                emit(filterProperty(P::OutlineWidth).name, std::move(width));
             if (!style.empty())
-                emit(prefix + "-style", style);
+                emit(filterProperty(P::OutlineStyle).name, std::move(style));
             if (!colour.empty())
-                emit(prefix + "-color", colour);
-        } else {
-            std::vector<std::string> parts;
-            for (std::string *part : {&width, &style, &colour})
-                if (!part->empty())
-                    parts.push_back(std::move(*part));
-            if (!parts.empty())
-                emit(name, joined(parts));
+                emit(filterProperty(P::OutlineColor).name, std::move(colour));
+        } else if (any) {
+            std::string value = std::move(width);
+            appendPart(value, style);
+            appendPart(value, colour);
+            emit(name, std::move(value));
         }
         if (any)
             return true;
@@ -327,11 +354,11 @@ private:
     // The family list, each family as one string or one run of identifiers.
     // The filter takes the first family; families of the system's user
     // interface font are passed over unless nothing else is left.
-    bool familyList(const Items &items, std::string &text) {
+    bool familyList(ItemSpan items, std::string &text) {
         std::vector<std::string> families;
         std::size_t skipped = 0;
         bool leading = true;
-        for (const Items &run : splitAtCommas(items)) {
+        for (const ItemSpan run : splitAtCommas(items)) {
             std::string family;
             bool quoted = false;
             if (run.size() == 1 && isTokenOf(*run[0], TokenType::String)) {
@@ -365,7 +392,7 @@ private:
         return true;
     }
 
-    bool fontFamily(const FilterProperty &property, const Items &items) {
+    bool fontFamily(const FilterProperty &property, ItemSpan items) {
         std::string text;
         if (!familyList(items, text))
             return false;
@@ -385,7 +412,7 @@ private:
     // Written again in the order the filter reads: style, small-caps,
     // weight, size/line-height, families; a stretch keyword is left out
     // (the filter would take it for the family).
-    bool font(const Items &items) {
+    bool font(ItemSpan items) {
         if (items.size() == 1 && isTokenOf(*items[0], TokenType::Ident)) {
             for (std::string_view word : {"caption", "icon", "menu", "message-box", "small-caption", "status-bar"})
                 if (isIdentOf(*items[0], word))
@@ -442,7 +469,7 @@ private:
         if (i >= items.size())
             return fail("a font shorthand without a family");
         std::string families;
-        if (!familyList(Items(items.begin() + static_cast<std::ptrdiff_t>(i), items.end()), families))
+        if (!familyList(items.subspan(i), families))
             return false;
         parts.push_back(std::move(families));
         emit("font", joined(parts));
@@ -451,7 +478,7 @@ private:
 
     // list-style as its longhands: the filter's own list-style reading
     // ignores "none", which today's sheets use to turn markers off.
-    bool listStyle(const Items &items) {
+    bool listStyle(ItemSpan items) {
         const FilterProperty &type = filterProperty(P::ListStyleType);
         const FilterProperty &position = filterProperty(P::ListStylePosition);
         bool any = false;
@@ -475,15 +502,15 @@ private:
     // background: only its colour reaches the filter. The colour belongs to
     // the last layer; without one, the background is transparent, and is
     // written as transparent colours are (over white).
-    bool background(const Items &items) {
-        const std::vector<Items> layers = splitAtCommas(items);
-        const Items &last = layers.back();
+    bool background(ItemSpan items) {
+        const ItemSpan last = splitAtCommas(items).back();
         const FilterProperty &colour = filterProperty(P::BackgroundColor);
         for (const ComponentValue *v : last) {
-            if (parseColour(*v, context_.lengths).kind == ParsedColour::Kind::None)
+            const ParsedColour parsed = parseColour(*v, context_.lengths);
+            if (parsed.kind == ParsedColour::Kind::None)
                 continue;
             std::string text;
-            if (!lowerItem(colour, G::Colour, *v, context_, text, reason_))
+            if (!appendColour(text, *v, parsed, context_.currentColour, reason_))
                 return false;
             emit(colour.name, std::move(text));
             return true;
@@ -499,21 +526,23 @@ private:
 
 } // namespace
 
-// The box rule: which of one to four values each side takes.
-const ComponentValue *sideValue(const Items &items, int side) {
-    static constexpr int pick[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
-    return items[pick[items.size() - 1][side]];
-}
+const ComponentValue *sideValue(ItemSpan items, int side) { return items[sideIndex(items.size(), side)]; }
 
 
 bool isMappedProperty(std::string_view name) {
     return std::find(std::begin(mappedProperties), std::end(mappedProperties), name) != std::end(mappedProperties);
 }
 
-bool lowerPhysical(std::string_view name, const Items &items, const ItemContext &context, Output &out,
+bool lowerPhysical(std::string_view name, ItemSpan items, const ItemContext &context, Output &out,
                    std::string &reason) {
     Lowering lowering(context, out, reason);
     return lowering.physical(name, items);
+}
+
+bool lowerPhysical(const FilterProperty &property, ItemSpan items, const ItemContext &context, Output &out,
+                   std::string &reason) {
+    Lowering lowering(context, out, reason);
+    return lowering.filter(property, items);
 }
 
 } // namespace orvocss::lower

@@ -136,7 +136,7 @@ bool lowerLength(const FilterProperty &property, G grammar, const ComponentValue
         const std::string word = lowerCopy(t.value());
         if (lengthKeyword(grammar, word, out))
             return true;
-        reason = "\"" + word + "\" is no length the filter can read for " + std::string(property.name);
+        assignText(reason, {"\"", word, "\" is no length the filter can read for ", property.name});
         return false;
     }
     case TokenType::Number:
@@ -164,7 +164,7 @@ bool lowerLength(const FilterProperty &property, G grammar, const ComponentValue
             return false;
         }
         if (!negativeOk && t.number < 0) {
-            reason = "a negative length for " + std::string(property.name);
+            assignText(reason, {"a negative length for ", property.name});
             return false;
         }
         if (t.type == TokenType::Dimension && isFilterUnit(t.unit())) {
@@ -264,18 +264,13 @@ bool lowerKeyword(const FilterProperty &property, const ComponentValue &item, st
             out += "baseline";
             return true;
         }
-        reason = "the filter takes only keywords for " + std::string(property.name);
+        assignText(reason, {"the filter takes only keywords for ", property.name});
         return false;
     }
-    std::string word = lowerCopy(item.token.value());
-    for (const KeywordAlias &alias : keywordAliases) {
-        if (alias.property == property.id && alias.word == word) {
-            word = alias.filterWord;
-            break;
-        }
-    }
+    const std::string lowered = lowerCopy(item.token.value());
+    const std::string_view word = aliasedKeyword(property, lowered);
     if (!takesKeyword(property, word)) {
-        reason = "the filter does not take \"" + word + "\" for " + std::string(property.name);
+        assignText(reason, {"the filter does not take \"", word, "\" for ", property.name});
         return false;
     }
     out += word;
@@ -284,34 +279,47 @@ bool lowerKeyword(const FilterProperty &property, const ComponentValue &item, st
 
 } // namespace
 
-void collectItems(const ComponentValues &values, Items &out) {
-    out.clear();
+std::string_view aliasedKeyword(const FilterProperty &property, std::string_view lowerWord) {
+    for (const KeywordAlias &alias : keywordAliases)
+        if (alias.property == property.id && alias.word == lowerWord)
+            return alias.filterWord;
+    return lowerWord;
+}
+
+void assignText(std::string &text, std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts)
+        size += part.size();
+    text.clear();
+    text.reserve(size);
+    for (std::string_view part : parts)
+        text += part;
+}
+
+ItemSpan collectItems(const ComponentValues &values, ItemBuffer &buffer) {
+    const ComponentValue **out = buffer.held.data();
+    if (values.size() > buffer.held.size()) {
+        buffer.spilled.resize(values.size());
+        out = buffer.spilled.data();
+    }
+    std::size_t count = 0;
     for (const ComponentValue &v : values)
         if (!isTokenOf(v, TokenType::Whitespace))
-            out.push_back(&v);
+            out[count++] = &v;
+    return {out, count};
 }
 
-std::vector<Items> splitAtCommas(const Items &items) {
-    std::vector<Items> runs(1);
-    for (const ComponentValue *v : items) {
-        if (isTokenOf(*v, TokenType::Comma))
-            runs.emplace_back();
-        else
-            runs.back().push_back(v);
+std::vector<ItemSpan> splitAtCommas(ItemSpan items) {
+    std::vector<ItemSpan> runs;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (isTokenOf(*items[i], TokenType::Comma)) {
+            runs.push_back(items.subspan(start, i - start));
+            start = i + 1;
+        }
     }
+    runs.push_back(items.subspan(start));
     return runs;
-}
-
-bool isTokenOf(const ComponentValue &v, TokenType type) {
-    return v.kind == ComponentValue::Kind::Token && v.token.type == type;
-}
-
-bool isDelimOf(const ComponentValue &v, char c) {
-    return isTokenOf(v, TokenType::Delim) && v.token.value().size() == 1 && v.token.value()[0] == c;
-}
-
-bool isIdentOf(const ComponentValue &v, std::string_view lowerWord) {
-    return isTokenOf(v, TokenType::Ident) && equalsLower(v.token.value(), lowerWord);
 }
 
 bool lowerItem(const FilterProperty &property, ValueGrammar grammar, const ComponentValue &item,
@@ -326,11 +334,8 @@ bool lowerItem(const FilterProperty &property, ValueGrammar grammar, const Compo
             return true;
         }
         [[fallthrough]];
-    case G::Colour: {
-        const std::optional<std::string> unknown;
-        return appendColour(out, item, context.lengths, context.currentColour ? *context.currentColour : unknown,
-                            reason);
-    }
+    case G::Colour:
+        return appendColour(out, item, parseColour(item, context.lengths), context.currentColour, reason);
     case G::Keywords:
         return lowerKeyword(property, item, out, reason);
     case G::FontWeight:

@@ -6,6 +6,7 @@
 #include <forward_list>
 
 #include "ascii_text.h"
+#include "model/ascii_case.h"
 #include "custom_properties.h"
 #include "filter_properties.h"
 #include "logical_properties.h"
@@ -17,8 +18,10 @@ namespace orvocss::lower {
 namespace {
 
 bool isCssWideKeyword(const ComponentValue &v) {
+    if (!isTokenOf(v, TokenType::Ident))
+        return false;
     for (std::string_view word : {"inherit", "initial", "unset", "revert", "revert-layer"})
-        if (isIdentOf(v, word))
+        if (equalsLower(v.token.value(), word))
             return true;
     return false;
 }
@@ -28,48 +31,59 @@ bool isCssWideKeyword(const ComponentValue &v) {
 ValueResult lowerDeclaration(std::string_view property, const ComponentValues &value, const ValueScope &scope,
                              const LowerOptions &options) {
     ValueResult result;
-    // The name in lower case, on the stack for every name the filter or
-    // this step knows (the longest has 25 characters).
+    lowerDeclaration(property, value, scope, options, result);
+    return result;
+}
+
+void lowerDeclaration(std::string_view property, const ComponentValues &value, const ValueScope &scope,
+                      const LowerOptions &options, ValueResult &result) {
+    result.declarations.clear();
+    result.dropReason.clear();
+    if (property.starts_with("--")) {
+        result.dropReason = "a custom property definition (its uses are resolved instead)";
+        return;
+    }
+
+    // The property first: a name that nothing here can use is dropped
+    // before its var() references are resolved. The filter's own names are
+    // found in any case; the others are lowered first, on the stack for
+    // every name this step knows (the longest has 25 characters).
+    const FilterProperty *own = findFilterProperty(property);
     char nameBuffer[32];
     std::string longName;
     std::string_view name;
-    if (property.size() <= sizeof nameBuffer) {
-        for (std::size_t i = 0; i < property.size(); ++i)
-            nameBuffer[i] = lowerAscii(property[i]);
+    if (own) {
+        name = own->name;
+    } else if (property.size() <= sizeof nameBuffer) {
+        orvo::lowerAsciiInto(property, nameBuffer);
         name = {nameBuffer, property.size()};
     } else {
         longName = lowerCopy(property);
         name = longName;
     }
-    if (name.starts_with("--")) {
-        result.dropReason = "a custom property definition (its uses are resolved instead)";
-        return result;
-    }
-
-    // The property first: a name that nothing here can use is dropped
-    // before its var() references are resolved.
-    const FilterProperty *own = findFilterProperty(name);
     const LogicalMapping *logical = own ? nullptr : findLogicalProperty(name);
     if (!own && !logical && !isMappedProperty(name)) {
-        result.dropReason = "the filter does not know the property " + std::string(name);
-        return result;
+        assignText(result.dropReason, {"the filter does not know the property ", name});
+        return;
     }
     if (own && own->grammar == ValueGrammar::Unused) {
-        result.dropReason = "the filter does not use " + std::string(name);
-        return result;
+        assignText(result.dropReason, {"the filter does not use ", name});
+        return;
     }
 
-    Items items;
+    ItemBuffer buffer;
+    ItemSpan items;
     std::forward_list<ComponentValue> rebuilt;
     if (containsVar(value)) {
-        if (!substituteVariables(value, scope, items, rebuilt, result.dropReason))
-            return result;
+        if (!substituteVariables(value, scope, buffer.spilled, rebuilt, result.dropReason))
+            return;
+        items = buffer.spilled;
     } else {
-        collectItems(value, items);
+        items = collectItems(value, buffer);
     }
     if (items.empty()) {
         result.dropReason = "an empty value";
-        return result;
+        return;
     }
     if (items.size() == 1 && isCssWideKeyword(*items[0])) {
         // initial, and unset where the property is not inherited, is the
@@ -78,16 +92,19 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
         const std::string word = lowerCopy(items[0]->token.value());
         const orvo::PropertyEntry *entry = own ? findModelEntry(name) : nullptr;
         if (entry && *entry->initialValue && (word == "initial" || (word == "unset" && !entry->inherited)))
-            return lowerDeclaration(name, parseComponentValues(entry->initialValue), scope, options);
+            return lowerDeclaration(name, parseComponentValues(entry->initialValue), scope, options, result);
         result.dropReason = "the keyword \"" + word + "\", which the filter cannot use";
-        return result;
+        return;
     }
 
     ItemContext context;
     context.lengths = {scope.rootFontSize, options.viewportWidth, options.viewportHeight};
     context.currentColour = &scope.currentColour;
 
-    if (!logical) {
+    if (own) {
+        if (!lowerPhysical(*own, items, context, result.declarations, result.dropReason))
+            result.declarations.clear();
+    } else if (!logical) {
         if (!lowerPhysical(name, items, context, result.declarations, result.dropReason))
             result.declarations.clear();
     } else {
@@ -95,17 +112,18 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
         const std::size_t most = logical->form == Form::Same ? items.size() : logical->form == Form::StartEnd ? 2 : 4;
         if (items.size() > most) {
             result.dropReason = std::string(name) + " takes at most " + std::to_string(most) + " values";
-            return result;
+            return;
         }
         // Each physical property is lowered by itself; those that fail are
         // left out, the others kept (margin-inline: auto 1rem keeps 16px).
         std::string reason;
         for (int i = 0; i < logical->count; ++i) {
-            Items part;
+            const ComponentValue *one = nullptr;
+            ItemSpan part;
             switch (logical->form) {
             case Form::Same: part = items; break;
-            case Form::StartEnd: part = {i == 0 ? items.front() : items.back()}; break;
-            case Form::FourSides: part = {sideValue(items, i)}; break;
+            case Form::StartEnd: one = i == 0 ? items.front() : items.back(); part = {&one, 1}; break;
+            case Form::FourSides: one = sideValue(items, i); part = {&one, 1}; break;
             }
             const std::size_t before = result.declarations.size();
             if (!lowerPhysical(logical->physical[i], part, context, result.declarations, result.dropReason)) {
@@ -119,7 +137,6 @@ ValueResult lowerDeclaration(std::string_view property, const ComponentValues &v
         result.dropReason.clear();
     else if (result.dropReason.empty())
         result.dropReason = "nothing the filter can use";
-    return result;
 }
 
 } // namespace orvocss::lower

@@ -34,7 +34,7 @@ struct ValueScope {
 };
 
 struct LoweredDeclaration {
-    std::string property; // lower case, physical
+    std::string_view property; // one of the filter's own names (lower case, physical), a fixed text
     std::string value;    // in the filter's dialect
 };
 
@@ -46,5 +46,10 @@ struct ValueResult {
 
 ValueResult lowerDeclaration(std::string_view property, const ComponentValues &value,
                              const ValueScope &scope, const LowerOptions &options);
+// The same into a result that a caller keeps from one declaration to the
+// next, so that its list keeps its room: the rule level lowers every
+// declaration of a sheet (first emptied; its strings may be moved out).
+void lowerDeclaration(std::string_view property, const ComponentValues &value, const ValueScope &scope,
+                      const LowerOptions &options, ValueResult &result);
 
 } // namespace orvocss::lower

@@ -33,6 +33,10 @@ TEST(LowerColours, FormsTheFilterCannotReadBecomeHex) {
         {"color", "hsl(240deg 100% 50% / .5)", "color: #8080ff"},
         {"color", "hsla(0.5turn, 100%, 25%, 1)", "color: #008080"},
         {"color", "hsl(-120 100 50)", "color: #0000ff"},
+        // Hues wrap at 360 degrees.
+        {"color", "hsl(360 100% 50%)", "color: #ff0000"},
+        {"color", "hsl(719deg 100% 50%)", "color: #ff0004"},
+        {"color", "hsl(-1 100% 50%)", "color: #ff0004"},
         {"color", "hsl(200 50% calc(96% + -5%))", "color: #ddecf4"},
         {"color", "hwb(0 0% 0%)", "color: #ff0000"},
         {"color", "hwb(0 60% 60%)", "color: #808080"},

@@ -1,5 +1,6 @@
 // Units and maths: lengths in today's units to the filter's, calc() and its
 // relatives folded, compact numbers, and the values that cannot be lowered.
+#include "lengths_and_maths.h"
 #include "number_format.h"
 #include "value_lowering_support.h"
 
@@ -52,6 +53,42 @@ TEST(LowerLengths, UnitsBecomeTheFilters) {
         {"border-top-width", "thin", "border-top-width: thin"},
         {"height", "auto", "height: auto"},
     });
+}
+
+TEST(LowerLengths, EveryUnitIsFoundInAnyCase) {
+    // One of each unit, at 16px to the rem and a viewport of 1280x800.
+    enum Part { Px, Em, Deg };
+    const struct {
+        const char *unit;
+        Part part;
+        double value;
+    } units[] = {
+        {"px", Px, 1},      {"REM", Px, 16},     {"em", Em, 1},       {"pt", Px, 96.0 / 72},
+        {"pc", Px, 16},     {"In", Px, 96},      {"cm", Px, 96 / 2.54}, {"mm", Px, 96 / 25.4},
+        {"q", Px, 96 / 101.6}, {"ex", Em, 0.5},  {"CH", Em, 0.5},     {"rex", Px, 8},
+        {"rch", Px, 8},     {"vw", Px, 12.8},    {"svw", Px, 12.8},   {"lvw", Px, 12.8},
+        {"dvw", Px, 12.8},  {"vi", Px, 12.8},    {"svi", Px, 12.8},   {"lvi", Px, 12.8},
+        {"dvi", Px, 12.8},  {"vh", Px, 8},       {"svh", Px, 8},      {"lvh", Px, 8},
+        {"dvh", Px, 8},     {"vb", Px, 8},       {"svb", Px, 8},      {"lvb", Px, 8},
+        {"dvb", Px, 8},     {"vmin", Px, 8},     {"svmin", Px, 8},    {"lvmin", Px, 8},
+        {"dvmin", Px, 8},   {"VMAX", Px, 12.8},  {"svmax", Px, 12.8}, {"lvmax", Px, 12.8},
+        {"dvmax", Px, 12.8}, {"deg", Deg, 1},    {"grad", Deg, 0.9},  {"rad", Deg, 180 / 3.14159265358979323846},
+        {"turn", Deg, 360},
+    };
+    for (const auto &u : units) {
+        const std::string text = std::string("1") + u.unit; // the tokens are views of it
+        const ComponentValues value = parseComponentValues(text);
+        ASSERT_EQ(value.size(), 1u) << u.unit;
+        Quantity q;
+        ASSERT_TRUE(quantityOfToken(value[0].token, LengthContext{}, q)) << u.unit;
+        const double got = u.part == Px ? q.px : u.part == Em ? q.em : q.number;
+        EXPECT_DOUBLE_EQ(got, u.value) << u.unit;
+        EXPECT_EQ(q.kind, u.part == Deg ? Quantity::Kind::Angle : Quantity::Kind::Length) << u.unit;
+    }
+    for (const char *text : {"1pxx", "1p", "1vminx", "1deg2", "1x", "1remremrem"}) {
+        Quantity q;
+        EXPECT_FALSE(quantityOfToken(parseComponentValues(text)[0].token, LengthContext{}, q)) << text;
+    }
 }
 
 TEST(LowerLengths, RootFontSizeAndViewportComeFromScopeAndOptions) {

@@ -1,7 +1,9 @@
 // Properties: the filter's list and value tests as the lowering knows them
 // (checked against the filter itself), keywords of today's CSS, shorthands
 // and logical properties.
+#include "box_display.h"
 #include "filter_properties.h"
+#include "logical_properties.h"
 #include "value_lowering_support.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +200,9 @@ TEST(LowerProperties, Shorthands) {
         {"margin", "auto 1px 2px", "margin-right: 1px; margin-bottom: 2px; margin-left: 1px"},
         {"padding", "calc(50% - 1px) 4px", "padding-right: 4px; padding-left: 4px"},
         {"margin", "auto", "drop: \"auto\" is no length"},
+        // The reason is that of the first side that fails.
+        {"margin", "auto auto", "drop: \"auto\" is no length the filter can read for margin-top"},
+        {"padding", "1px -2px", "padding-top: 1px; padding-bottom: 1px"},
         {"margin", "1px 2px 3px 4px 5px", "drop: takes one to four values"},
         {"border-width", "0 thin", "border-width: 0px thin"},
         {"border-style", "SOLID none", "border-style: solid none"},
@@ -257,4 +262,71 @@ TEST(LowerProperties, LogicalPropertiesBecomePhysical) {
         {"max-block-size", "10rem", "max-height: 160px"},
         {"min-inline-size", "0", "min-width: 0px"},
     });
+}
+
+TEST(LowerProperties, EveryLogicalNameIsFoundAndNothingElse) {
+    constexpr std::string_view names[] = {
+        "block-size", "border-block", "border-block-color", "border-block-end", "border-block-end-color",
+        "border-block-end-style", "border-block-end-width", "border-block-start", "border-block-start-color",
+        "border-block-start-style", "border-block-start-width", "border-block-style", "border-block-width",
+        "border-inline", "border-inline-color", "border-inline-end", "border-inline-end-color",
+        "border-inline-end-style", "border-inline-end-width", "border-inline-start", "border-inline-start-color",
+        "border-inline-start-style", "border-inline-start-width", "border-inline-style", "border-inline-width",
+        "inline-size", "inset", "inset-block", "inset-block-end", "inset-block-start", "inset-inline",
+        "inset-inline-end", "inset-inline-start", "margin-block", "margin-block-end", "margin-block-start",
+        "margin-inline", "margin-inline-end", "margin-inline-start", "max-block-size", "max-inline-size",
+        "min-block-size", "min-inline-size", "padding-block", "padding-block-end", "padding-block-start",
+        "padding-inline", "padding-inline-end", "padding-inline-start"};
+    for (std::string_view name : names) {
+        const LogicalMapping *mapping = findLogicalProperty(name);
+        ASSERT_NE(mapping, nullptr) << name;
+        for (int i = 0; i < mapping->count; ++i)
+            EXPECT_NE(findFilterProperty(mapping->physical[i]), nullptr) << name;
+    }
+    // Names are looked up lowered; near misses and the filter's own names are no logical names.
+    for (std::string_view name : {"", "inset-", "Inset", "block", "margin-block-ends", "padding-inline-star",
+                                  "margin-top", "border-inline-start-colour", "min-block-sizes"})
+        EXPECT_EQ(findLogicalProperty(name), nullptr) << name;
+    EXPECT_EQ(findFilterProperty("Margin-TOP"), &filterProperty(orvo::PropertyId::MarginTop));
+}
+
+TEST(LowerProperties, AResultKeptFromOneDeclarationToTheNextIsEmptiedFirst) {
+    // The rule level keeps one result for all declarations; what one left
+    // behind must not show in the next.
+    const Case cases[] = {
+        {"margin", "0 auto", "margin-top: 0px; margin-bottom: 0px"},
+        {"outline", "2px dashed red", "outline-width: 2px; outline-style: dashed; outline-color: red"},
+        {"color", "#fff", "color: #fff"},
+        {"transition", "none", "drop: the filter does not know the property transition"},
+        {"width", "auto", "drop: \"auto\" is no length the filter can read for width"},
+        {"inset", "0 1px", "top: 0px; right: 1px; bottom: 0px; left: 1px"},
+    };
+    ValueResult kept;
+    for (int round = 0; round < 2; ++round)
+        for (const Case &c : cases) {
+            lowerDeclaration(c.property, parseComponentValues(c.value), ValueScope{}, LowerOptions{}, kept);
+            std::string text;
+            for (const LoweredDeclaration &d : kept.declarations)
+                text.append(text.empty() ? "" : "; ").append(d.property).append(": ").append(d.value);
+            if (kept.declarations.empty())
+                text = "drop: " + kept.dropReason;
+            EXPECT_EQ(text, c.expected) << c.property << ": " << c.value;
+            // The rule level moves the strings out.
+            for (LoweredDeclaration &d : kept.declarations)
+                const LoweredDeclaration taken = std::move(d);
+        }
+}
+
+TEST(BoxDisplay, SubjectsThatABrowserShowsAsBlocks) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {".callout", true},           {"div.panel", true},        {"DIV", true},
+        {"Section#main", true},       {"*", true},                {"*.a", true},
+        {".a > p", true},             {"ul li > blockquote", true}, {"figcaption", true},
+        {"p:first-child", true},      {":is(div, span)", true},   {".a p::before", false},
+        {".a:Before", false},         {"p:FIRST-LETTER", false},  {"p:first-line:hover", false},
+        {"p[title='a::b']", false},   {"a", false},               {"td.num", false},
+        {"li", false},                {"figcaptions", false},     {".a ", false},
+    };
+    for (const auto &[selector, block] : cases)
+        EXPECT_EQ(subjectIsBlockBox(selector), block) << selector;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "filter_properties.h"
 #include "parser/declaration_parser.h"
 
 namespace orvocss::lower::test {
@@ -15,7 +16,7 @@ std::string text(const ValueResult &result) {
     for (const LoweredDeclaration &d : result.declarations) {
         if (!out.empty())
             out += "; ";
-        out += d.property + ": " + d.value;
+        out.append(d.property).append(": ").append(d.value);
     }
     return out;
 }
@@ -40,12 +41,17 @@ void expectCases(std::initializer_list<Case> cases, const ValueScope &scope, con
         EXPECT_EQ(got, expected);
         EXPECT_TRUE(result.dropReason.empty()) << result.dropReason;
         for (const LoweredDeclaration &d : result.declarations) {
-            // The filter reads it ...
-            const auto list = orvo::parseDeclarationBlock(d.property + ": " + d.value);
+            // Its property is one of the filter's own names, one that the
+            // filter uses (the rule level relies on both) ...
+            const FilterProperty *property = findFilterProperty(d.property);
+            EXPECT_TRUE(property && property->name == d.property && property->grammar != ValueGrammar::Unused)
+                << d.property;
+            // ... the filter reads it ...
+            const auto list = orvo::parseDeclarationBlock(std::string(d.property) + ": " + d.value);
             EXPECT_TRUE(list && !list->empty()) << "the filter drops " << d.property << ": " << d.value;
             // ... and lowering it again changes nothing.
             const ValueResult again = lowerDeclaration(d.property, parseComponentValues(d.value), scope, options);
-            EXPECT_EQ(text(again), d.property + ": " + d.value);
+            EXPECT_EQ(text(again), std::string(d.property) + ": " + d.value);
         }
     }
 }
