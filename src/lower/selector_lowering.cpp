@@ -9,8 +9,6 @@
 #include "selector_lowering.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <span>
 
 namespace orvocss::lower {
@@ -458,50 +456,6 @@ private:
     Alternatives parents_;
 };
 
-// A table of the bytes in `bytes`, for the scans of canonical text below:
-// most bytes of a selector are parts of names, which they pass at once.
-constexpr std::array<bool, 256> byteSet(std::string_view bytes)
-{
-    std::array<bool, 256> table{};
-    for (const char c : bytes) table[static_cast<unsigned char>(c)] = true;
-    return table;
-}
-
-// The end of the simple selector that begins at i in a canonical compound.
-std::size_t simpleEnd(std::string_view s, std::size_t i)
-{
-    static constexpr auto kMarks = byteSet("\\\"'()[].#:");
-    std::size_t depth = 0;
-    char quote = 0;
-    bool first = true;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        if (!quote && !kMarks[static_cast<unsigned char>(c)]) {
-            first = false;
-            continue;
-        }
-        if (quote) {
-            if (c == '\\') ++i;
-            else if (c == quote) quote = 0;
-            continue;
-        }
-        if (c == '\\') {
-            ++i;
-            continue;
-        }
-        if (c == '"' || c == '\'') quote = c;
-        else if (c == '(' || c == '[') ++depth;
-        else if (c == ')' || c == ']') {
-            if (depth > 0) --depth;
-            if (depth == 0 && c == ']') return i + 1;
-        } else if (depth == 0 && !first && (c == '.' || c == '#' || c == '[' || c == ':'))
-            return i;
-        if (c == ':' && first && i + 1 < s.size() && s[i + 1] == ':') ++i;
-        first = false;
-    }
-    return s.size();
-}
-
 } // namespace
 
 SelectorListLowering::SelectorListLowering() = default;
@@ -529,76 +483,6 @@ SelectorResult SelectorListLowering::lower(const ComponentValues &prelude, const
 SelectorResult lowerSelectorList(const ComponentValues &prelude, const std::vector<std::string> &parents, bool nested)
 {
     return SelectorListLowering().lower(prelude, parents, nested);
-}
-
-ComplexSelector splitSelector(std::string_view selector)
-{
-    static constexpr auto kMarks = byteSet("\\\"'()[] >+~");
-    ComplexSelector out;
-    out.compounds.reserve(4); // most selectors have no more
-    std::size_t start = 0, depth = 0;
-    char quote = 0;
-    for (std::size_t i = 0; i < selector.size(); ++i) {
-        const char c = selector[i];
-        if (!quote && !kMarks[static_cast<unsigned char>(c)]) continue;
-        if (quote) {
-            if (c == '\\' && i + 1 < selector.size()) ++i;
-            else if (c == quote) quote = 0;
-            continue;
-        }
-        if (c == '\\') {
-            // An escape, with the blank that may end a hex escape.
-            std::size_t j = i + 1, hex = 0;
-            while (j < selector.size() && hex < 6 && std::isxdigit(static_cast<unsigned char>(selector[j]))) {
-                ++j;
-                ++hex;
-            }
-            if (hex == 0 && j < selector.size()) ++j;
-            else if (hex > 0 && j < selector.size() && selector[j] == ' ') ++j;
-            i = j - 1;
-            continue;
-        }
-        if (c == '"' || c == '\'') quote = c;
-        if (c == '(' || c == '[') ++depth;
-        if ((c == ')' || c == ']') && depth > 0) --depth;
-        if (depth == 0 && (c == ' ' || c == '>' || c == '+' || c == '~')) {
-            out.compounds.emplace_back(selector.substr(start, i - start));
-            out.combinators += c;
-            start = i + 1;
-        }
-    }
-    out.compounds.emplace_back(selector.substr(start));
-    return out;
-}
-
-std::vector<std::string> compoundParts(std::string_view compound)
-{
-    // The simple selectors: the type (the last one, if several), the ids
-    // and classes in order, and the compound without its pseudo-classes,
-    // type first.
-    std::string_view type;
-    std::string plain;
-    std::vector<std::string_view> simple;
-    simple.reserve(4);
-    for (std::size_t i = 0; i < compound.size();) {
-        const std::size_t end = simpleEnd(compound, i);
-        const std::string_view piece = compound.substr(i, end - i);
-        if (piece[0] == '.' || piece[0] == '#') simple.push_back(piece);
-        if (piece[0] == '.' || piece[0] == '#' || piece[0] == '[') plain += piece;
-        else if (piece[0] != ':') type = piece;
-        i = end;
-    }
-    plain.insert(0, type);
-    std::vector<std::string> parts;
-    parts.reserve(simple.size() + 3);
-    parts.emplace_back(compound);
-    auto add = [&](std::string_view s) {
-        if (!s.empty() && s != "*" && std::find(parts.begin(), parts.end(), s) == parts.end()) parts.emplace_back(s);
-    };
-    add(plain);
-    for (const std::string_view s : simple) add(s);
-    add(type);
-    return parts;
 }
 
 } // namespace orvocss::lower

@@ -8,7 +8,6 @@
 #include "css_syntax.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace orvocss::lower {
@@ -43,22 +42,5 @@ public:
 private:
     std::vector<SelectorAlternative> alternatives_;
 };
-
-// One complex selector split at its combinators: compounds[i] is followed
-// by combinators[i] (' ', '>', '+' or '~'). The compounds are views of the
-// selector that was split.
-struct ComplexSelector {
-    std::vector<std::string_view> compounds;
-    std::string combinators;
-};
-
-// Splits a canonical selector (as lowerSelectorList writes it), which
-// must outlive the result.
-ComplexSelector splitSelector(std::string_view selector);
-
-// The simple selectors of a canonical compound that an element matching it
-// also matches on their own, most specific first: "a.b.c:hover" gives
-// "a.b.c", ".b", ".c", "a"; the compound itself comes first.
-std::vector<std::string> compoundParts(std::string_view compound);
 
 } // namespace orvocss::lower
