@@ -494,7 +494,8 @@ private:
         const FlatRule &rule = rules_[index];
         ValueScope scope = anyVar ? scope_.valueScope(selector) : ValueScope{};
         scope.rootFontSize = rootFontSize_;
-        // currentcolor: the rule's own colour, when it lowers to one.
+        // currentcolor: the rule's own colour, when it lowers to one (a hex
+        // colour, or a name the filter knows, which stays as written).
         for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
             const Declaration &d = rule.declarations[k];
             if (!equalsLower(d.name, "color")) continue;
@@ -502,7 +503,7 @@ private:
             const ValueResult own = same ? ValueResult{} : lowerDeclaration("color", d.value(), scope, options_);
             const ValueResult &r = same ? shared(k, d, scope) : own;
             for (const auto &ld : r.declarations)
-                if (ld.property == "color" && !ld.value.empty() && ld.value[0] == '#') scope.currentColour = ld.value;
+                if (ld.property == "color" && !ld.value.empty()) scope.currentColour = ld.value;
         }
         for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
             const Declaration &d = rule.declarations[k];
