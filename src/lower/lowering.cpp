@@ -468,7 +468,7 @@ private:
     ValueResult &shared(std::size_t k, const Declaration &d, const ValueScope &scope)
     {
         if (!(declarationState_[k] & Shared)) {
-            shared_[k] = lowerDeclaration(d.name, d.value(), scope, options_);
+            lowerDeclaration(d.name, d.value(), scope, options_, shared_[k]);
             declarationState_[k] |= Shared;
         }
         return shared_[k];
@@ -500,8 +500,8 @@ private:
             const Declaration &d = rule.declarations[k];
             if (!equalsLower(d.name, "color")) continue;
             const bool same = d.name.view() == "color" && (declarationState_[k] & SameForAll);
-            const ValueResult own = same ? ValueResult{} : lowerDeclaration("color", d.value(), scope, options_);
-            const ValueResult &r = same ? shared(k, d, scope) : own;
+            if (!same) lowerDeclaration("color", d.value(), scope, options_, lowered_);
+            const ValueResult &r = same ? shared(k, d, scope) : lowered_;
             for (const auto &ld : r.declarations)
                 if (ld.property == "color" && !ld.value.empty()) scope.currentColour = ld.value;
         }
@@ -510,9 +510,9 @@ private:
             if (d.name.view().starts_with("--")) continue;
             const bool reported = declarationState_[k] & Reported;
             const bool same = declarationState_[k] & SameForAll;
-            ValueResult own = same ? ValueResult{} : lowerDeclaration(d.name, d.value(), scope, options_);
+            if (!same) lowerDeclaration(d.name, d.value(), scope, options_, lowered_);
             // Its reason is moved out: later selectors find it reported.
-            ValueResult &r = same ? shared(k, d, scope) : own;
+            ValueResult &r = same ? shared(k, d, scope) : lowered_;
             if (r.declarations.empty()) {
                 if (!reported)
                     drop(d, k, r.dropReason.empty() ? "the value cannot be lowered" : std::move(r.dropReason), dropped,
@@ -744,6 +744,9 @@ private:
     std::vector<Group> groups_;
     std::vector<std::uint8_t> declarationState_;
     std::vector<ValueResult> shared_; // by declaration index
+    // The result of the declaration being lowered for one selector, whose
+    // list keeps its room from one declaration to the next.
+    ValueResult lowered_;
     std::size_t declarationsRead_ = 0, declarationsKept_ = 0;
 
     // The lowered rules' texts, one per layer rank.
