@@ -29,9 +29,10 @@ std::size_t contentsEnd(const TokenRun &run, std::size_t i)
 
 void buildValues(const TokenRun &run, std::size_t begin, std::size_t end, ComponentValues &out)
 {
-    std::size_t count = 0;
-    for (std::size_t i = begin; i < end; i = componentEnd(run, i)) ++count;
-    out.reserve(count);
+    // Room for as many values as there are tokens, without counting them
+    // first: more than the values where blocks hold tokens, but a prelude
+    // is held only while its rule is read.
+    out.reserve(end - begin);
     for (std::size_t i = begin; i < end;) {
         const ReadToken &read = run.tokens[i];
         ComponentValue &value = out.emplace_back();
@@ -52,78 +53,80 @@ class RunReader {
 public:
     explicit RunReader(std::string_view css) : tokenizer_(css) {}
 
-    // Appends the next top-level component; false at the end.
-    bool next(TokenRun &run)
+    // Appends the next top-level component; false at the end. Each token
+    // is read in its place at the end of the run, and taken back off where
+    // it is dropped. Inline in the loops that call it, once per top-level
+    // component.
+    [[gnu::always_inline]] bool next(TokenRun &run)
     {
         std::vector<ReadToken> &tokens = run.tokens;
         for (;;) {
-            Token token = tokenizer_.next();
-            if (token.type == TokenType::EndOfFile) {
+            ReadToken &read = tokens.emplace_back();
+            tokenizer_.next(read.token);
+            const TokenType type = read.token.type;
+            if (type == TokenType::EndOfFile) {
+                tokens.pop_back();
                 // Blocks the input ends inside are closed there.
                 if (open_.empty()) return false;
-                for (; !open_.empty(); open_.pop_back()) tokens[open_.back()].after = tokens.size();
+                for (; !open_.empty(); open_.pop_back()) tokens[open_.back().at].after = tokens.size();
                 return true;
             }
-            if (!droppedClosers_.empty() && token.type == droppedClosers_.back()) {
+            if (!droppedClosers_.empty() && type == droppedClosers_.back()) {
+                tokens.pop_back();
                 droppedClosers_.pop_back();
                 ++drops_;
                 continue;
             }
-            if (!open_.empty() && droppedClosers_.empty() && token.type == closerOf(tokens[open_.back()].token.type)) {
-                push(tokens, token);
-                ReadToken &open = tokens[open_.back()];
+            read.end = tokenizer_.position();
+            read.dropsBefore = drops_;
+            if (!open_.empty() && droppedClosers_.empty() && type == open_.back().closer) {
+                ReadToken &open = tokens[open_.back().at];
                 open.after = tokens.size();
                 open.closed = true;
                 open_.pop_back();
                 if (open_.empty()) return true;
                 continue;
             }
-            if (isOpener(token.type)) {
+            if (isOpener(type)) {
                 if (open_.size() >= kMaxNesting) {
-                    droppedClosers_.push_back(closerOf(token.type));
+                    tokens.pop_back();
+                    droppedClosers_.push_back(closerOf(type));
                     ++drops_;
                     continue;
                 }
-                open_.push_back(tokens.size());
-                push(tokens, token);
+                open_.push_back({tokens.size() - 1, closerOf(type)});
                 continue;
             }
-            push(tokens, token);
             if (open_.empty()) return true;
         }
     }
 
 private:
-    void push(std::vector<ReadToken> &tokens, Token &token)
-    {
-        ReadToken &read = tokens.emplace_back();
-        read.token = std::move(token);
-        read.end = tokenizer_.position();
-        read.dropsBefore = drops_;
-    }
+    struct Open {
+        std::size_t at;     // the opener's index in the run
+        TokenType closer;   // the token that closes it
+    };
 
     Tokenizer tokenizer_;
-    std::vector<std::size_t> open_;         // indices of the open blocks, innermost last
+    std::vector<Open> open_;                // the open blocks, innermost last
     std::vector<TokenType> droppedClosers_; // of brackets dropped past kMaxNesting
     std::size_t drops_ = 0;
 };
 
-// One level of a block: the components of tokens [begin, end) of a run,
-// by position.
+// One level of a block: the components of tokens [begin, end) of a run.
+// A position is the index in the run of a component's first token, and
+// next() steps over the component (a whole block or function at once).
 class Level {
 public:
     Level(const TokenRun &run, std::size_t begin, std::size_t end, std::size_t depth)
-        : run_(run), end_(end), depth_(depth)
+        : run_(run), begin_(begin), end_(end), depth_(depth)
     {
-        // Counted first, so that the positions take one allocation.
-        std::size_t count = 0;
-        for (std::size_t i = begin; i < end; i = componentEnd(run, i)) ++count;
-        at_.reserve(count);
-        for (std::size_t i = begin; i < end; i = componentEnd(run, i)) at_.push_back(i);
     }
 
-    std::size_t size() const { return at_.size(); }
-    const Token &token(std::size_t i) const { return run_.tokens[at_[i]].token; }
+    std::size_t begin() const { return begin_; }
+    std::size_t end() const { return end_; }
+    std::size_t next(std::size_t i) const { return componentEnd(run_, i); }
+    const Token &token(std::size_t i) const { return run_.tokens[i].token; }
     bool isToken(std::size_t i, TokenType type) const { return token(i).type == type; }
     bool isCurlyBlock(std::size_t i) const { return token(i).type == TokenType::LeftCurly; }
     std::string_view value(std::size_t i) const { return token(i).value(); }
@@ -133,117 +136,115 @@ public:
     ComponentValues values(std::size_t first, std::size_t last) const
     {
         ComponentValues out;
-        buildValues(run_, first < size() ? at_[first] : end_, last < size() ? at_[last] : end_, out);
+        buildValues(run_, first, last, out);
         return out;
     }
 
-    BlockTokens blockAt(std::size_t i) const
-    {
-        return BlockTokens{&run_, at_[i] + 1, contentsEnd(run_, at_[i]), depth_ + 1};
-    }
+    BlockTokens blockAt(std::size_t i) const { return BlockTokens{&run_, i + 1, contentsEnd(run_, i), depth_ + 1}; }
 
-    // The value [first, last) of a declaration: its place in the text, or,
-    // where brackets past kMaxNesting were dropped inside it, the values.
-    void setValue(Declaration &declaration, std::size_t first, std::size_t last) const
+    // The value of a declaration: its place in the text, or, where brackets
+    // past kMaxNesting were dropped inside it, the values.
+    void setValue(Declaration &declaration, const DeclarationParts &parts) const
     {
+        const std::size_t first = parts.valueBegin, last = parts.valueEnd;
         if (first >= last) {
-            const std::size_t at = token(first - 1).offset;
+            const std::size_t at = token(parts.name).offset;
             declaration.setSource(run_.css, at, at, depth_);
             return;
         }
-        const ReadToken &begin = run_.tokens[at_[first]];
-        const ReadToken &end = run_.tokens[componentEnd(run_, at_[last - 1]) - 1];
+        const ReadToken &begin = run_.tokens[first];
+        const ReadToken &end = run_.tokens[last - 1];
         if (end.dropsBefore != begin.dropsBefore) declaration.setValue(values(first, last));
-        else declaration.setSource(run_.css, begin.token.offset, end.end, depth_);
+        else declaration.setSource(run_.css, begin.token.offset, end.end, depth_, parts.components, last - first);
     }
 
 private:
     const TokenRun &run_;
-    std::size_t end_, depth_;
-    std::vector<std::size_t> at_;
+    std::size_t begin_, end_, depth_;
 };
 
-BlockItem invalidAt(std::size_t offset)
+BlockItem &invalidAt(std::vector<BlockItem> &items, std::size_t offset)
 {
-    BlockItem item;
+    BlockItem &item = items.emplace_back();
     item.kind = BlockItem::Kind::Invalid;
     item.offset = offset;
     return item;
 }
 
-BlockItem ruleItem(Rule rule)
+Rule &ruleItem(std::vector<BlockItem> &items, std::size_t offset)
 {
-    BlockItem item;
+    BlockItem &item = items.emplace_back();
     item.kind = BlockItem::Kind::Rule;
-    item.offset = rule.offset;
-    item.rule = std::move(rule);
-    return item;
+    item.offset = offset;
+    item.rule.offset = offset;
+    return item.rule;
 }
 
 // At position i, an at-keyword: the at-rule up to its ";" (consumed) or its
-// {} block, or the end. i moves past it.
-Rule consumeAtRule(const Level &level, std::size_t &i)
+// {} block, or the end, as the next item. i moves past it.
+void consumeAtRule(const Level &level, std::size_t &i, std::vector<BlockItem> &items)
 {
-    Rule rule;
+    Rule &rule = ruleItem(items, level.token(i).offset);
     rule.isAtRule = true;
     rule.name = std::string(level.token(i).text);
-    rule.offset = level.token(i).offset;
-    const std::size_t start = ++i;
-    for (; i < level.size(); ++i) {
+    i = level.next(i);
+    const std::size_t start = i;
+    for (; i < level.end(); i = level.next(i)) {
         if (level.isToken(i, TokenType::Semicolon)) {
             rule.prelude = level.values(start, i);
-            ++i;
-            return rule;
+            i = level.next(i);
+            return;
         }
         if (level.isCurlyBlock(i)) {
             rule.prelude = level.values(start, i);
             rule.hasBlock = true;
             rule.block = level.blockAt(i);
-            ++i;
-            return rule;
+            i = level.next(i);
+            return;
         }
     }
-    rule.prelude = level.values(start, level.size());
-    return rule;
+    rule.prelude = level.values(start, level.end());
 }
 
 // Whether [first, last) begins "--name:" (a custom property where a rule
 // would be expected).
 bool startsCustomPropertyDeclaration(const Level &level, std::size_t first, std::size_t last)
 {
-    while (first < last && level.isBlank(first)) ++first;
+    while (first < last && level.isBlank(first)) first = level.next(first);
     if (first >= last || !level.isToken(first, TokenType::Ident) || level.value(first).rfind("--", 0) != 0)
         return false;
-    ++first;
-    while (first < last && level.isBlank(first)) ++first;
+    first = level.next(first);
+    while (first < last && level.isBlank(first)) first = level.next(first);
     return first < last && level.isToken(first, TokenType::Colon);
 }
 
 // The qualified rule whose prelude is [start, blockAt) and whose block is at
-// blockAt; a prelude that reads as a custom property declaration
-// ("--x:{...}") makes it invalid, as in a browser.
-BlockItem qualifiedRule(const Level &level, std::size_t start, std::size_t blockAt, std::size_t offset)
+// blockAt, as the next item; a prelude that reads as a custom property
+// declaration ("--x:{...}") makes it invalid, as in a browser.
+void qualifiedRule(const Level &level, std::size_t start, std::size_t blockAt, std::size_t offset,
+                   std::vector<BlockItem> &items)
 {
-    if (startsCustomPropertyDeclaration(level, start, blockAt)) return invalidAt(offset);
-    Rule rule;
-    rule.offset = offset;
+    if (startsCustomPropertyDeclaration(level, start, blockAt)) {
+        invalidAt(items, offset);
+        return;
+    }
+    Rule &rule = ruleItem(items, offset);
     rule.prelude = level.values(start, blockAt);
     rule.hasBlock = true;
     rule.block = level.blockAt(blockAt);
-    return ruleItem(std::move(rule));
 }
 
 void appendRuleList(const Level &level, bool topLevel, std::vector<BlockItem> &items)
 {
-    std::size_t i = 0;
-    while (i < level.size()) {
+    std::size_t i = level.begin();
+    while (i < level.end()) {
         if (level.isBlank(i) ||
             (topLevel && (level.isToken(i, TokenType::Cdo) || level.isToken(i, TokenType::Cdc)))) {
-            ++i;
+            i = level.next(i);
             continue;
         }
         if (level.isToken(i, TokenType::AtKeyword)) {
-            items.push_back(ruleItem(consumeAtRule(level, i)));
+            consumeAtRule(level, i, items);
             continue;
         }
         // A qualified rule: everything up to its {} block (";" and stray
@@ -251,13 +252,13 @@ void appendRuleList(const Level &level, bool topLevel, std::vector<BlockItem> &i
         // dropped later, as a browser drops it).
         const std::size_t start = i;
         const std::size_t offset = level.token(i).offset;
-        while (i < level.size() && !level.isCurlyBlock(i)) ++i;
-        if (i == level.size()) {
-            items.push_back(invalidAt(offset));
+        while (i < level.end() && !level.isCurlyBlock(i)) i = level.next(i);
+        if (i == level.end()) {
+            invalidAt(items, offset);
             break;
         }
-        items.push_back(qualifiedRule(level, start, i, offset));
-        ++i;
+        qualifiedRule(level, start, i, offset, items);
+        i = level.next(i);
     }
 }
 
@@ -267,51 +268,42 @@ std::vector<BlockItem> blockContents(const Level &level)
     // At most one item per ";" and per {} block, and one more: reserved so
     // that the items, which are large, are not moved as the list grows.
     std::size_t bound = 1;
-    for (std::size_t i = 0; i < level.size(); ++i)
+    for (std::size_t i = level.begin(); i < level.end(); i = level.next(i))
         if (level.isToken(i, TokenType::Semicolon) || level.isCurlyBlock(i)) ++bound;
     items.reserve(bound);
-    std::size_t i = 0, nextSemicolon = 0;
-    bool semicolonKnown = false;
-    while (i < level.size()) {
+    std::size_t i = level.begin();
+    while (i < level.end()) {
         if (level.isBlank(i) || level.isToken(i, TokenType::Semicolon)) {
-            ++i;
+            i = level.next(i);
             continue;
         }
         if (level.isToken(i, TokenType::AtKeyword)) {
-            items.push_back(ruleItem(consumeAtRule(level, i)));
+            consumeAtRule(level, i, items);
             continue;
         }
-        // The next ";" is found once and kept until it is passed, so that a
-        // long run of nested rules is not searched again for each of them.
-        if (!semicolonKnown || nextSemicolon < i) {
-            semicolonKnown = true;
-            nextSemicolon = i;
-            while (nextSemicolon < level.size() && !level.isToken(nextSemicolon, TokenType::Semicolon)) ++nextSemicolon;
-        }
-        const std::size_t end = nextSemicolon;
         DeclarationParts parts;
-        if (findDeclaration(level, i, end, true, parts)) {
+        if (findDeclaration(level, i, level.end(), true, parts)) {
             BlockItem &item = items.emplace_back();
             item.kind = BlockItem::Kind::Declaration;
             Declaration &declaration = item.declaration;
             declaration.name = level.token(parts.name).text;
             declaration.offset = level.token(parts.name).offset;
             declaration.important = parts.important;
-            level.setValue(declaration, parts.valueBegin, parts.valueEnd);
+            level.setValue(declaration, parts);
             item.offset = declaration.offset;
-            i = end;
+            i = parts.end;
             continue;
         }
         // A nested style rule, which a ";" before its block ends as invalid.
         const std::size_t start = i;
         const std::size_t offset = level.token(i).offset;
-        while (i < level.size() && !level.isCurlyBlock(i) && !level.isToken(i, TokenType::Semicolon)) ++i;
-        if (i == level.size() || level.isToken(i, TokenType::Semicolon)) {
-            items.push_back(invalidAt(offset));
+        while (i < level.end() && !level.isCurlyBlock(i) && !level.isToken(i, TokenType::Semicolon)) i = level.next(i);
+        if (i == level.end() || level.isToken(i, TokenType::Semicolon)) {
+            invalidAt(items, offset);
             continue;
         }
-        items.push_back(qualifiedRule(level, start, i, offset));
-        ++i;
+        qualifiedRule(level, start, i, offset, items);
+        i = level.next(i);
     }
     return items;
 }

@@ -23,90 +23,74 @@ public:
     }
     explicit TreeBuilder(std::string_view css) : tokenizer_(css), end_(css.size()) {}
 
-    ComponentValues build()
+    // expected: how many top-level values there are, and how many tokens,
+    // where it is known, so that the values take one allocation.
+    ComponentValues build(std::size_t expected = 0, std::size_t tokens = 0)
     {
-        ComponentValues top;
-        ComponentValue value;
-        while (next(value)) top.push_back(std::move(value));
-        return top;
+        ComponentValues values;
+        values.reserve(std::max(expected, tokens));
+        readLevel(values, TokenType::EndOfFile, depth_);
+        return values;
     }
 
 private:
-    struct Open {
-        ComponentValue value;
-        std::size_t firstChild = 0; // in children_
-    };
-
-    // The next top-level component value, built whole; false at the end.
-    bool next(ComponentValue &out)
+    // Reads values onto the end of `values` up to `closer` (the closer of
+    // the block being read, consumed; EndOfFile at the top) or to the end,
+    // depth blocks deep; false at the end. A block's contents are read after
+    // it in `values`, then moved into its children: values, which room is
+    // made for as there are tokens, is the one buffer all levels are read
+    // into. The recursion is as deep as the blocks are, at most kMaxNesting.
+    bool readLevel(ComponentValues &values, TokenType closer, std::size_t depth)
     {
-        for (;;) {
-            Token token = tokenizer_.next();
-            if (token.type == TokenType::EndOfFile || token.offset >= end_) {
-                // Blocks the input ends inside are closed there.
-                while (!open_.empty())
-                    if (close(out)) return true;
+        // The last token ends at end_: no token past it is read (and makes
+        // room for itself).
+        while (tokenizer_.position() < end_) {
+            // Each token is read in its place, and taken back off where it
+            // is no value of its own.
+            ComponentValue &value = values.emplace_back();
+            tokenizer_.next(value.token);
+            const TokenType type = value.token.type;
+            if (type == TokenType::EndOfFile || value.token.offset >= end_) {
+                values.pop_back();
                 return false;
             }
-            if (!droppedClosers_.empty() && token.type == droppedClosers_.back()) {
+            if (!droppedClosers_.empty() && type == droppedClosers_.back()) {
+                values.pop_back();
                 droppedClosers_.pop_back();
                 continue;
             }
-            if (!open_.empty() && droppedClosers_.empty() && token.type == closerOf(open_.back().value.token.type)) {
-                if (close(out)) return true;
-                continue;
-            }
-            if (isOpener(token.type)) {
-                if (depth_ + open_.size() >= kMaxNesting) {
-                    droppedClosers_.push_back(closerOf(token.type));
-                    continue;
-                }
-                Open &block = open_.emplace_back();
-                block.value.kind = token.type == TokenType::Function ? ComponentValue::Kind::Function
-                                                                      : ComponentValue::Kind::Block;
-                block.value.token = std::move(token);
-                block.firstChild = children_.size();
-                continue;
-            }
-            if (open_.empty()) {
-                out.kind = ComponentValue::Kind::Token;
-                out.token = std::move(token);
-                out.children.clear();
+            if (droppedClosers_.empty() && type == closer) {
+                values.pop_back();
                 return true;
             }
-            children_.emplace_back().token = std::move(token);
+            if (!isOpener(type)) continue;
+            if (depth >= kMaxNesting) {
+                values.pop_back();
+                droppedClosers_.push_back(closerOf(type));
+                continue;
+            }
+            value.kind = type == TokenType::Function ? ComponentValue::Kind::Function : ComponentValue::Kind::Block;
+            const std::size_t at = values.size() - 1;
+            // Blocks the input ends inside are closed there.
+            const bool closed = readLevel(values, closerOf(type), depth + 1);
+            const auto first = values.begin() + static_cast<std::ptrdiff_t>(at + 1);
+            values[at].children.assign(std::make_move_iterator(first), std::make_move_iterator(values.end()));
+            values.erase(first, values.end());
+            if (!closed) return false;
         }
-    }
-
-    // Closes the innermost open block; true when that completes a top-level
-    // value (then in out).
-    bool close(ComponentValue &out)
-    {
-        Open &block = open_.back();
-        const auto first = children_.begin() + static_cast<std::ptrdiff_t>(block.firstChild);
-        block.value.children.assign(std::make_move_iterator(first), std::make_move_iterator(children_.end()));
-        children_.erase(first, children_.end());
-        if (open_.size() == 1) {
-            out = std::move(block.value);
-            open_.pop_back();
-            return true;
-        }
-        children_.push_back(std::move(block.value));
-        open_.pop_back();
         return false;
     }
 
     Tokenizer tokenizer_;
     std::size_t end_ = 0;
     std::size_t depth_ = 0;
-    std::vector<Open> open_;                // innermost last
-    ComponentValues children_;              // of the open blocks, in order
     std::vector<TokenType> droppedClosers_; // of brackets dropped past kMaxNesting
 };
 
 // Component values seen as one level, for findDeclaration.
 struct ValueLevel {
     const ComponentValues &values;
+    std::size_t next(std::size_t i) const { return i + 1; }
     bool isToken(std::size_t i, TokenType type) const
     {
         return values[i].kind == ComponentValue::Kind::Token && values[i].token.type == type;
@@ -124,7 +108,7 @@ ComponentValues parseComponentValues(std::string_view css) { return TreeBuilder(
 
 const ComponentValues &Declaration::value() const
 {
-    if (!parsed_ && fromText_) value_ = TreeBuilder(css_, begin_, end_, depth_).build();
+    if (!parsed_ && fromText_) value_ = TreeBuilder(css_, begin_, end_, depth_).build(components_, tokens_);
     parsed_ = true;
     return value_;
 }
@@ -136,12 +120,15 @@ void Declaration::release() const
     ComponentValues().swap(value_);
 }
 
-void Declaration::setSource(std::string_view css, std::size_t begin, std::size_t end, std::size_t depth)
+void Declaration::setSource(std::string_view css, std::size_t begin, std::size_t end, std::size_t depth,
+                            std::size_t components, std::size_t tokens)
 {
     css_ = css;
     begin_ = begin;
     end_ = end;
-    depth_ = depth;
+    depth_ = static_cast<std::uint16_t>(std::min(depth, kMaxNesting));
+    components_ = static_cast<std::uint32_t>(std::min<std::size_t>(components, UINT32_MAX));
+    tokens_ = static_cast<std::uint32_t>(std::min<std::size_t>(tokens, UINT32_MAX));
     fromText_ = true;
     parsed_ = false;
     value_.clear();

@@ -4,6 +4,8 @@
 // separates them, so the text tokenizes to the same values.
 #include "css_syntax.h"
 
+#include "model/byte_search.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -21,11 +23,14 @@ void hexEscape(std::string &out, unsigned c)
     out += ' ';
 }
 
-bool isNameByte(unsigned char c)
+constexpr bool isNameByte(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
            c >= 0x80;
 }
+
+// The ASCII bytes of a name, which are written as they are.
+constexpr bool isAsciiNameByte(char c) { return static_cast<unsigned char>(c) < 0x80 && isNameByte(static_cast<unsigned char>(c)); }
 
 // The bytes of a name after its start: name code points as they are, control
 // characters in hex, anything else behind a backslash.
@@ -33,10 +38,7 @@ void serializeNameBytes(std::string &out, std::string_view name)
 {
     for (std::size_t i = 0; i < name.size(); ++i) {
         // A run of ASCII name bytes, the usual whole name, is copied at once.
-        std::size_t run = i;
-        while (run < name.size() && static_cast<unsigned char>(name[run]) < 0x80 &&
-               isNameByte(static_cast<unsigned char>(name[run])))
-            ++run;
+        const std::size_t run = orvo::byte_search::findNotInClass<isAsciiNameByte>(name, i);
         if (run > i) {
             out.append(name.data() + i, run - i);
             i = run - 1;

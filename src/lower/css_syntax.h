@@ -47,14 +47,19 @@ enum class TokenType : std::uint8_t {
 class TokenText {
 public:
     TokenText() = default;
-    TokenText(const TokenText &other) { *this = other; }
+    TokenText(const TokenText &other) : view_(other.view_)
+    {
+        if (other.copy_) setCopy(*other.copy_);
+    }
     TokenText(TokenText &&) noexcept = default;
     TokenText &operator=(TokenText &&) noexcept = default;
     TokenText &operator=(const TokenText &other)
     {
-        if (this == &other) return *this;
-        if (other.copy_) setCopy(*other.copy_);
-        else setView(other.view_);
+        if (other.copy_) {
+            if (this != &other) setCopy(*other.copy_);
+        } else {
+            setView(other.view_);
+        }
         return *this;
     }
 
@@ -145,16 +150,21 @@ public:
     // Forgets a value that can be read again from the text.
     void release() const;
     // The value is the bytes [begin, end) of css, which must outlive the
-    // declaration, tokenized as a block nested depth levels deep.
-    void setSource(std::string_view css, std::size_t begin, std::size_t end, std::size_t depth);
+    // declaration, tokenized as a block nested depth levels deep; it has
+    // about `components` top-level values of `tokens` tokens in all (room
+    // is made for that many).
+    void setSource(std::string_view css, std::size_t begin, std::size_t end, std::size_t depth,
+                   std::size_t components = 0, std::size_t tokens = 0);
     void setValue(ComponentValues value);
 
 private:
     std::string_view css_;
-    std::size_t begin_ = 0, end_ = 0, depth_ = 0;
+    std::size_t begin_ = 0, end_ = 0;
+    mutable ComponentValues value_;
+    std::uint32_t components_ = 0, tokens_ = 0;
+    std::uint16_t depth_ = 0; // at most kMaxNesting
     bool fromText_ = false;
     mutable bool parsed_ = false;
-    mutable ComponentValues value_;
 };
 
 // The tokens of one top-level rule of a sheet (or of a text read as a

@@ -6,12 +6,17 @@
 // characters never need decoding here.
 #include "css_tokenizer.h"
 
+#include "model/byte_search.h"
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
 
 namespace orvocss::lower {
+
+using orvo::byte_search::findNotInClass;
 
 namespace {
 
@@ -22,17 +27,71 @@ constexpr bool isNameStart(int c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80 || c == 0;
 }
 constexpr bool isNameChar(int c) { return isNameStart(c) || isDigit(c) || c == '-'; }
-bool isNewline(int c) { return c == '\n' || c == '\r' || c == '\f'; }
-bool isWhitespace(int c) { return c == ' ' || c == '\t' || isNewline(c); }
-bool isNonPrintable(int c) { return (c >= 1 && c <= 8) || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F; }
+constexpr bool isNewline(int c) { return c == '\n' || c == '\r' || c == '\f'; }
+constexpr bool isWhitespace(int c) { return c == ' ' || c == '\t' || isNewline(c); }
+constexpr bool isNonPrintable(int c) { return (c >= 1 && c <= 8) || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F; }
 
-// The ASCII bytes that continue a name, for the tight loop over a name's
-// plain run (NUL and bytes at or above 0x80 are handled after the run).
-constexpr auto kAsciiNameChar = [] {
-    std::array<bool, 128> table{};
-    for (int c = 1; c < 128; ++c) table[static_cast<std::size_t>(c)] = isNameChar(c);
+// The ASCII bytes that continue a name: a name is passed as one run of
+// them, and only NUL, a byte at or above 0x80 or a backslash after the run
+// needs a closer look.
+constexpr bool isAsciiNameByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b != 0 && b < 0x80 && isNameChar(b);
+}
+constexpr bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
+
+// The bytes of a class as a table, for the plain runs of a token (most
+// are a few bytes long, shorter than a vector look pays for).
+template <auto inClass> constexpr auto kByteClass = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = inClass(static_cast<char>(c));
     return table;
 }();
+
+// The first position from `from` on whose byte is not in the class, or
+// text.size().
+template <auto inClass> std::size_t skipRun(std::string_view text, std::size_t from)
+{
+    while (from < text.size() && kByteClass<inClass>[static_cast<unsigned char>(text[from])]) ++from;
+    return from;
+}
+
+// What the first byte of a token says about the token, so that one table
+// look picks the path.
+enum class Start : std::uint8_t {
+    Delim, Whitespace, Name, Digit, Single, Quote, Hash, PlusOrDot, Minus, Less, At, Backslash
+};
+
+constexpr auto kStartOf = [] {
+    std::array<Start, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        Start start = Start::Delim;
+        if (isWhitespace(c)) start = Start::Whitespace;
+        else if (isDigit(c)) start = Start::Digit;
+        else if (isNameStart(c)) start = Start::Name;
+        switch (c) {
+        case '(': case ')': case ',': case ':': case ';': case '[': case ']': case '{': case '}':
+            start = Start::Single;
+            break;
+        case '"': case '\'': start = Start::Quote; break;
+        case '#': start = Start::Hash; break;
+        case '+': case '.': start = Start::PlusOrDot; break;
+        case '-': start = Start::Minus; break;
+        case '<': start = Start::Less; break;
+        case '@': start = Start::At; break;
+        case '\\': start = Start::Backslash; break;
+        default: break;
+        }
+        table[static_cast<std::size_t>(c)] = start;
+    }
+    return table;
+}();
+
+// Powers of ten that are exact doubles, for numbers read without
+// std::from_chars.
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 int hexValue(int c)
 {
@@ -285,7 +344,19 @@ void Tokenizer::consumeEscape(TextBuilder &builder)
 
 void Tokenizer::consumeName(TokenText &out)
 {
+    // Most names are one plain run, which is the name's text as it stands;
+    // inline in the callers, the rest is read apart.
+    const std::size_t start = pos_;
+    pos_ = findNotInClass<isAsciiNameByte>(text_, pos_);
+    const int c = peek();
+    if (c != '\\' && c != 0 && c < 0x80) return out.setView(text_.substr(start, pos_ - start));
+    consumeNameFrom(start, out);
+}
+
+void Tokenizer::consumeNameFrom(std::size_t start, TokenText &out)
+{
     TextBuilder name(text_);
+    name.appendAsIs(start, pos_);
     consumeName(name);
     name.finish(out);
 }
@@ -294,11 +365,7 @@ void Tokenizer::consumeName(TextBuilder &name)
 {
     for (;;) {
         const std::size_t start = pos_;
-        while (pos_ < text_.size()) {
-            const auto c = static_cast<unsigned char>(text_[pos_]);
-            if (c >= 0x80 || !kAsciiNameChar[c]) break;
-            ++pos_;
-        }
+        pos_ = findNotInClass<isAsciiNameByte>(text_, pos_);
         name.appendAsIs(start, pos_);
         const int c = peek();
         if (c >= 0x80 || c == 0) {
@@ -321,41 +388,63 @@ void Tokenizer::consumeName(TextBuilder &name)
 
 void Tokenizer::consumeNumber(Token &token)
 {
-    const std::size_t start = pos_;
+    const int sign = peek();
+    if (sign == '+' || sign == '-') ++pos_;
+    const std::size_t digits = pos_;
+    // The digits are summed as they are passed: a number of up to 15
+    // digits without an exponent is that integer, which is exact in a
+    // double, divided by an exact power of ten, the correctly rounded value
+    // (the same that std::from_chars gives). Longer sums wrap, unused.
+    std::uint64_t significand = 0;
+    std::size_t count = 0;
+    auto passDigits = [&]() {
+        const std::size_t from = pos_;
+        while (pos_ < text_.size() && isDigitByte(text_[pos_])) {
+            significand = significand * 10 + static_cast<std::uint64_t>(text_[pos_] - '0');
+            ++pos_;
+        }
+        count += pos_ - from;
+        return pos_ - from;
+    };
+    passDigits();
     bool integer = true;
-    if (peek() == '+' || peek() == '-') ++pos_;
-    while (isDigit(peek())) ++pos_;
+    std::size_t fractionDigits = 0;
     if (peek() == '.' && isDigit(peek(1))) {
         integer = false;
-        pos_ += 2;
-        while (isDigit(peek())) ++pos_;
+        ++pos_;
+        fractionDigits = passDigits();
     }
-    bool negativeExponent = false;
+    bool exponent = false, negativeExponent = false;
     if ((peek() == 'e' || peek() == 'E') &&
         (isDigit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && isDigit(peek(2))))) {
         integer = false;
+        exponent = true;
         negativeExponent = peek(1) == '-';
-        pos_ += isDigit(peek(1)) ? 2 : 3;
-        while (isDigit(peek())) ++pos_;
+        pos_ = skipRun<isDigitByte>(text_, pos_ + (isDigit(peek(1)) ? 2 : 3));
     }
-    std::string_view repr = text_.substr(start, pos_ - start);
-    const bool negative = repr.front() == '-';
-    token.plusSign = repr.front() == '+';
-    if (repr.front() == '+' || repr.front() == '-') repr.remove_prefix(1);
-    double value = 0;
-    const auto result = std::from_chars(repr.data(), repr.data() + repr.size(), value);
-    if (result.ec == std::errc::result_out_of_range) value = negativeExponent ? 0.0 : DBL_MAX;
-    token.number = negative ? -value : value;
+    token.plusSign = sign == '+';
     token.isInteger = integer;
+    double value = 0;
+    if (!exponent && count <= 15) {
+        value = static_cast<double>(significand) / kExactPowersOfTen[fractionDigits];
+    } else {
+        const auto result = std::from_chars(text_.data() + digits, text_.data() + pos_, value);
+        if (result.ec == std::errc::result_out_of_range) value = negativeExponent ? 0.0 : DBL_MAX;
+    }
+    token.number = sign == '-' ? -value : value;
 }
 
 void Tokenizer::consumeNumeric(Token &token)
 {
     consumeNumber(token);
-    if (startsIdent(0)) {
+    // A letter after the number is a unit; only "-", "\\", NUL and bytes
+    // past ASCII need the full test.
+    const int c = peek();
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (letter || ((c == '-' || c == '\\' || c == 0 || c >= 0x80) && startsIdent(0))) {
         token.type = TokenType::Dimension;
         consumeName(token.text);
-    } else if (peek() == '%') {
+    } else if (c == '%') {
         ++pos_;
         token.type = TokenType::Percentage;
     } else {
@@ -491,109 +580,81 @@ void Tokenizer::consumeString(Token &token, char ending)
 Token Tokenizer::next()
 {
     Token token;
+    next(token);
+    return token;
+}
+
+void Tokenizer::nextToken(Token &token)
+{
     // Comments.
     while (peek() == '/' && peek(1) == '*') {
         const std::size_t end = text_.find("*/", pos_ + 2);
         pos_ = end == std::string_view::npos ? text_.size() : end + 2;
     }
     token.offset = pos_;
-    const int c = peek();
-    if (c < 0) {
+    if (pos_ >= text_.size()) {
         token.type = TokenType::EndOfFile;
-        return token;
+        return;
     }
-    // Both hand the token over (moved, not copied) for "return".
-    auto single = [&](TokenType type) {
+    const auto c = static_cast<unsigned char>(text_[pos_]);
+    switch (kStartOf[c]) {
+    case Start::Whitespace:
+    case Start::Single: return next(token); // after a comment: read inline, as any other
+    case Start::Name: return consumeIdentLike(token);
+    case Start::Digit: return consumeNumeric(token);
+    case Start::Quote:
         ++pos_;
-        token.type = type;
-        return std::move(token);
-    };
-    auto delim = [&]() {
-        token.type = TokenType::Delim;
-        token.text.setView(text_.substr(pos_, 1));
-        ++pos_;
-        return std::move(token);
-    };
-    switch (c) {
-    case ' ': case '\t': case '\n': case '\r': case '\f':
-        while (isWhitespace(peek())) ++pos_;
-        token.type = TokenType::Whitespace;
-        return token;
-    case '"': case '\'':
-        ++pos_;
-        consumeString(token, static_cast<char>(c));
-        return token;
-    case '#':
+        return consumeString(token, static_cast<char>(c));
+    case Start::Hash:
         if ((peek(1) >= 0 && isNameChar(peek(1))) || validEscape(1)) {
             ++pos_;
             token.type = TokenType::Hash;
             token.hashIsId = startsIdent(0);
-            consumeName(token.text);
-            return token;
+            return consumeName(token.text);
         }
-        return delim();
-    case '(': return single(TokenType::LeftParen);
-    case ')': return single(TokenType::RightParen);
-    case '+': case '.':
-        if (startsNumber(0)) {
-            consumeNumeric(token);
-            return token;
-        }
-        return delim();
-    case ',': return single(TokenType::Comma);
-    case '-':
-        if (startsNumber(0)) {
-            consumeNumeric(token);
-            return token;
-        }
-        if (peek(1) == '-' && peek(2) == '>') {
+        break;
+    case Start::PlusOrDot: {
+        // As startsNumber(), written out: "." starts many a class name.
+        const int next = peek(1);
+        if (isDigit(next) || (c == '+' && next == '.' && isDigit(peek(2)))) return consumeNumeric(token);
+        break;
+    }
+    case Start::Minus: {
+        // As startsNumber() and startsIdent(), with "--" (a custom property)
+        // told at once.
+        const int next = peek(1);
+        if (isDigit(next) || (next == '.' && isDigit(peek(2)))) return consumeNumeric(token);
+        if (next == '-') {
+            if (peek(2) != '>') return consumeIdentLike(token);
             pos_ += 3;
             token.type = TokenType::Cdc;
-            return token;
+            return;
         }
-        if (startsIdent(0)) {
-            consumeIdentLike(token);
-            return token;
-        }
-        return delim();
-    case ':': return single(TokenType::Colon);
-    case ';': return single(TokenType::Semicolon);
-    case '<':
+        if (startsIdent(0)) return consumeIdentLike(token);
+        break;
+    }
+    case Start::Less:
         if (peek(1) == '!' && peek(2) == '-' && peek(3) == '-') {
             pos_ += 4;
             token.type = TokenType::Cdo;
-            return token;
+            return;
         }
-        return delim();
-    case '@':
+        break;
+    case Start::At:
         if (startsIdent(1)) {
             ++pos_;
             token.type = TokenType::AtKeyword;
-            consumeName(token.text);
-            return token;
+            return consumeName(token.text);
         }
-        return delim();
-    case '[': return single(TokenType::LeftSquare);
-    case '\\':
-        if (validEscape(0)) {
-            consumeIdentLike(token);
-            return token;
-        }
-        return delim();
-    case ']': return single(TokenType::RightSquare);
-    case '{': return single(TokenType::LeftCurly);
-    case '}': return single(TokenType::RightCurly);
-    default: break;
+        break;
+    case Start::Backslash:
+        if (validEscape(0)) return consumeIdentLike(token);
+        break;
+    case Start::Delim: break;
     }
-    if (isDigit(c)) {
-        consumeNumeric(token);
-        return token;
-    }
-    if (isNameStart(c)) {
-        consumeIdentLike(token);
-        return token;
-    }
-    return delim();
+    token.type = TokenType::Delim;
+    token.text.setView(text_.substr(pos_, 1));
+    ++pos_;
 }
 
 std::vector<Token> tokenize(std::string_view css)

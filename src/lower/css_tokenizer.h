@@ -4,11 +4,40 @@
 
 #include "css_syntax.h"
 
+#include <array>
 #include <cstdint>
 
 namespace orvocss::lower {
 
 class TextBuilder;
+
+namespace tokenizer_bytes {
+
+// The type of the token that each byte of punctuation is by itself
+// ("(", ";", "{" ...); EndOfFile for every other byte.
+inline constexpr auto kOneByteToken = [] {
+    std::array<TokenType, 256> table{};
+    table.fill(TokenType::EndOfFile);
+    table['('] = TokenType::LeftParen;
+    table[')'] = TokenType::RightParen;
+    table[','] = TokenType::Comma;
+    table[':'] = TokenType::Colon;
+    table[';'] = TokenType::Semicolon;
+    table['['] = TokenType::LeftSquare;
+    table[']'] = TokenType::RightSquare;
+    table['{'] = TokenType::LeftCurly;
+    table['}'] = TokenType::RightCurly;
+    return table;
+}();
+
+// The bytes of white space: space, tab, LF, CR and FF.
+inline constexpr auto kWhitespace = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {' ', '\t', '\n', '\r', '\f'}) table[c] = true;
+    return table;
+}();
+
+} // namespace tokenizer_bytes
 
 class Tokenizer {
 public:
@@ -17,20 +46,47 @@ public:
     // read again: the whole text stays visible to the look-ahead.
     Tokenizer(std::string_view css, std::size_t start) : text_(css), pos_(start) {}
     Token next(); // EndOfFile at the end, again on every further call
+    // The same into a default-constructed token (one in its place in a list,
+    // so that it is not moved there). Inline for the commonest tokens, half
+    // of a sheet's: punctuation and white space; the others are read by
+    // nextToken().
+    void next(Token &token)
+    {
+        if (pos_ < text_.size()) {
+            const auto c = static_cast<unsigned char>(text_[pos_]);
+            if (const TokenType type = tokenizer_bytes::kOneByteToken[c]; type != TokenType::EndOfFile) {
+                token.offset = pos_++;
+                token.type = type;
+                return;
+            }
+            if (tokenizer_bytes::kWhitespace[c]) {
+                token.offset = pos_;
+                do ++pos_;
+                while (pos_ < text_.size() && tokenizer_bytes::kWhitespace[static_cast<unsigned char>(text_[pos_])]);
+                token.type = TokenType::Whitespace;
+                return;
+            }
+        }
+        nextToken(token);
+    }
     std::size_t position() const { return pos_; } // past the last token
 
 private:
+    void nextToken(Token &token);
     int peek(std::size_t ahead = 0) const; // the byte, or -1 past the end
     void skipNewline();
     bool validEscape(std::size_t ahead) const;
     bool startsIdent(std::size_t ahead) const;
     bool startsNumber(std::size_t ahead) const;
     void consumeEscape(TextBuilder &out);
-    void consumeName(TokenText &out);
+    // A name: its plain run inline, and from the first escape or byte past
+    // ASCII on (the name began at start) apart.
+    [[gnu::always_inline]] inline void consumeName(TokenText &out);
+    [[gnu::noinline]] void consumeNameFrom(std::size_t start, TokenText &out);
     void consumeName(TextBuilder &out);
     void consumeNumber(Token &token);
-    void consumeNumeric(Token &token);
-    void consumeIdentLike(Token &token);
+    [[gnu::always_inline]] inline void consumeNumeric(Token &token);
+    [[gnu::always_inline]] inline void consumeIdentLike(Token &token);
     void consumeUrl(Token &token);
     void consumeBadUrlRemnants();
     void consumeString(Token &token, char ending);

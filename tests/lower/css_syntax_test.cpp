@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 using namespace orvocss::lower;
 
 namespace {
@@ -108,5 +111,20 @@ TEST(CssTokenize, TextChangedByEscapesIsKeptWithTheToken)
         EXPECT_EQ((*list)[0].value(), "Ab");
         EXPECT_EQ((*list)[2].value(), "cd");
         EXPECT_EQ((*list)[4].value(), "d\xEF\xBF\xBD");
+    }
+}
+
+TEST(CssTokenize, NumbersAreTheCorrectlyRoundedValues)
+{
+    // Short numbers are read without std::from_chars; long ones and those
+    // with an exponent with it: each must be the nearest double.
+    const char *cases[] = {"0",     "7",       "-0",   ".5",    "+.25",  "0.1",   "0.3",  "2.675", "1.005",
+                           "-12.5", "123456789012345",  "1234567890123456", "999999999999999.9", "0.000000000000001",
+                           "0.30000000000000004",  "1e3",  "1.5E-2", "4.35", "9007199254740993"};
+    for (const char *text : cases) {
+        const std::vector<Token> tokens = tokenize(text);
+        ASSERT_EQ(tokens.size(), 2u) << text;
+        EXPECT_EQ(tokens[0].number, std::strtod(text, nullptr)) << text;
+        EXPECT_EQ(std::signbit(tokens[0].number), text[0] == '-') << text;
     }
 }
