@@ -14,17 +14,19 @@ bool headBefore(const RebuiltValue *a, const RebuiltValue *b) {
 } // namespace
 
 RebuiltValue &RebuiltValues::add() {
-    ++count_;
-    return values_.emplace_front();
+    if (count_ == values_.size())
+        values_.push_back(std::make_unique<RebuiltValue>());
+    RebuiltValue &r = *values_[count_++];
+    r.children.clear();
+    return r;
 }
 
 void RebuiltValues::seal() {
     byHead_.clear();
     if (count_ <= fewValues)
         return;
-    byHead_.reserve(count_);
-    for (const RebuiltValue &r : values_)
-        byHead_.push_back(&r);
+    for (std::size_t i = 0; i < count_; ++i)
+        byHead_.push_back(values_[i].get());
     std::sort(byHead_.begin(), byHead_.end(), headBefore);
 }
 
@@ -33,10 +35,10 @@ const RebuiltValue *RebuiltValues::find(const ComponentValue &v) const {
     // about have some, or there is nothing rebuilt.
     if (count_ == 0 || !v.children.empty())
         return nullptr;
-    if (byHead_.empty()) {
-        for (const RebuiltValue &r : values_)
-            if (&r.head == &v)
-                return &r;
+    if (count_ <= fewValues) {
+        for (std::size_t i = 0; i < count_; ++i)
+            if (&values_[i]->head == &v)
+                return values_[i].get();
         return nullptr;
     }
     const std::less<const ComponentValue *> before;

@@ -8,7 +8,7 @@
 #include "css_syntax.h"
 
 #include <cstddef>
-#include <forward_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -69,9 +69,12 @@ struct RebuiltValue {
 };
 
 // The rebuilt values of one declaration's value, known by their heads.
+// Kept from one declaration to the next, they keep their room.
 class RebuiltValues {
 public:
-    // A new rebuilt value, which stays where it is.
+    // Forgets the values, keeping their room for the next declaration.
+    void clear() { count_ = 0; }
+    // A new rebuilt value (its children empty), which stays where it is.
     RebuiltValue &add();
     // Makes the values that were added known to childrenOf(); called once
     // they are all added.
@@ -90,7 +93,7 @@ private:
     // each; past this many they are sorted by their heads' addresses in
     // byHead_, so that a value with very many stays linear to read.
     static constexpr std::size_t fewValues = 8;
-    std::forward_list<RebuiltValue> values_;
+    std::vector<std::unique_ptr<RebuiltValue>> values_; // the first count_ in use
     std::size_t count_ = 0;
     std::vector<const RebuiltValue *> byHead_;
 };

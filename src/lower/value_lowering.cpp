@@ -71,11 +71,13 @@ void lowerDeclaration(std::string_view property, const ComponentValues &value, c
 
     ItemBuffer buffer;
     ItemSpan items;
-    RebuiltValues rebuilt;
+    RebuiltValues &rebuilt = result.rebuilt;
+    rebuilt.clear();
     if (containsVar(value)) {
-        if (!substituteVariables(value, scope, buffer.spilled, rebuilt, result.dropReason))
+        result.substituted.clear();
+        if (!substituteVariables(value, scope, result.substituted, rebuilt, result.dropReason))
             return;
-        items = buffer.spilled;
+        items = result.substituted;
     } else {
         items = collectItems(value, buffer);
     }
