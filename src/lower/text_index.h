@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -17,9 +17,27 @@ class TextIndex {
 public:
     static constexpr std::uint32_t kNone = ~std::uint32_t{0};
 
+    // Eight bytes a step: cheaper than the standard library's hash for
+    // these short texts.
     static std::uint32_t hash(std::string_view text)
     {
-        const std::uint64_t h = std::hash<std::string_view>{}(text);
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+        std::size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 29;
+        }
+        // The last bytes: the last eight of the text (some of them hashed
+        // already) where it has eight, else one by one.
+        std::uint64_t rest = 0;
+        if (text.size() >= 8)
+            std::memcpy(&rest, text.data() + text.size() - 8, 8);
+        else
+            for (unsigned shift = 0; i < text.size(); ++i, shift += 8)
+                rest |= std::uint64_t{static_cast<unsigned char>(text[i])} << shift;
+        h = (h ^ rest) * 0x94D049BB133111EBull;
         return static_cast<std::uint32_t>(h ^ (h >> 32));
     }
 
