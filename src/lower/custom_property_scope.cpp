@@ -231,10 +231,6 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
     std::vector<std::array<Precedence, 3>> fontPrecedence; // by settings
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const FlatRule &rule = rules[i];
-        // On a large sheet the declarations come from memory; those a few
-        // rules ahead are asked for while this rule is read.
-        if (i + 8 < rules.size())
-            for (const Declaration &d : rules[i + 8].declarations) __builtin_prefetch(&d);
         indexed.clear();
         for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
             const Declaration &d = rule.declarations[k];
