@@ -16,6 +16,7 @@
 #include "filter_properties.h"
 #include "selector_lowering.h"
 #include "sheet_flattening.h"
+#include "text_index.h"
 
 #include "model/byte_search.h"
 
@@ -167,51 +168,6 @@ struct SelectorFacts {
     std::size_t families = kNone; // its first FamilyPlaces
 };
 
-// The selectors with an !important declaration, by their text (views of
-// the flattened rules' selectors), in one open-addressing table: every
-// written selector is looked up, and an entry needs no allocation of its
-// own. The most entries are known before the first insertion.
-class ImportantSelectors {
-public:
-    explicit ImportantSelectors(std::size_t most)
-    {
-        std::size_t size = 16;
-        while (size < 2 * most) size *= 2;
-        slots_.resize(most > 0 ? size : 0);
-    }
-    bool empty() const { return count_ == 0; }
-    void insert(std::string_view selector)
-    {
-        Slot &slot = slotOf(selector);
-        if (slot.used) return;
-        slot = Slot{selector, true, {}};
-        ++count_;
-    }
-    SelectorFacts *find(std::string_view selector)
-    {
-        if (count_ == 0) return nullptr;
-        Slot &slot = slotOf(selector);
-        return slot.used ? &slot.facts : nullptr;
-    }
-
-private:
-    struct Slot {
-        std::string_view selector;
-        bool used = false;
-        SelectorFacts facts;
-    };
-    // The selector's slot, or the free one where it would go (the table
-    // is at most half full, so there is always one).
-    Slot &slotOf(std::string_view selector)
-    {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = std::hash<std::string_view>()(selector) & mask;; i = (i + 1) & mask)
-            if (!slots_[i].used || slots_[i].selector == selector) return slots_[i];
-    }
-    std::vector<Slot> slots_;
-    std::size_t count_ = 0;
-};
-
 // The places kept for a selector and a family (a static text), as a list
 // through the PlaceLinks; a selector's families are a list too.
 struct FamilyPlaces {
@@ -331,15 +287,12 @@ private:
                                [](const Declaration &d) { return d.important && !d.name.view().starts_with("--"); });
         };
         std::vector<const FlatRule *> important;
-        std::size_t most = 0;
         for (const FlatRule &rule : rules_)
-            if (hasImportant(rule)) {
-                important.push_back(&rule);
-                most += rule.selectors.size();
-            }
-        importantSelectors_ = ImportantSelectors(most);
+            if (hasImportant(rule)) important.push_back(&rule);
+        importantSelectors_ = TextIndex();
         for (const FlatRule *rule : important)
-            for (const auto &s : rule->selectors) importantSelectors_.insert(s);
+            for (const auto &s : rule->selectors) importantSelectors_.add(s);
+        importantFacts_.assign(importantSelectors_.size(), SelectorFacts{});
     }
 
     // A style with a border, a padding or a vertical alignment and no
@@ -604,9 +557,10 @@ private:
         // its declarations' places are kept under them. A rule with an
         // !important declaration has all its selectors among them.
         const std::size_t keyedBegin = keyedSelectors_.size();
-        if (!importantSelectors_.empty())
+        if (importantSelectors_.size() > 0)
             for (const auto &s : group.selectors)
-                if (SelectorFacts *facts = importantSelectors_.find(s)) keyedSelectors_.push_back(facts);
+                if (const std::uint32_t n = importantSelectors_.find(s); n != TextIndex::kNone)
+                    keyedSelectors_.push_back(&importantFacts_[n]);
         const std::size_t keyedEnd = keyedSelectors_.size();
         std::string &css = texts_[rank];
         const std::size_t start = css.size();
@@ -752,7 +706,10 @@ private:
     // The lowered rules' texts, one per layer rank.
     std::vector<std::string> texts_;
     // Selectors are views of the flattened rules' selectors.
-    ImportantSelectors importantSelectors_{0};
+    // The selectors with an !important declaration somewhere (views of the
+    // flattened rules' selectors), numbered, and what is kept for each.
+    TextIndex importantSelectors_;
+    std::vector<SelectorFacts> importantFacts_;
     // The selectors of the written rules that set a display, and of those
     // that suggest a table cell, in order.
     std::vector<std::string_view> displaySelectors_, tableCellSelectors_;
