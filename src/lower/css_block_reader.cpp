@@ -165,16 +165,14 @@ private:
 
 BlockItem &invalidAt(std::vector<BlockItem> &items, std::size_t offset)
 {
-    BlockItem &item = items.emplace_back();
-    item.kind = BlockItem::Kind::Invalid;
+    BlockItem &item = items.emplace_back(BlockItem::Kind::Invalid);
     item.offset = offset;
     return item;
 }
 
 Rule &ruleItem(std::vector<BlockItem> &items, std::size_t offset)
 {
-    BlockItem &item = items.emplace_back();
-    item.kind = BlockItem::Kind::Rule;
+    BlockItem &item = items.emplace_back(BlockItem::Kind::Rule);
     item.offset = offset;
     item.rule.offset = offset;
     return item.rule;
@@ -283,8 +281,7 @@ std::vector<BlockItem> blockContents(const Level &level)
         }
         DeclarationParts parts;
         if (findDeclaration(level, i, level.end(), true, parts)) {
-            BlockItem &item = items.emplace_back();
-            item.kind = BlockItem::Kind::Declaration;
+            BlockItem &item = items.emplace_back(BlockItem::Kind::Declaration);
             Declaration &declaration = item.declaration;
             declaration.name = level.token(parts.name).text;
             declaration.offset = level.token(parts.name).offset;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -205,13 +206,58 @@ struct Rule {
 };
 
 // One item of a rule list or of a block's contents, in source order; Invalid
-// marks what the parser's error recovery skipped.
+// marks what the parser's error recovery skipped. An item holds its
+// declaration or its rule, never both: the two share their place, so that
+// an item, which the lists of blocks hold and the flattener moves, is
+// about half as large. The kind is set as the item is made; only the
+// member it names is there.
 struct BlockItem {
-    enum class Kind { Declaration, Rule, Invalid };
-    Kind kind = Kind::Invalid;
-    Declaration declaration; // Declaration
-    Rule rule;               // Rule
+    enum class Kind : std::uint8_t { Declaration, Rule, Invalid };
+
+    explicit BlockItem(Kind made = Kind::Invalid) : kind(made) { construct(); }
+    BlockItem(const BlockItem &other) : kind(other.kind), offset(other.offset) { construct(other); }
+    BlockItem(BlockItem &&other) noexcept : kind(other.kind), offset(other.offset) { construct(std::move(other)); }
+    BlockItem &operator=(const BlockItem &other)
+    {
+        if (this != &other) {
+            destroy();
+            kind = other.kind;
+            offset = other.offset;
+            construct(other);
+        }
+        return *this;
+    }
+    BlockItem &operator=(BlockItem &&other) noexcept
+    {
+        if (this != &other) {
+            destroy();
+            kind = other.kind;
+            offset = other.offset;
+            construct(std::move(other));
+        }
+        return *this;
+    }
+    ~BlockItem() { destroy(); }
+
+    Kind kind;
     std::size_t offset = 0;
+    union {
+        Declaration declaration; // Declaration
+        Rule rule;               // Rule
+    };
+
+private:
+    // The member that kind names, made empty or from another item's.
+    template <class... From> void construct(From &&...from)
+    {
+        if (kind == Kind::Declaration) new (&declaration) Declaration(std::forward<From>(from).declaration...);
+        else if (kind == Kind::Rule) new (&rule) Rule(std::forward<From>(from).rule...);
+    }
+    void destroy()
+    {
+        if (kind == Kind::Declaration) declaration.~Declaration();
+        else if (kind == Kind::Rule) rule.~Rule();
+    }
 };
 
 // "Parse a stylesheet": the top-level rules (HTML comment markers skipped),
