@@ -23,14 +23,13 @@ public:
     }
     explicit TreeBuilder(std::string_view css) : tokenizer_(css), end_(css.size()) {}
 
-    // expected: how many top-level values there are, and how many tokens,
-    // where it is known, so that the values take one allocation.
-    ComponentValues build(std::size_t expected = 0, std::size_t tokens = 0)
+    // Into values (empty). expected: how many top-level values there are,
+    // and how many tokens, where it is known, so that the values take one
+    // allocation.
+    void build(ComponentValues &values, std::size_t expected = 0, std::size_t tokens = 0)
     {
-        ComponentValues values;
         values.reserve(std::max(expected, tokens));
         readLevel(values, TokenType::EndOfFile, depth_);
-        return values;
     }
 
 private:
@@ -104,11 +103,18 @@ struct ValueLevel {
 
 } // namespace
 
-ComponentValues parseComponentValues(std::string_view css) { return TreeBuilder(css).build(); }
+ComponentValues parseComponentValues(std::string_view css)
+{
+    ComponentValues values;
+    TreeBuilder(css).build(values);
+    return values;
+}
 
 const ComponentValues &Declaration::value() const
 {
-    if (!parsed_ && fromText_) value_ = TreeBuilder(css_, begin_, end_, depth_).build(components_, tokens_);
+    // Read in its place: value_ is empty until the first read and after
+    // release().
+    if (!parsed_ && fromText_) TreeBuilder(css_, begin_, end_, depth_).build(value_, components_, tokens_);
     parsed_ = true;
     return value_;
 }
