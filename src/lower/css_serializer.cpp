@@ -179,6 +179,18 @@ void serializeList(std::string &out, const ComponentValues &values)
     }
 }
 
+// About the size of the values' text: each value's own text and a byte or
+// two of punctuation (a number's digits are not counted).
+std::size_t textSizeOf(const ComponentValues &values)
+{
+    std::size_t size = 0;
+    for (const ComponentValue &value : values) {
+        size += value.token.text.size() + 2;
+        if (!value.children.empty()) size += textSizeOf(value.children);
+    }
+    return size;
+}
+
 } // namespace
 
 void serializeIdentifier(std::string &out, std::string_view name)
@@ -258,6 +270,8 @@ void serialize(std::string &out, const ComponentValue &value)
 std::string serialize(const ComponentValues &values)
 {
     std::string out;
+    // Room for about the text, so that it is not grown step by step.
+    out.reserve(textSizeOf(values));
     serializeList(out, values);
     return out;
 }
