@@ -99,6 +99,7 @@ struct ValueLevel {
         return values[i].kind == ComponentValue::Kind::Block && values[i].token.type == TokenType::LeftCurly;
     }
     std::string_view value(std::size_t i) const { return values[i].token.value(); }
+    std::size_t foldedBefore(std::size_t) const { return 0; }
 };
 
 } // namespace

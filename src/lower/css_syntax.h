@@ -173,12 +173,19 @@ private:
 // are dropped past kMaxNesting left out. An opening token (a function or
 // a bracket) knows where its block ends, so that a block's contents are
 // read from here, level by level, without a tree of component values.
+// White space, a third of a sheet's tokens, is mostly no token of the run:
+// white space that begins where the token before it in the run ends is
+// the flag spaceBefore of the token after it (the white space token is
+// made again, at that place, where values are made from the run). Other
+// white space (after a comment or a dropped bracket, or at the end of the
+// text) is a token of its own.
 struct ReadToken {
     Token token;
     std::size_t end = 0;         // byte offset past the token
     std::size_t after = 0;       // an opener: the index past its block (closer included)
     std::size_t dropsBefore = 0; // tokens dropped past kMaxNesting before this one
     bool closed = false;         // an opener: its block has its closing token
+    bool spaceBefore = false;    // a white space token between this one and the one before
 };
 
 struct TokenRun {
