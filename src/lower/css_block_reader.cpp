@@ -59,8 +59,8 @@ void buildValues(const TokenRun &run, std::size_t begin, std::size_t end, Compon
     for (std::size_t i = begin; i < end;) {
         const ReadToken &read = run.tokens[i];
         if (i > begin && read.spaceBefore) appendFoldedSpace(run, i, out);
-        ComponentValue &value = out.emplace_back();
-        value.token = read.token;
+        // The token is copied as the value is made, not assigned after.
+        ComponentValue &value = out.emplace_back(ComponentValue::Kind::Token, read.token);
         if (!isOpener(read.token.type)) {
             ++i;
             continue;

@@ -127,20 +127,6 @@ void Declaration::release() const
     ComponentValues().swap(value_);
 }
 
-void Declaration::setSource(std::string_view css, std::size_t begin, std::size_t end, std::size_t depth,
-                            std::size_t components, std::size_t tokens)
-{
-    css_ = css;
-    begin_ = begin;
-    end_ = end;
-    depth_ = static_cast<std::uint16_t>(std::min(depth, kMaxNesting));
-    components_ = static_cast<std::uint32_t>(std::min<std::size_t>(components, UINT32_MAX));
-    tokens_ = static_cast<std::uint32_t>(std::min<std::size_t>(tokens, UINT32_MAX));
-    fromText_ = true;
-    parsed_ = false;
-    value_.clear();
-}
-
 void Declaration::setValue(ComponentValues value)
 {
     fromText_ = false;

@@ -155,7 +155,19 @@ public:
     // about `components` top-level values of `tokens` tokens in all (room
     // is made for that many).
     void setSource(std::string_view css, std::size_t begin, std::size_t end, std::size_t depth,
-                   std::size_t components = 0, std::size_t tokens = 0);
+                   std::size_t components = 0, std::size_t tokens = 0)
+    {
+        // Inline: the block reader sets one for each declaration.
+        css_ = css;
+        begin_ = begin;
+        end_ = end;
+        depth_ = static_cast<std::uint16_t>(depth < kMaxNesting ? depth : kMaxNesting);
+        components_ = static_cast<std::uint32_t>(components < UINT32_MAX ? components : UINT32_MAX);
+        tokens_ = static_cast<std::uint32_t>(tokens < UINT32_MAX ? tokens : UINT32_MAX);
+        fromText_ = true;
+        parsed_ = false;
+        value_.clear();
+    }
     void setValue(ComponentValues value);
 
 private:
