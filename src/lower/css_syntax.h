@@ -50,14 +50,15 @@ public:
     TokenText() = default;
     TokenText(const TokenText &other) : view_(other.view_)
     {
-        if (other.copy_) setCopy(*other.copy_);
+        if (other.copy_) copyFrom(other);
     }
     TokenText(TokenText &&) noexcept = default;
     TokenText &operator=(TokenText &&) noexcept = default;
+    // Inline for the usual text, a view; a copy is made apart.
     TokenText &operator=(const TokenText &other)
     {
         if (other.copy_) {
-            if (this != &other) setCopy(*other.copy_);
+            if (this != &other) copyFrom(other);
         } else {
             setView(other.view_);
         }
@@ -82,6 +83,8 @@ public:
     void clear() { setView({}); }
 
 private:
+    [[gnu::noinline]] void copyFrom(const TokenText &other) { setCopy(*other.copy_); }
+
     std::string_view view_;
     std::unique_ptr<std::string> copy_;
 };
@@ -107,6 +110,9 @@ struct Token {
 // simple block ([...], (...) or {...}) with its contents.
 struct ComponentValue {
     enum class Kind : std::uint8_t { Token, Function, Block };
+    ComponentValue() = default;
+    // Made with its token copied in (not made empty and then assigned).
+    ComponentValue(Kind made, const Token &from) : kind(made), token(from) {}
     Kind kind = Kind::Token;
     Token token;                      // Token: the token; Function: the Function token;
                                       // Block: the opening token
