@@ -30,6 +30,15 @@ inline constexpr auto kOneByteToken = [] {
     return table;
 }();
 
+// The bytes that start a name by themselves: letters, "_", NUL and bytes
+// past ASCII.
+inline constexpr auto kNameStart = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80 || c == 0;
+    return table;
+}();
+
 // The bytes of white space: space, tab, LF, CR and FF.
 inline constexpr auto kWhitespace = [] {
     std::array<bool, 256> table{};
@@ -66,6 +75,9 @@ public:
                 token.type = TokenType::Whitespace;
                 return;
             }
+            // Idents and functions, the commonest of the others, are read
+            // by a call of their own that keeps fewer registers.
+            if (tokenizer_bytes::kNameStart[c]) return nextIdentLike(token);
         }
         nextToken(token);
     }
@@ -73,6 +85,7 @@ public:
 
 private:
     void nextToken(Token &token);
+    [[gnu::noinline]] void nextIdentLike(Token &token);
     int peek(std::size_t ahead = 0) const; // the byte, or -1 past the end
     void skipNewline();
     bool validEscape(std::size_t ahead) const;
