@@ -53,6 +53,7 @@ bool isIdent(const ComponentValue &v, std::string_view word)
 Values nonBlank(const ComponentValues &values)
 {
     Values out;
+    out.reserve(values.size());
     for (const auto &v : values)
         if (!isToken(v, TokenType::Whitespace)) out.push_back(&v);
     return out;
@@ -169,7 +170,7 @@ private:
         if (t.type != TokenType::Dimension) return std::nullopt;
         ++i;
         const std::string unit = lowerAscii(t.unit());
-        static const std::array<std::pair<const char *, double>, 9> absolute = {{
+        static constexpr std::array<std::pair<std::string_view, double>, 9> absolute = {{
             {"px", 1}, {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4}, {"q", 96 / 101.6},
             {"pt", 96.0 / 72}, {"pc", 16}, {"dppx", 1}, {"x", 1},
         }};
@@ -189,15 +190,15 @@ private:
     struct FeatureValue {
         bool known = false;
         double number = 0;
-        std::string keyword; // for discrete features
+        std::string_view keyword; // for discrete features
     };
 
-    FeatureValue valueOf(const std::string &name) const
+    FeatureValue valueOf(std::string_view name) const
     {
         const bool screen = o_.medium == Medium::Screen;
         const double w = o_.viewportWidth, h = o_.viewportHeight;
-        auto num = [](double v) { return FeatureValue{true, v, ""}; };
-        auto word = [](const char *k) { return FeatureValue{true, 0, k}; };
+        auto num = [](double v) { return FeatureValue{true, v, {}}; };
+        auto word = [](std::string_view k) { return FeatureValue{true, 0, k}; };
         if (name == "width" || name == "device-width") return num(w);
         if (name == "height" || name == "device-height") return num(h);
         if (name == "aspect-ratio" || name == "device-aspect-ratio") return num(h > 0 ? w / h : 0);
@@ -229,7 +230,8 @@ private:
         return v.keyword.empty() ? v.number == 0 : (v.keyword == "none" || v.keyword == "no-preference");
     }
 
-    static Truth compare(double actual, const std::string &op, double wanted)
+    // The comparison operators are the literals "<", "<=", ">", ">=" and "=".
+    static Truth compare(double actual, std::string_view op, double wanted)
     {
         const double eps = 1e-9;
         bool r = false;
@@ -241,7 +243,7 @@ private:
         return r ? Truth::True : Truth::False;
     }
 
-    static std::string flip(const std::string &op)
+    static std::string_view flip(std::string_view op)
     {
         if (op == "<") return ">";
         if (op == "<=") return ">=";
@@ -250,19 +252,22 @@ private:
         return op;
     }
 
-    // A comparison operator at q[i] ("<", "<=", ">", ">=", "=").
-    static std::optional<std::string> op(const Values &q, std::size_t &i)
+    // A comparison operator at q[i] ("<", "<=", ">", ">=", "="), or none.
+    static std::optional<std::string_view> op(const Values &q, std::size_t &i)
     {
         if (i >= q.size()) return std::nullopt;
-        for (const char c : {'<', '>', '='})
-            if (isDelim(*q[i], c)) {
-                std::string out(1, c);
+        if (isDelim(*q[i], '=')) {
+            ++i;
+            return "=";
+        }
+        for (const std::string_view one : {"<", ">"})
+            if (isDelim(*q[i], one[0])) {
                 ++i;
-                if (c != '=' && i < q.size() && isDelim(*q[i], '=')) {
-                    out += '=';
+                if (i < q.size() && isDelim(*q[i], '=')) {
                     ++i;
+                    return one == "<" ? "<=" : ">=";
                 }
-                return out;
+                return one;
             }
         return std::nullopt;
     }
@@ -272,12 +277,11 @@ private:
         // "(name)" or "(name: value)".
         if (isToken(*q[0], TokenType::Ident) && (q.size() == 1 || isToken(*q[1], TokenType::Colon))) {
             std::string name = lowerAscii(q[0]->token.value());
-            std::string comparison = "=";
-            for (const char *prefix : {"min-", "max-", "-webkit-min-", "-webkit-max-"}) {
-                const std::string p(prefix);
-                if (name.rfind(p, 0) == 0) {
-                    comparison = p.find("min") != std::string::npos ? ">=" : "<=";
-                    name = name.substr(p.size());
+            std::string_view comparison = "=";
+            for (const std::string_view prefix : {"min-", "max-", "-webkit-min-", "-webkit-max-"}) {
+                if (name.starts_with(prefix)) {
+                    comparison = prefix.find("min") != std::string_view::npos ? ">=" : "<=";
+                    name = name.substr(prefix.size());
                     if (prefix[0] == '-') name = "-webkit-" + name;
                     break;
                 }
@@ -298,7 +302,7 @@ private:
         // "value op name op value".
         std::size_t i = 0;
         std::optional<double> left;
-        std::optional<std::string> leftOp;
+        std::optional<std::string_view> leftOp;
         if (!isToken(*q[0], TokenType::Ident)) {
             left = number(q, i);
             leftOp = op(q, i);
@@ -439,6 +443,7 @@ bool mediaQueryListMatches(const ComponentValues &prelude, const LowerOptions &o
 {
     MediaEvaluator evaluator(options);
     Values query;
+    query.reserve(prelude.size());
     bool any = false, empty = true;
     auto flush = [&]() {
         if (evaluator.query(query) == Truth::True) any = true;

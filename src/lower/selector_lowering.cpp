@@ -2,51 +2,75 @@
 // "&" stands for several alternatives; each alternative is a complex
 // selector whose last compound the rest of the compound joins. Complex
 // arguments (":is(.a .b).c") put their ancestors in front: ".a .b.c".
+//
+// Each alternative is one string of canonical text that grows as the
+// selector is read, so that a plain selector (one alternative all along,
+// the usual case) is written in one pass into the string it ends up in.
 #include "selector_lowering.h"
 
 #include <algorithm>
-#include <cctype>
 #include <span>
 
 namespace orvocss::lower {
 
+// A complex selector as canonical text: the compounds before the last, each
+// followed by its combinator, then the last compound, whose type selector
+// comes before its other simple selectors (the rest of a compound may still
+// set the type). The last compound may have ancestors of its own, from an
+// "&" or a complex argument of :is() in it; they are the text from
+// compoundStart to lastStart. An empty one has no compound yet.
+struct SelectorAlternative {
+    std::string text;
+    std::size_t compoundStart = 0; // the last compound with its own ancestors
+    std::size_t lastStart = 0;     // the last compound: its type selector,
+    std::size_t restStart = 0;     // then ids, classes, attributes, pseudo-classes and -elements
+    bool empty = false;
+
+    std::string_view type() const { return std::string_view(text).substr(lastStart, restStart - lastStart); }
+    std::string_view rest() const { return std::string_view(text).substr(restStart); }
+    // A last compound without any simple selector is written "*".
+    bool lastIsBlank() const { return lastStart == text.size(); }
+};
+
 namespace {
 
-struct Compound {
-    std::string type; // type or universal selector, may be empty
-    std::string rest; // ids, classes, attributes, pseudo-classes and -elements
-};
+using Values = std::span<const ComponentValue>;
 
-// A complex selector as the canonical text of all compounds but the last
-// (each followed by its combinator), and the last compound, which the
-// rest of a compound may still extend. An empty one has no compound yet.
-struct Complex {
-    std::string ancestors;
-    Compound last;
-    bool empty = false;
-};
-
+using Complex = SelectorAlternative; // the short name in this file
 using Alternatives = std::vector<Complex>;
-
-struct Failure {
-    std::string reason;
-};
 
 bool isToken(const ComponentValue &v, TokenType type)
 {
     return v.kind == ComponentValue::Kind::Token && v.token.type == type;
 }
 
-bool isDelim(const ComponentValue &v, char c)
+// The character of a one-byte delimiter, else 0.
+char delimOf(const ComponentValue &v)
 {
-    return isToken(v, TokenType::Delim) && v.token.value().size() == 1 && v.token.value()[0] == c;
+    if (v.kind != ComponentValue::Kind::Token || v.token.type != TokenType::Delim) return 0;
+    const std::string_view text = v.token.text.view();
+    return text.size() == 1 ? text[0] : 0;
 }
 
-std::string lowerAscii(std::string s)
+// What separates compounds: ' ' for white space, '>', '+' or '~' for a
+// combinator, else 0.
+char separatorOf(const ComponentValue &v)
 {
-    for (char &c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
+    if (v.kind == ComponentValue::Kind::Token && v.token.type == TokenType::Whitespace) return ' ';
+    const char c = delimOf(v);
+    return c == '>' || c == '+' || c == '~' ? c : 0;
+}
+
+bool sameAsciiNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
 }
 
 std::string serializeTrimmed(const ComponentValues &values)
@@ -54,77 +78,131 @@ std::string serializeTrimmed(const ComponentValues &values)
     std::size_t first = 0, last = values.size();
     while (first < last && isToken(values[first], TokenType::Whitespace)) ++first;
     while (last > first && isToken(values[last - 1], TokenType::Whitespace)) --last;
+    if (first == 0 && last == values.size()) return serialize(values);
     return serialize(ComponentValues(values.begin() + static_cast<std::ptrdiff_t>(first),
                                      values.begin() + static_cast<std::ptrdiff_t>(last)));
 }
 
-// Joins the type selectors of two compounds for one element; false when
-// they can match no element together.
-bool joinType(std::string &into, const std::string &type)
+// How the type selectors of two compounds for one element join: the first
+// stays, the second replaces it, or they can match no element together.
+enum class TypeJoin { KeepFirst, TakeSecond, Never };
+
+TypeJoin joinType(std::string_view first, std::string_view second)
 {
-    if (type.empty() || type == into) return true;
-    if (into.empty() || into == "*") {
-        into = type;
-        return true;
+    if (second.empty() || second == first) return TypeJoin::KeepFirst;
+    if (first.empty() || first == "*") return TypeJoin::TakeSecond;
+    if (second == "*") return TypeJoin::KeepFirst;
+    return sameAsciiNoCase(first, second) ? TypeJoin::KeepFirst : TypeJoin::Never;
+}
+
+void appendText(std::string &out, const Complex &c)
+{
+    out += c.text;
+    if (c.lastIsBlank()) out += '*';
+}
+
+// Starts a new last compound after the combinator; the first compound
+// takes none.
+void beginCompound(Complex &c, char combinator)
+{
+    if (c.empty) c.empty = false;
+    else {
+        if (c.lastIsBlank()) c.text += '*';
+        c.text += combinator;
     }
-    if (type == "*") return true;
-    return lowerAscii(into) == lowerAscii(type);
+    c.compoundStart = c.lastStart = c.restStart = c.text.size();
 }
 
-bool mergeCompound(Compound &into, const Compound &other)
+// c followed by the combinator and a new last compound, next.
+Complex joined(const Complex &c, char combinator, const Complex &next)
 {
-    if (!joinType(into.type, other.type)) return false;
-    into.rest += other.rest;
-    return true;
-}
-
-void appendText(std::string &out, const Compound &compound)
-{
-    out += compound.type;
-    out += compound.rest;
-    if (compound.type.empty() && compound.rest.empty()) out += '*';
-}
-
-// a's last compound joined with the whole of b (b's ancestors first); when
-// both have ancestors, b's follow a's as descendants.
-bool mergeInto(const Complex &a, const Complex &b, Complex &out)
-{
-    out = Complex{};
-    out.ancestors = a.ancestors;
-    if (!out.ancestors.empty() && !b.ancestors.empty()) out.ancestors.back() = ' ';
-    out.ancestors += b.ancestors;
-    out.last = a.last;
-    return mergeCompound(out.last, b.last);
-}
-
-Complex join(Complex a, char combinator, Complex b)
-{
-    if (a.empty) return b;
-    appendText(a.ancestors, a.last);
-    a.ancestors += combinator;
-    a.ancestors += b.ancestors;
-    a.last = std::move(b.last);
-    return a;
-}
-
-std::string toText(const Complex &c)
-{
-    std::string out;
-    out.reserve(c.ancestors.size() + c.last.type.size() + c.last.rest.size() + 1);
-    out += c.ancestors;
-    appendText(out, c.last);
+    Complex out = c;
+    beginCompound(out, combinator);
+    const std::size_t at = out.text.size();
+    out.text += next.text;
+    out.compoundStart = at + next.compoundStart;
+    out.lastStart = at + next.lastStart;
+    out.restStart = at + next.restStart;
     return out;
 }
 
-bool containsAmpersand(std::span<const ComponentValue> values)
+// a's last compound joined with the whole of b (b's ancestors first); when
+// both have ancestors of their own, b's follow a's as descendants.
+bool mergeInto(const Complex &a, const Complex &b, Complex &out)
+{
+    const TypeJoin join = joinType(a.type(), b.type());
+    if (join == TypeJoin::Never) return false;
+    const std::string_view type = join == TypeJoin::KeepFirst ? a.type() : b.type();
+    out.text.reserve(a.text.size() + b.text.size());
+    out.text.assign(a.text, 0, a.lastStart);
+    if (a.lastStart > a.compoundStart && b.lastStart > 0) out.text.back() = ' ';
+    out.text.append(b.text, 0, b.lastStart);
+    out.compoundStart = a.compoundStart;
+    out.lastStart = out.text.size();
+    out.text += type;
+    out.restStart = out.text.size();
+    out.text += a.rest();
+    out.text += b.rest();
+    return true;
+}
+
+bool containsAmpersand(Values values)
 {
     for (const auto &v : values) {
-        if (isDelim(v, '&')) return true;
+        if (delimOf(v) == '&') return true;
         if (v.kind != ComponentValue::Kind::Token && containsAmpersand(v.children)) return true;
     }
     return false;
 }
 
+// Steps through a complex selector: its compounds, the runs of values that
+// white space and combinators separate, each with the combinator before it.
+class CompoundReader {
+public:
+    explicit CompoundReader(Values piece) : piece_(piece) {}
+
+    // The next compound and the combinator before it: '>', '+', '~', or ' '
+    // for white space alone; before the first compound, 0 unless one is
+    // written. False at the end, or at two combinators in a row.
+    bool next(Values &compound, char &combinator)
+    {
+        combinator = 0;
+        for (; i_ < piece_.size(); ++i_) {
+            const char c = separatorOf(piece_[i_]);
+            if (!c) break;
+            if (c == ' ') continue;
+            if (combinator) {
+                error_ = "two combinators in a row";
+                return false;
+            }
+            combinator = c;
+        }
+        if (i_ == piece_.size()) {
+            dangling_ = combinator;
+            return false;
+        }
+        const std::size_t start = i_;
+        while (i_ < piece_.size() && !separatorOf(piece_[i_])) ++i_;
+        compound = piece_.subspan(start, i_ - start);
+        if (!combinator && !first_) combinator = ' ';
+        first_ = false;
+        return true;
+    }
+
+    const char *error() const { return error_; }
+    // A combinator after the last compound, or 0.
+    char dangling() const { return dangling_; }
+
+private:
+    Values piece_;
+    std::size_t i_ = 0;
+    bool first_ = true;
+    char dangling_ = 0;
+    const char *error_ = nullptr;
+};
+
+// The alternatives are kept in one vector: a complex selector's grow at its
+// end, from index `from` on, after those of the list before it.
 class SelectorExpander {
 public:
     SelectorExpander(const std::vector<std::string> &parents, bool hasParents)
@@ -132,211 +210,216 @@ public:
     {
     }
 
+    // Each of these returns false when the selector fails, with the reason
+    // in failure().
+    const std::string &failure() const { return failure_; }
+
     // The selector list in values; forgiving lists (the arguments of :is)
     // leave out invalid selectors instead of failing.
-    Failure expandList(const ComponentValues &values, bool relative, bool forgiving, Alternatives &out)
+    bool expandList(const ComponentValues &values, bool relative, bool forgiving, Alternatives &out)
     {
         std::size_t start = 0;
-        auto flush = [&](std::size_t end) -> Failure {
+        auto flush = [&](std::size_t end) {
             // expandComplex adds to out only when it succeeds.
-            Failure f = expandComplex(std::span<const ComponentValue>(values.data() + start, end - start), relative, out);
+            const bool expanded = expandComplex(Values(values.data() + start, end - start), relative, out);
             start = end + 1;
-            if (!f.reason.empty()) {
-                if (forgiving) return {};
-                return f;
-            }
-            if (out.size() > kMaxSelectorExpansion) return {"it expands to more than 256 selectors"};
-            return {};
+            if (!expanded && !forgiving) return false;
+            return out.size() <= kMaxSelectorExpansion || fail(kTooMany);
         };
         for (std::size_t i = 0; i < values.size(); ++i)
-            if (isToken(values[i], TokenType::Comma))
-                if (Failure f = flush(i); !f.reason.empty()) return f;
+            if (isToken(values[i], TokenType::Comma) && !flush(i)) return false;
         return flush(values.size());
     }
 
-    Failure expandComplex(std::span<const ComponentValue> piece, bool relative, Alternatives &out)
+    bool expandComplex(Values piece, bool relative, Alternatives &out)
     {
-        // The compounds: runs of the piece that white space and
-        // combinators separate.
-        std::vector<std::span<const ComponentValue>> parts;
-        parts.reserve(piece.size());
-        std::string combinators;
-        std::size_t currentStart = 0, currentSize = 0;
-        char pending = 0, leading = 0;
-        bool space = false;
-        auto endCurrent = [&]() {
-            parts.push_back(piece.subspan(currentStart, currentSize));
-            currentSize = 0;
-        };
-        for (std::size_t i = 0; i < piece.size(); ++i) {
-            const ComponentValue &v = piece[i];
-            if (isToken(v, TokenType::Whitespace)) {
-                space = true;
-                continue;
-            }
-            if (isDelim(v, '>') || isDelim(v, '+') || isDelim(v, '~')) {
-                const char c = v.token.value()[0];
-                if (currentSize > 0) endCurrent();
-                if (pending || (parts.empty() && leading)) return {"two combinators in a row"};
-                if (parts.empty()) leading = c;
-                else pending = c;
-                space = false;
-                continue;
-            }
-            if (currentSize == 0) {
-                if (!parts.empty()) {
-                    combinators += pending ? pending : ' ';
-                    pending = 0;
-                }
-            } else if (space) {
-                endCurrent();
-                combinators += ' ';
-            }
-            space = false;
-            if (currentSize == 0) currentStart = i;
-            ++currentSize;
-        }
-        if (currentSize > 0) endCurrent();
-        if (pending) return {"a combinator ends the selector"};
-        if (parts.empty()) return {"an empty selector"};
         const bool implicitParent = relative && !containsAmpersand(piece);
-        if (leading && !implicitParent) return {"a combinator begins the selector"};
-
-        Alternatives result;
-        if (implicitParent) result = parents();
-        else result.push_back(Complex{{}, {}, true});
-        Alternatives alts; // of one compound at a time
-        for (std::size_t k = 0; k < parts.size(); ++k) {
-            if (Failure f = expandCompound(parts[k], alts); !f.reason.empty()) return f;
-            const char combinator = k == 0 ? (leading ? leading : ' ') : combinators[k - 1];
-            if (result.size() == 1 && alts.size() == 1) {
-                // The usual case, one alternative on each side: joined in place.
-                result.front() = join(std::move(result.front()), combinator, std::move(alts.front()));
-                continue;
-            }
-            Alternatives next;
-            // Each r is copied for all but its last join, which takes it.
-            for (auto &r : result)
-                for (std::size_t j = 0; j < alts.size(); ++j) {
-                    next.push_back(j + 1 < alts.size() ? join(r, combinator, alts[j])
-                                                       : join(std::move(r), combinator, alts[j]));
-                    if (next.size() > kMaxSelectorExpansion) return {"it expands to more than 256 selectors"};
+        const std::size_t from = out.size();
+        // A misplaced combinator fails the selector before any compound
+        // does: after a compound fails, the rest is read for its shape only.
+        bool expanded = true, expanding = true;
+        std::size_t count = 0;
+        char leading = 0;
+        Values compound;
+        char combinator = 0;
+        CompoundReader reader(piece);
+        while (reader.next(compound, combinator)) {
+            if (count++ == 0) {
+                leading = combinator;
+                if (leading && !implicitParent) {
+                    expanding = false;
+                } else if (implicitParent) {
+                    const Alternatives &parentAlternatives = parents();
+                    out.insert(out.end(), parentAlternatives.begin(), parentAlternatives.end());
+                } else {
+                    out.emplace_back().empty = true;
                 }
-            result = std::move(next);
+            }
+            if (!expanding) continue;
+            if (!combinator) combinator = ' ';
+            if (out.size() - from == 1) {
+                // One alternative, the usual case: the compound extends it in place.
+                beginCompound(out.back(), combinator);
+                expanded = expandCompound(compound, out, from);
+            } else {
+                expanded = multiply(compound, combinator, out, from);
+            }
+            expanding = expanded;
         }
-        out.insert(out.end(), std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()));
-        return {};
+        if (reader.error()) expanded = fail(reader.error());
+        else if (count > 0 && reader.dangling()) expanded = fail("a combinator ends the selector");
+        else if (count == 0) expanded = fail("an empty selector");
+        else if (leading && !implicitParent) expanded = fail("a combinator begins the selector");
+        if (!expanded) out.resize(from);
+        return expanded;
     }
 
 private:
-    static void appendRest(Alternatives &alts, const std::string &text)
+    // Each of the alternatives from `from` on, followed by each alternative
+    // of the compound.
+    bool multiply(Values compound, char combinator, Alternatives &alts, std::size_t from)
     {
-        for (auto &a : alts) a.last.rest += text;
+        Alternatives next(1); // one empty compound
+        if (!expandCompound(compound, next, 0)) return false;
+        const std::size_t end = alts.size();
+        for (std::size_t i = from; i < end; ++i)
+            for (const auto &n : next) {
+                alts.push_back(joined(alts[i], combinator, n));
+                if (alts.size() - end > kMaxSelectorExpansion) return fail(kTooMany);
+            }
+        alts.erase(alts.begin() + static_cast<std::ptrdiff_t>(from), alts.begin() + static_cast<std::ptrdiff_t>(end));
+        return true;
+    }
+
+    static void appendRest(Alternatives &alts, std::size_t from, std::string_view text)
+    {
+        for (std::size_t i = from; i < alts.size(); ++i) alts[i].text += text;
     }
 
     // prefix and the identifier name, written into each alternative's rest.
-    static void appendName(Alternatives &alts, std::string_view prefix, std::string_view name)
+    static void appendName(Alternatives &alts, std::size_t from, std::string_view prefix, std::string_view name)
     {
-        for (auto &a : alts) {
-            a.last.rest += prefix;
-            serializeIdentifier(a.last.rest, name);
+        for (std::size_t i = from; i < alts.size(); ++i) {
+            alts[i].text += prefix;
+            serializeIdentifier(alts[i].text, name);
         }
     }
 
-    static void setType(Alternatives &alts, const std::string &type)
+    static void setType(Alternatives &alts, std::size_t from, std::string_view type)
     {
-        Alternatives kept;
-        for (auto &a : alts)
-            if (joinType(a.last.type, type)) kept.push_back(std::move(a));
-        alts = std::move(kept);
+        std::size_t kept = from;
+        for (std::size_t i = from; i < alts.size(); ++i) {
+            Complex &a = alts[i];
+            const TypeJoin join = joinType(a.type(), type);
+            if (join == TypeJoin::Never) continue;
+            if (join == TypeJoin::TakeSecond) {
+                a.text.replace(a.lastStart, a.restStart - a.lastStart, type);
+                a.restStart = a.lastStart + type.size();
+            }
+            if (i != kept) alts[kept] = std::move(a);
+            ++kept;
+        }
+        alts.resize(kept);
     }
 
-    static Failure mergeAlternatives(Alternatives &alts, const Alternatives &with)
+    bool mergeAlternatives(Alternatives &alts, std::size_t from, const Alternatives &with)
     {
-        Alternatives next;
-        for (const auto &a : alts)
+        const std::size_t end = alts.size();
+        for (std::size_t i = from; i < end; ++i)
             for (const auto &w : with) {
                 Complex merged;
-                if (!mergeInto(a, w, merged)) continue;
-                next.push_back(std::move(merged));
-                if (next.size() > kMaxSelectorExpansion) return {"it expands to more than 256 selectors"};
+                if (!mergeInto(alts[i], w, merged)) continue;
+                alts.push_back(std::move(merged));
+                if (alts.size() - end > kMaxSelectorExpansion) return fail(kTooMany);
             }
-        alts = std::move(next);
-        return {};
+        alts.erase(alts.begin() + static_cast<std::ptrdiff_t>(from), alts.begin() + static_cast<std::ptrdiff_t>(end));
+        return true;
     }
 
-    Failure expandCompound(std::span<const ComponentValue> simple, Alternatives &alts)
+    // The simple selectors of one compound, added to each alternative from
+    // `from` on; alternatives that can match no element are left out.
+    bool expandCompound(Values simple, Alternatives &alts, std::size_t from)
     {
-        alts.clear();
-        alts.emplace_back(); // one empty compound
         for (std::size_t i = 0; i < simple.size(); ++i) {
             const ComponentValue &v = simple[i];
             const ComponentValue *next = i + 1 < simple.size() ? &simple[i + 1] : nullptr;
-            if (isToken(v, TokenType::Ident)) {
+            const TokenType type = v.kind == ComponentValue::Kind::Token ? v.token.type : TokenType::EndOfFile;
+            if (type == TokenType::Ident) {
                 std::string name;
                 serializeIdentifier(name, v.token.value());
-                setType(alts, name);
-            } else if (isDelim(v, '*')) {
-                setType(alts, "*");
-            } else if (isDelim(v, '|')) {
-                for (auto &a : alts) a.last.type += '|';
-            } else if (isToken(v, TokenType::Hash)) {
-                if (!v.token.hashIsId) return {"\"#" + std::string(v.token.value()) + "\" is no id"};
-                appendName(alts, "#", v.token.value());
-            } else if (isDelim(v, '.')) {
-                if (!next || !isToken(*next, TokenType::Ident)) return {"a \".\" without a class name"};
-                appendName(alts, ".", next->token.value());
-                ++i;
-            } else if (v.kind == ComponentValue::Kind::Block && v.token.type == TokenType::LeftSquare) {
-                appendRest(alts, "[" + serializeTrimmed(v.children) + "]");
-            } else if (isDelim(v, '&')) {
-                if (Failure f = mergeAlternatives(alts, parents()); !f.reason.empty()) return f;
-            } else if (isToken(v, TokenType::Colon)) {
-                if (!next) return {"a \":\" without a name"};
-                std::string prefix = ":";
+                setType(alts, from, name);
+            } else if (type == TokenType::Hash) {
+                if (!v.token.hashIsId) return fail("\"#" + std::string(v.token.value()) + "\" is no id");
+                appendName(alts, from, "#", v.token.value());
+            } else if (type == TokenType::Colon) {
+                if (!next) return fail("a \":\" without a name");
+                std::string_view prefix = ":";
                 if (isToken(*next, TokenType::Colon)) {
                     prefix = "::";
                     ++i;
                     next = i + 1 < simple.size() ? &simple[i + 1] : nullptr;
-                    if (!next) return {"a \"::\" without a name"};
+                    if (!next) return fail("a \"::\" without a name");
                 }
                 ++i;
-                if (Failure f = pseudo(prefix, *next, alts); !f.reason.empty()) return f;
+                if (!pseudo(prefix, *next, alts, from)) return false;
+            } else if (v.kind == ComponentValue::Kind::Block && v.token.type == TokenType::LeftSquare) {
+                appendRest(alts, from, "[" + serializeTrimmed(v.children) + "]");
+            } else if (const char delim = delimOf(v); delim == '.') {
+                if (!next || !isToken(*next, TokenType::Ident)) return fail("a \".\" without a class name");
+                appendName(alts, from, ".", next->token.value());
+                ++i;
+            } else if (delim == '*') {
+                setType(alts, from, "*");
+            } else if (delim == '|') {
+                for (std::size_t k = from; k < alts.size(); ++k) alts[k].text.insert(alts[k].restStart++, 1, '|');
+            } else if (delim == '&') {
+                if (!mergeAlternatives(alts, from, parents())) return false;
             } else {
-                return {"\"" + serialize(ComponentValues{v}) + "\" cannot stand in a selector"};
+                return fail("\"" + serialize(ComponentValues{v}) + "\" cannot stand in a selector");
             }
-            if (alts.empty()) return {};
+            if (alts.size() == from) return true;
         }
-        return {};
+        return true;
     }
 
-    Failure pseudo(const std::string &prefix, const ComponentValue &v, Alternatives &alts)
+    static bool isListPseudo(std::string_view name)
+    {
+        for (const char *list : {"is", "where", "matches", "any", "-webkit-any", "-moz-any"})
+            if (sameAsciiNoCase(name, list)) return true;
+        return false;
+    }
+
+    bool pseudo(std::string_view prefix, const ComponentValue &v, Alternatives &alts, std::size_t from)
     {
         if (isToken(v, TokenType::Ident)) {
-            appendName(alts, prefix, v.token.value());
-            return {};
+            appendName(alts, from, prefix, v.token.value());
+            return true;
         }
-        if (v.kind != ComponentValue::Kind::Function) return {"a \":\" without a name"};
-        const std::string name = lowerAscii(std::string(v.token.value()));
-        if (prefix == ":" && (name == "is" || name == "where" || name == "matches" || name == "any" ||
-                              name == "-webkit-any" || name == "-moz-any")) {
+        if (v.kind != ComponentValue::Kind::Function) return fail("a \":\" without a name");
+        const std::string_view name = v.token.value();
+        if (prefix == ":" && isListPseudo(name)) {
             Alternatives args;
-            if (Failure f = expandList(v.children, false, true, args); !f.reason.empty()) return f;
-            return mergeAlternatives(alts, args);
+            return expandList(v.children, false, true, args) && mergeAlternatives(alts, from, args);
         }
-        if (prefix == ":" && name == "not") {
+        if (prefix == ":" && sameAsciiNoCase(name, "not")) {
             Alternatives args;
-            if (Failure f = expandList(v.children, false, false, args); !f.reason.empty()) return f;
+            if (!expandList(v.children, false, false, args)) return false;
             std::string text;
-            for (const auto &arg : args) text += ":not(" + toText(arg) + ")";
-            appendRest(alts, text);
-            return {};
+            for (const auto &arg : args) {
+                text += ":not(";
+                appendText(text, arg);
+                text += ')';
+            }
+            appendRest(alts, from, text);
+            return true;
         }
-        std::string text = prefix;
-        serializeIdentifier(text, v.token.value());
-        text += "(" + serializeTrimmed(v.children) + ")";
-        appendRest(alts, text);
-        return {};
+        std::string text(prefix);
+        serializeIdentifier(text, name);
+        text += '(';
+        text += serializeTrimmed(v.children);
+        text += ')';
+        appendRest(alts, from, text);
+        return true;
     }
 
     // The enclosing rule's selectors, parsed when "&" or a relative
@@ -347,146 +430,59 @@ private:
         parentsReady_ = true;
         if (!hasParents_) {
             // "&" outside any rule is the root element.
-            parents_.push_back(Complex{"", Compound{"", ":root"}, false});
+            parents_.push_back(Complex{.text = ":root"});
             return parents_;
         }
         for (const std::string &parent : parentTexts_) {
             SelectorExpander plain({}, false);
-            Alternatives alts;
             const ComponentValues values = parseComponentValues(parent);
-            if (plain.expandComplex(values, false, alts).reason.empty())
-                parents_.insert(parents_.end(), alts.begin(), alts.end());
+            plain.expandComplex(values, false, parents_);
         }
         return parents_;
     }
 
+    static constexpr const char *kTooMany = "it expands to more than 256 selectors";
+
+    bool fail(std::string reason)
+    {
+        failure_ = std::move(reason);
+        return false;
+    }
+
     const std::vector<std::string> &parentTexts_;
     bool hasParents_;
+    std::string failure_;
     bool parentsReady_ = false;
     Alternatives parents_;
 };
 
-// The end of the simple selector that begins at i in a canonical compound.
-std::size_t simpleEnd(std::string_view s, std::size_t i)
-{
-    std::size_t depth = 0;
-    char quote = 0;
-    bool first = true;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        if (quote) {
-            if (c == '\\') ++i;
-            else if (c == quote) quote = 0;
-            continue;
-        }
-        if (c == '\\') {
-            ++i;
-            continue;
-        }
-        if (c == '"' || c == '\'') quote = c;
-        else if (c == '(' || c == '[') ++depth;
-        else if (c == ')' || c == ']') {
-            if (depth > 0) --depth;
-            if (depth == 0 && c == ']') return i + 1;
-        } else if (depth == 0 && !first && (c == '.' || c == '#' || c == '[' || c == ':'))
-            return i;
-        if (c == ':' && first && i + 1 < s.size() && s[i + 1] == ':') ++i;
-        first = false;
-    }
-    return s.size();
-}
-
 } // namespace
 
-SelectorResult lowerSelectorList(const ComponentValues &prelude, const std::vector<std::string> &parents, bool nested)
+SelectorListLowering::SelectorListLowering() = default;
+SelectorListLowering::~SelectorListLowering() = default;
+
+SelectorResult SelectorListLowering::lower(const ComponentValues &prelude, const std::vector<std::string> &parents,
+                                           bool nested)
 {
     SelectorResult result;
     SelectorExpander expander(parents, nested);
-    Alternatives alts;
-    Failure f = expander.expandList(prelude, nested, false, alts);
-    if (!f.reason.empty()) {
-        result.error = f.reason;
+    alternatives_.clear();
+    if (!expander.expandList(prelude, nested, false, alternatives_)) {
+        result.error = expander.failure();
         return result;
     }
-    result.selectors.reserve(alts.size());
-    for (const auto &alt : alts) {
-        std::string text = toText(alt);
-        if (std::find(result.selectors.begin(), result.selectors.end(), text) == result.selectors.end())
-            result.selectors.push_back(std::move(text));
+    result.selectors.reserve(alternatives_.size());
+    for (auto &alt : alternatives_) {
+        if (alt.lastIsBlank()) alt.text += '*';
+        if (std::find(result.selectors.begin(), result.selectors.end(), alt.text) == result.selectors.end())
+            result.selectors.push_back(std::move(alt.text));
     }
     return result;
 }
 
-ComplexSelector splitSelector(std::string_view selector)
+SelectorResult lowerSelectorList(const ComponentValues &prelude, const std::vector<std::string> &parents, bool nested)
 {
-    ComplexSelector out;
-    std::string current;
-    std::size_t depth = 0;
-    char quote = 0;
-    for (std::size_t i = 0; i < selector.size(); ++i) {
-        const char c = selector[i];
-        if (quote) {
-            current += c;
-            if (c == '\\' && i + 1 < selector.size()) current += selector[++i];
-            else if (c == quote) quote = 0;
-            continue;
-        }
-        if (c == '\\') {
-            // An escape, with the blank that may end a hex escape.
-            current += c;
-            std::size_t j = i + 1, hex = 0;
-            while (j < selector.size() && hex < 6 && std::isxdigit(static_cast<unsigned char>(selector[j]))) {
-                current += selector[j++];
-                ++hex;
-            }
-            if (hex == 0 && j < selector.size()) current += selector[j++];
-            else if (hex > 0 && j < selector.size() && selector[j] == ' ') current += selector[j++];
-            i = j - 1;
-            continue;
-        }
-        if (c == '"' || c == '\'') quote = c;
-        if (c == '(' || c == '[') ++depth;
-        if ((c == ')' || c == ']') && depth > 0) --depth;
-        if (depth == 0 && (c == ' ' || c == '>' || c == '+' || c == '~')) {
-            out.compounds.push_back(std::move(current));
-            current.clear();
-            out.combinators += c;
-            continue;
-        }
-        current += c;
-    }
-    out.compounds.push_back(std::move(current));
-    return out;
-}
-
-std::vector<std::string> compoundParts(std::string_view compound)
-{
-    std::vector<std::string> parts{std::string(compound)};
-    std::string type, plain;
-    std::vector<std::string> simple;
-    std::size_t i = 0;
-    while (i < compound.size()) {
-        const std::size_t end = simpleEnd(compound, i);
-        const std::string_view piece = compound.substr(i, end - i);
-        if (piece.empty()) break;
-        if (piece[0] == '.' || piece[0] == '#') {
-            simple.emplace_back(piece);
-            plain += piece;
-        } else if (piece[0] == '[') {
-            plain += piece;
-        } else if (piece[0] != ':') {
-            type = std::string(piece);
-        }
-        i = end;
-    }
-    plain = type + plain;
-    auto add = [&](const std::string &s) {
-        if (!s.empty() && s != "*" && std::find(parts.begin(), parts.end(), s) == parts.end()) parts.push_back(s);
-    };
-    add(plain);
-    for (const auto &s : simple) add(s);
-    add(type);
-    return parts;
+    return SelectorListLowering().lower(prelude, parents, nested);
 }
 
 } // namespace orvocss::lower

@@ -26,19 +26,21 @@ struct SelectorResult {
 SelectorResult lowerSelectorList(const ComponentValues &prelude, const std::vector<std::string> &parents,
                                  bool nested);
 
-// One complex selector split at its combinators: compounds[i] is followed
-// by combinators[i] (' ', '>', '+' or '~').
-struct ComplexSelector {
-    std::vector<std::string> compounds;
-    std::string combinators;
+struct SelectorAlternative; // one selector as it is being written
+
+// The same for the lists of a sheet, one after another: the buffer the
+// selectors are written in is kept from one list to the next.
+class SelectorListLowering {
+public:
+    SelectorListLowering();
+    ~SelectorListLowering();
+    SelectorListLowering(const SelectorListLowering &) = delete;
+    SelectorListLowering &operator=(const SelectorListLowering &) = delete;
+
+    SelectorResult lower(const ComponentValues &prelude, const std::vector<std::string> &parents, bool nested);
+
+private:
+    std::vector<SelectorAlternative> alternatives_;
 };
-
-// Splits a canonical selector (as lowerSelectorList writes it).
-ComplexSelector splitSelector(std::string_view selector);
-
-// The simple selectors of a canonical compound that an element matching it
-// also matches on their own, most specific first: "a.b.c:hover" gives
-// "a.b.c", ".b", ".c", "a"; the compound itself comes first.
-std::vector<std::string> compoundParts(std::string_view compound);
 
 } // namespace orvocss::lower

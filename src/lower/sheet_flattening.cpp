@@ -3,7 +3,9 @@
 #include "conditions.h"
 #include "selector_lowering.h"
 
+#include <array>
 #include <map>
+#include <span>
 
 namespace orvocss::lower {
 
@@ -33,8 +35,30 @@ std::string shortText(const ComponentValues &values)
 // back as a custom property ("--x :hover" is "--x: hover").
 bool filterCanReadSelector(std::string_view selector)
 {
-    return selector.rfind("--", 0) != 0 && selector.find_first_of("{};@") == std::string_view::npos && selector.find("/*") == std::string_view::npos &&
-           selector.find("<!--") == std::string_view::npos && selector.find("-->") == std::string_view::npos;
+    // The bytes that begin one of those: a table, as most bytes are none.
+    static constexpr auto kFirstBytes = [] {
+        std::array<bool, 256> table{};
+        for (const char c : std::string_view("{};@/<-")) table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    if (selector.starts_with("--")) return false;
+    for (std::size_t i = 0; i < selector.size(); ++i) {
+        if (!kFirstBytes[static_cast<unsigned char>(selector[i])]) continue;
+        switch (selector[i]) {
+        case '{': case '}': case ';': case '@': return false;
+        case '/':
+            if (selector.substr(i, 2) == "/*") return false;
+            break;
+        case '<':
+            if (selector.substr(i, 4) == "<!--") return false;
+            break;
+        case '-':
+            if (selector.substr(i, 3) == "-->") return false;
+            break;
+        default: break;
+        }
+    }
+    return true;
 }
 
 // At-rules that a browser uses but the filter's records cannot hold.
@@ -62,21 +86,23 @@ public:
 
     std::vector<FlatRule> run(std::string_view css)
     {
-        Context top;
-        std::vector<BlockItem> one; // reused for each top-level item
-        parseStyleSheet(css, [&](BlockItem &&item) {
-            one.clear();
-            one.push_back(std::move(item));
-            walk(std::move(one), top);
-        });
+        const Layer unlayered;
+        const Context top{nullptr, &unlayered};
+        parseStyleSheet(css, [&](BlockItem &&item) { walk(std::span<BlockItem>(&item, 1), top); });
         return std::move(rules_);
     }
 
 private:
+    struct Layer {
+        LayerPath path; // without kDirectInLayer
+        std::string name;
+    };
+
+    // What the items of a block are in: cheap to copy, as each style rule
+    // makes one; what it points to lives in the callers' frames.
     struct Context {
         const std::vector<std::string> *selectors = nullptr; // of the enclosing style rule
-        LayerPath layer;                                     // without kDirectInLayer
-        std::string layerName;
+        const Layer *layer = nullptr;
     };
 
     void report(std::size_t offset, std::string item, std::string reason)
@@ -87,18 +113,18 @@ private:
 
     // ownSelectors: the context's selectors when this walk is their last
     // use (a style rule's block), so that its last rule can take them.
-    void walk(std::vector<BlockItem> &&items, const Context &context, std::vector<std::string> *ownSelectors = nullptr)
+    // The items' declarations are moved into the flat rules.
+    void walk(std::span<BlockItem> items, const Context &context, std::vector<std::string> *ownSelectors = nullptr)
     {
-        FlatRule current;
-        bool open = false;
-        auto flush = [&](bool last) {
-            if (open && !current.declarations.empty()) {
-                if (last && ownSelectors) current.selectors = std::move(*ownSelectors);
-                else current.selectors = *context.selectors;
-                rules_.push_back(std::move(current));
-            }
-            current = FlatRule{};
-            open = false;
+        // The rule that takes the current run of declarations: made in place
+        // at the end of rules_ when the run begins. No other rule is added
+        // while it is open, as a nested rule ends the run first.
+        FlatRule *open = nullptr;
+        auto close = [&](bool last) {
+            if (!open) return;
+            if (last && ownSelectors) open->selectors = std::move(*ownSelectors);
+            else open->selectors = *context.selectors;
+            open = nullptr;
         };
         for (std::size_t i = 0; i < items.size(); ++i) {
             BlockItem &item = items[i];
@@ -112,103 +138,118 @@ private:
                     break;
                 }
                 if (!open) {
-                    current.layer.reserve(context.layer.size() + 1);
-                    current.layer.assign(context.layer.begin(), context.layer.end());
-                    current.layer.push_back(kDirectInLayer);
-                    current.offset = item.offset;
-                    open = true;
+                    open = &rules_.emplace_back();
+                    open->layer = context.layer->path;
+                    open->layer.push_back(kDirectInLayer);
+                    open->offset = item.offset;
                     // Room for the run of declarations that starts here.
                     std::size_t run = i;
                     while (run < items.size() && items[run].kind != BlockItem::Kind::Rule) ++run;
-                    current.declarations.reserve(run - i);
+                    open->declarations.reserve(run - i);
                 }
-                current.declarations.push_back(std::move(item.declaration));
+                open->declarations.push_back(std::move(item.declaration));
                 break;
             case BlockItem::Kind::Rule:
                 // Declarations after a nested rule apply after it.
-                flush(false);
+                close(false);
                 if (item.rule.isAtRule) atRule(item.rule, context);
                 else styleRule(item.rule, context);
                 break;
             }
         }
-        flush(true);
+        close(true);
     }
 
     void styleRule(Rule &rule, const Context &context)
     {
         static const std::vector<std::string> none;
-        SelectorResult result = lowerSelectorList(rule.prelude, context.selectors ? *context.selectors : none,
-                                                  context.selectors != nullptr);
+        SelectorResult result = selectorLists_.lower(rule.prelude, context.selectors ? *context.selectors : none,
+                                                     context.selectors != nullptr);
         if (!result.error.empty()) {
             report(rule.offset, shortText(rule.prelude), "the selector is not valid: " + result.error);
             return;
         }
-        std::vector<std::string> readable;
-        readable.reserve(result.selectors.size());
-        for (auto &selector : result.selectors) {
-            if (filterCanReadSelector(selector)) readable.push_back(std::move(selector));
-            else report(rule.offset, selector, "the filter cannot read this selector");
-        }
-        if (readable.empty()) {
-            if (result.selectors.empty()) report(rule.offset, shortText(rule.prelude), "the selector matches nothing");
+        std::vector<std::string> &selectors = result.selectors;
+        if (selectors.empty()) {
+            report(rule.offset, shortText(rule.prelude), "the selector matches nothing");
             return;
         }
-        Context inner = context;
-        inner.selectors = &readable;
-        walk(parseBlockContents(rule.block), inner, &readable);
+        // The readable selectors stay, in order.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < selectors.size(); ++i) {
+            if (!filterCanReadSelector(selectors[i])) {
+                report(rule.offset, std::move(selectors[i]), "the filter cannot read this selector");
+                continue;
+            }
+            if (i != kept) selectors[kept] = std::move(selectors[i]);
+            ++kept;
+        }
+        selectors.resize(kept);
+        if (selectors.empty()) return;
+        std::vector<BlockItem> items = parseBlockContents(rule.block);
+        walk(items, Context{&selectors, context.layer}, &selectors);
     }
 
     void atRule(Rule &rule, const Context &context)
     {
         const std::string name = lowerAscii(rule.name);
-        const std::string prelude = shortText(rule.prelude);
-        const std::string shown = "@" + rule.name + (prelude.empty() ? "" : " " + prelude);
         if (name == "media" || name == "supports") {
             if (!rule.hasBlock) {
-                report(rule.offset, shown, "an @" + name + " rule without a block");
+                report(rule.offset, shown(rule), "an @" + name + " rule without a block");
                 return;
             }
             const bool holds = name == "media" ? mediaQueryListMatches(rule.prelude, options_)
                                                : supportsConditionHolds(rule.prelude);
             if (!holds) {
-                report(rule.offset, shown,
+                report(rule.offset, shown(rule),
                        name == "media" ? "the media query does not match " + mediumText()
                                        : "a current browser does not support this");
                 return;
             }
-            walk(parseBlockContents(rule.block), context);
+            std::vector<BlockItem> items = parseBlockContents(rule.block);
+            walk(items, context);
             return;
         }
         if (name == "layer") {
-            layerRule(rule, context, shown);
+            layerRule(rule, context);
             return;
         }
         if (const char *reason = unusedAtRuleReason(name)) {
-            report(rule.offset, shown, reason);
+            report(rule.offset, shown(rule), reason);
             return;
         }
-        report(rule.offset, shown, "an at-rule that the lowering does not know");
+        report(rule.offset, shown(rule), "an at-rule that the lowering does not know");
     }
 
-    std::string mediumText() const
+    // What a report shows of an at-rule: its name and prelude.
+    static std::string shown(const Rule &rule)
     {
+        const std::string prelude = shortText(rule.prelude);
+        return "@" + rule.name + (prelude.empty() ? "" : " " + prelude);
+    }
+
+    // The medium and viewport, as the reports of media queries name them;
+    // written when first needed.
+    const std::string &mediumText()
+    {
+        if (!mediumText_.empty()) return mediumText_;
         auto number = [](double v) {
             std::string s = std::to_string(v);
             s.erase(s.find_last_not_of('0') + 1);
             if (!s.empty() && s.back() == '.') s.pop_back();
             return s;
         };
-        return std::string(options_.medium == Medium::Print ? "print" : "screen") + " at " +
-               number(options_.viewportWidth) + "x" + number(options_.viewportHeight);
+        mediumText_ = std::string(options_.medium == Medium::Print ? "print" : "screen") + " at " +
+                      number(options_.viewportWidth) + "x" + number(options_.viewportHeight);
+        return mediumText_;
     }
 
     // The path of a layer name ("a" or "a.b") below the context's layer,
     // giving new names their place in order of first appearance.
     LayerPath layerPath(const Context &context, const std::string &dotted, std::string &fullName)
     {
-        LayerPath path = context.layer;
-        fullName = context.layerName;
+        LayerPath path = context.layer->path;
+        fullName = context.layer->name;
         std::size_t start = 0;
         while (start <= dotted.size()) {
             const std::size_t dot = dotted.find('.', start);
@@ -225,7 +266,7 @@ private:
         return path;
     }
 
-    void layerRule(Rule &rule, const Context &context, const std::string &shown)
+    void layerRule(Rule &rule, const Context &context)
     {
         // The names: "a", "a.b", a comma-separated list in the statement form.
         std::vector<std::string> names;
@@ -246,7 +287,7 @@ private:
         for (const auto &n : names)
             if (n.empty() || n.front() == '.' || n.back() == '.' || n.find("..") != std::string::npos) valid = false;
         if (!valid || (rule.hasBlock && names.size() > 1) || (!rule.hasBlock && names.empty())) {
-            report(rule.offset, shown, "the layer name is not valid");
+            report(rule.offset, shown(rule), "the layer name is not valid");
             return;
         }
         if (!rule.hasBlock) {
@@ -254,24 +295,27 @@ private:
             for (const auto &n : names) layerPath(context, n, ignored);
             return;
         }
-        Context inner = context;
+        Layer layer;
         if (names.empty()) {
             // An anonymous layer: a place of its own that no name reaches.
             const std::string anonymous = "\x01" + std::to_string(anonymousLayers_++);
-            inner.layer = layerPath(context, anonymous, inner.layerName);
+            layer.path = layerPath(context, anonymous, layer.name);
         } else {
-            inner.layer = layerPath(context, names.front(), inner.layerName);
+            layer.path = layerPath(context, names.front(), layer.name);
         }
-        walk(parseBlockContents(rule.block), inner);
+        std::vector<BlockItem> items = parseBlockContents(rule.block);
+        walk(items, Context{context.selectors, &layer});
     }
 
     const LowerOptions &options_;
     std::vector<DroppedItem> &dropped_;
     std::vector<std::size_t> &offsets_;
     std::vector<FlatRule> rules_;
+    SelectorListLowering selectorLists_;
     std::map<std::string, std::uint32_t> layerIndex_;
     std::map<std::string, std::uint32_t> sublayerCount_;
     std::size_t anonymousLayers_ = 0;
+    std::string mediumText_;
 };
 
 } // namespace

@@ -19,8 +19,12 @@ namespace orvocss::lower {
 // kDirectInLayer; unlayered rules have {kDirectInLayer}. Comparing paths
 // gives the cascade order of layers: earlier layers first, a layer's
 // sublayers before the layer's own rules, unlayered rules last.
+// The path is a string of 32-bit positions (compared as unsigned numbers,
+// element by element, as a vector would be) for its inline room: a path
+// of up to three positions, as nearly every rule's is, needs no
+// allocation of its own.
 inline constexpr std::uint32_t kDirectInLayer = UINT32_MAX;
-using LayerPath = std::vector<std::uint32_t>;
+using LayerPath = std::basic_string<char32_t>;
 
 struct FlatRule {
     std::vector<std::string> selectors;
