@@ -27,24 +27,49 @@ std::size_t contentsEnd(const TokenRun &run, std::size_t i)
     return open.closed ? open.after - 1 : open.after;
 }
 
-void buildValues(const TokenRun &run, std::size_t begin, std::size_t end, ComponentValues &out)
+// The white space token folded into token i of the run (spaceBefore): it
+// begins where the token before it ends.
+ComponentValue &appendFoldedSpace(const TokenRun &run, std::size_t i, ComponentValues &out)
 {
-    // Room for as many values as there are tokens, without counting them
-    // first: more than the values where blocks hold tokens, but a prelude
-    // is held only while its rule is read.
-    out.reserve(end - begin);
+    ComponentValue &space = out.emplace_back();
+    space.token.type = TokenType::Whitespace;
+    space.token.offset = run.tokens[i - 1].end;
+    return space;
+}
+
+// Values from tokens [begin, end) of the run, with the white space folded
+// into the tokens between them; leading and trailing: also the white space
+// folded into token begin (before the first value) and into token end
+// (after the last), which lie inside the range for the contents of a
+// block and a prelude's end, outside it where the range was trimmed of
+// white space. An empty range holds its one folded space where both do.
+void buildValues(const TokenRun &run, std::size_t begin, std::size_t end, ComponentValues &out, bool leading,
+                 bool trailing)
+{
+    const auto foldedAt = [&](std::size_t i) { return i < run.tokens.size() && run.tokens[i].spaceBefore; };
+    if (begin >= end) {
+        if (leading && trailing && foldedAt(begin)) appendFoldedSpace(run, begin, out);
+        return;
+    }
+    // Room for a value and a space per token, without counting them first:
+    // more than the values where blocks hold tokens, but a prelude is held
+    // only while its rule is read.
+    out.reserve(2 * (end - begin) + 1);
+    if (leading && foldedAt(begin)) appendFoldedSpace(run, begin, out);
     for (std::size_t i = begin; i < end;) {
         const ReadToken &read = run.tokens[i];
-        ComponentValue &value = out.emplace_back();
-        value.token = read.token;
+        if (i > begin && read.spaceBefore) appendFoldedSpace(run, i, out);
+        // The token is copied as the value is made, not assigned after.
+        ComponentValue &value = out.emplace_back(ComponentValue::Kind::Token, read.token);
         if (!isOpener(read.token.type)) {
             ++i;
             continue;
         }
         value.kind = read.token.type == TokenType::Function ? ComponentValue::Kind::Function : ComponentValue::Kind::Block;
-        buildValues(run, i + 1, contentsEnd(run, i), value.children);
+        buildValues(run, i + 1, contentsEnd(run, i), value.children, true, true);
         i = read.after;
     }
+    if (trailing && foldedAt(end)) appendFoldedSpace(run, end, out);
 }
 
 // Reads the sheet's tokens into a run, one top-level component at a time,
@@ -55,16 +80,36 @@ public:
 
     // Appends the next top-level component; false at the end. Each token
     // is read in its place at the end of the run, and taken back off where
-    // it is dropped. Inline in the loops that call it, once per top-level
-    // component.
+    // it is dropped; white space that the run folds (see ReadToken) is
+    // read into the same place, which then takes the next token. Inline
+    // in the loops that call it, once per top-level component.
     [[gnu::always_inline]] bool next(TokenRun &run)
     {
         std::vector<ReadToken> &tokens = run.tokens;
+        bool reuse = false; // the last place holds a folded space and no token yet
         for (;;) {
-            ReadToken &read = tokens.emplace_back();
+            ReadToken &read = reuse ? tokens.back() : tokens.emplace_back();
+            reuse = false;
             tokenizer_.next(read.token);
             const TokenType type = read.token.type;
-            if (type == TokenType::EndOfFile) {
+            if (type == TokenType::Whitespace) {
+                if (!read.spaceBefore && tokens.size() >= 2 && tokens[tokens.size() - 2].end == read.token.offset) {
+                    read.spaceBefore = true;
+                    spaceEnd_ = tokenizer_.position();
+                    reuse = true;
+                    continue;
+                }
+            } else if (type == TokenType::EndOfFile) {
+                if (read.spaceBefore) {
+                    // White space at the end of the text is a token of its own.
+                    read.token.type = TokenType::Whitespace;
+                    read.token.offset = tokens[tokens.size() - 2].end;
+                    read.spaceBefore = false;
+                    read.end = spaceEnd_;
+                    read.dropsBefore = drops_;
+                    if (open_.empty()) return true;
+                    continue;
+                }
                 tokens.pop_back();
                 // Blocks the input ends inside are closed there.
                 if (open_.empty()) return false;
@@ -72,7 +117,7 @@ public:
                 return true;
             }
             if (!droppedClosers_.empty() && type == droppedClosers_.back()) {
-                tokens.pop_back();
+                reuse = takeBack(tokens);
                 droppedClosers_.pop_back();
                 ++drops_;
                 continue;
@@ -89,7 +134,7 @@ public:
             }
             if (isOpener(type)) {
                 if (open_.size() >= kMaxNesting) {
-                    tokens.pop_back();
+                    reuse = takeBack(tokens);
                     droppedClosers_.push_back(closerOf(type));
                     ++drops_;
                     continue;
@@ -107,10 +152,24 @@ private:
         TokenType closer;   // the token that closes it
     };
 
+    // Takes a dropped token back off the end of the run; true where its
+    // place stays for the next token, as it holds a folded space.
+    static bool takeBack(std::vector<ReadToken> &tokens)
+    {
+        if (!tokens.back().spaceBefore) {
+            tokens.pop_back();
+            return false;
+        }
+        tokens.back() = ReadToken{};
+        tokens.back().spaceBefore = true;
+        return true;
+    }
+
     Tokenizer tokenizer_;
     std::vector<Open> open_;                // the open blocks, innermost last
     std::vector<TokenType> droppedClosers_; // of brackets dropped past kMaxNesting
     std::size_t drops_ = 0;
+    std::size_t spaceEnd_ = 0; // past the last folded space
 };
 
 // One level of a block: the components of tokens [begin, end) of a run.
@@ -131,12 +190,15 @@ public:
     bool isCurlyBlock(std::size_t i) const { return token(i).type == TokenType::LeftCurly; }
     std::string_view value(std::size_t i) const { return token(i).value(); }
     bool isBlank(std::size_t i) const { return isToken(i, TokenType::Whitespace); }
+    // The white space tokens folded into position i (0 or 1).
+    std::size_t foldedBefore(std::size_t i) const { return run_.tokens[i].spaceBefore ? 1 : 0; }
 
-    // Positions [first, last) as component values.
-    ComponentValues values(std::size_t first, std::size_t last) const
+    // Positions [first, last) as component values; leading and trailing as
+    // buildValues has them.
+    ComponentValues values(std::size_t first, std::size_t last, bool leading, bool trailing) const
     {
         ComponentValues out;
-        buildValues(run_, first, last, out);
+        buildValues(run_, first, last, out, leading, trailing);
         return out;
     }
 
@@ -154,8 +216,14 @@ public:
         }
         const ReadToken &begin = run_.tokens[first];
         const ReadToken &end = run_.tokens[last - 1];
-        if (end.dropsBefore != begin.dropsBefore) declaration.setValue(values(first, last));
-        else declaration.setSource(run_.css, begin.token.offset, end.end, depth_, parts.components, last - first);
+        if (end.dropsBefore != begin.dropsBefore) {
+            declaration.setValue(values(first, last, false, false));
+            return;
+        }
+        // The value's tokens: those of the run and the spaces folded into them.
+        std::size_t tokens = last - first;
+        for (std::size_t i = first + 1; i < last; ++i) tokens += run_.tokens[i].spaceBefore;
+        declaration.setSource(run_.css, begin.token.offset, end.end, depth_, parts.components, tokens);
     }
 
 private:
@@ -165,16 +233,14 @@ private:
 
 BlockItem &invalidAt(std::vector<BlockItem> &items, std::size_t offset)
 {
-    BlockItem &item = items.emplace_back();
-    item.kind = BlockItem::Kind::Invalid;
+    BlockItem &item = items.emplace_back(BlockItem::Kind::Invalid);
     item.offset = offset;
     return item;
 }
 
 Rule &ruleItem(std::vector<BlockItem> &items, std::size_t offset)
 {
-    BlockItem &item = items.emplace_back();
-    item.kind = BlockItem::Kind::Rule;
+    BlockItem &item = items.emplace_back(BlockItem::Kind::Rule);
     item.offset = offset;
     item.rule.offset = offset;
     return item.rule;
@@ -191,19 +257,19 @@ void consumeAtRule(const Level &level, std::size_t &i, std::vector<BlockItem> &i
     const std::size_t start = i;
     for (; i < level.end(); i = level.next(i)) {
         if (level.isToken(i, TokenType::Semicolon)) {
-            rule.prelude = level.values(start, i);
+            rule.prelude = level.values(start, i, true, true);
             i = level.next(i);
             return;
         }
         if (level.isCurlyBlock(i)) {
-            rule.prelude = level.values(start, i);
+            rule.prelude = level.values(start, i, true, true);
             rule.hasBlock = true;
             rule.block = level.blockAt(i);
             i = level.next(i);
             return;
         }
     }
-    rule.prelude = level.values(start, level.end());
+    rule.prelude = level.values(start, level.end(), true, true);
 }
 
 // Whether [first, last) begins "--name:" (a custom property where a rule
@@ -229,7 +295,7 @@ void qualifiedRule(const Level &level, std::size_t start, std::size_t blockAt, s
         return;
     }
     Rule &rule = ruleItem(items, offset);
-    rule.prelude = level.values(start, blockAt);
+    rule.prelude = level.values(start, blockAt, false, true);
     rule.hasBlock = true;
     rule.block = level.blockAt(blockAt);
 }
@@ -283,8 +349,7 @@ std::vector<BlockItem> blockContents(const Level &level)
         }
         DeclarationParts parts;
         if (findDeclaration(level, i, level.end(), true, parts)) {
-            BlockItem &item = items.emplace_back();
-            item.kind = BlockItem::Kind::Declaration;
+            BlockItem &item = items.emplace_back(BlockItem::Kind::Declaration);
             Declaration &declaration = item.declaration;
             declaration.name = level.token(parts.name).text;
             declaration.offset = level.token(parts.name).offset;
@@ -361,7 +426,7 @@ std::vector<BlockItem> parseBlockContents(const BlockTokens &block)
 ComponentValues componentValues(const BlockTokens &block)
 {
     ComponentValues out;
-    if (block.run) buildValues(*block.run, block.begin, block.end, out);
+    if (block.run) buildValues(*block.run, block.begin, block.end, out, true, true);
     return out;
 }
 

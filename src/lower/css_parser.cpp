@@ -23,14 +23,13 @@ public:
     }
     explicit TreeBuilder(std::string_view css) : tokenizer_(css), end_(css.size()) {}
 
-    // expected: how many top-level values there are, and how many tokens,
-    // where it is known, so that the values take one allocation.
-    ComponentValues build(std::size_t expected = 0, std::size_t tokens = 0)
+    // Into values (empty). expected: how many top-level values there are,
+    // and how many tokens, where it is known, so that the values take one
+    // allocation.
+    void build(ComponentValues &values, std::size_t expected = 0, std::size_t tokens = 0)
     {
-        ComponentValues values;
         values.reserve(std::max(expected, tokens));
         readLevel(values, TokenType::EndOfFile, depth_);
-        return values;
     }
 
 private:
@@ -100,15 +99,23 @@ struct ValueLevel {
         return values[i].kind == ComponentValue::Kind::Block && values[i].token.type == TokenType::LeftCurly;
     }
     std::string_view value(std::size_t i) const { return values[i].token.value(); }
+    std::size_t foldedBefore(std::size_t) const { return 0; }
 };
 
 } // namespace
 
-ComponentValues parseComponentValues(std::string_view css) { return TreeBuilder(css).build(); }
+ComponentValues parseComponentValues(std::string_view css)
+{
+    ComponentValues values;
+    TreeBuilder(css).build(values);
+    return values;
+}
 
 const ComponentValues &Declaration::value() const
 {
-    if (!parsed_ && fromText_) value_ = TreeBuilder(css_, begin_, end_, depth_).build(components_, tokens_);
+    // Read in its place: value_ is empty until the first read and after
+    // release().
+    if (!parsed_ && fromText_) TreeBuilder(css_, begin_, end_, depth_).build(value_, components_, tokens_);
     parsed_ = true;
     return value_;
 }
@@ -118,20 +125,6 @@ void Declaration::release() const
     if (!fromText_) return;
     parsed_ = false;
     ComponentValues().swap(value_);
-}
-
-void Declaration::setSource(std::string_view css, std::size_t begin, std::size_t end, std::size_t depth,
-                            std::size_t components, std::size_t tokens)
-{
-    css_ = css;
-    begin_ = begin;
-    end_ = end;
-    depth_ = static_cast<std::uint16_t>(std::min(depth, kMaxNesting));
-    components_ = static_cast<std::uint32_t>(std::min<std::size_t>(components, UINT32_MAX));
-    tokens_ = static_cast<std::uint32_t>(std::min<std::size_t>(tokens, UINT32_MAX));
-    fromText_ = true;
-    parsed_ = false;
-    value_.clear();
 }
 
 void Declaration::setValue(ComponentValues value)

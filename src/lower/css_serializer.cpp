@@ -4,8 +4,7 @@
 // separates them, so the text tokenizes to the same values.
 #include "css_syntax.h"
 
-#include "model/byte_search.h"
-
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -29,8 +28,13 @@ constexpr bool isNameByte(unsigned char c)
            c >= 0x80;
 }
 
-// The ASCII bytes of a name, which are written as they are.
-constexpr bool isAsciiNameByte(char c) { return static_cast<unsigned char>(c) < 0x80 && isNameByte(static_cast<unsigned char>(c)); }
+// The ASCII bytes of a name, which are written as they are, as a table:
+// names are mostly shorter than a vector look pays for.
+constexpr auto kAsciiNameByte = [] {
+    std::array<bool, 256> table{};
+    for (unsigned c = 0; c < 0x80; ++c) table[c] = isNameByte(static_cast<unsigned char>(c));
+    return table;
+}();
 
 // The bytes of a name after its start: name code points as they are, control
 // characters in hex, anything else behind a backslash.
@@ -38,7 +42,8 @@ void serializeNameBytes(std::string &out, std::string_view name)
 {
     for (std::size_t i = 0; i < name.size(); ++i) {
         // A run of ASCII name bytes, the usual whole name, is copied at once.
-        const std::size_t run = orvo::byte_search::findNotInClass<isAsciiNameByte>(name, i);
+        std::size_t run = i;
+        while (run < name.size() && kAsciiNameByte[static_cast<unsigned char>(name[run])]) ++run;
         if (run > i) {
             out.append(name.data() + i, run - i);
             i = run - 1;
@@ -179,6 +184,18 @@ void serializeList(std::string &out, const ComponentValues &values)
     }
 }
 
+// About the size of the values' text: each value's own text and a byte or
+// two of punctuation (a number's digits are not counted).
+std::size_t textSizeOf(const ComponentValues &values)
+{
+    std::size_t size = 0;
+    for (const ComponentValue &value : values) {
+        size += value.token.text.size() + 2;
+        if (!value.children.empty()) size += textSizeOf(value.children);
+    }
+    return size;
+}
+
 } // namespace
 
 void serializeIdentifier(std::string &out, std::string_view name)
@@ -258,6 +275,8 @@ void serialize(std::string &out, const ComponentValue &value)
 std::string serialize(const ComponentValues &values)
 {
     std::string out;
+    // Room for about the text, so that it is not grown step by step.
+    out.reserve(textSizeOf(values));
     serializeList(out, values);
     return out;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,14 +50,15 @@ public:
     TokenText() = default;
     TokenText(const TokenText &other) : view_(other.view_)
     {
-        if (other.copy_) setCopy(*other.copy_);
+        if (other.copy_) copyFrom(other);
     }
     TokenText(TokenText &&) noexcept = default;
     TokenText &operator=(TokenText &&) noexcept = default;
+    // Inline for the usual text, a view; a copy is made apart.
     TokenText &operator=(const TokenText &other)
     {
         if (other.copy_) {
-            if (this != &other) setCopy(*other.copy_);
+            if (this != &other) copyFrom(other);
         } else {
             setView(other.view_);
         }
@@ -81,6 +83,8 @@ public:
     void clear() { setView({}); }
 
 private:
+    [[gnu::noinline]] void copyFrom(const TokenText &other) { setCopy(*other.copy_); }
+
     std::string_view view_;
     std::unique_ptr<std::string> copy_;
 };
@@ -106,6 +110,9 @@ struct Token {
 // simple block ([...], (...) or {...}) with its contents.
 struct ComponentValue {
     enum class Kind : std::uint8_t { Token, Function, Block };
+    ComponentValue() = default;
+    // Made with its token copied in (not made empty and then assigned).
+    ComponentValue(Kind made, const Token &from) : kind(made), token(from) {}
     Kind kind = Kind::Token;
     Token token;                      // Token: the token; Function: the Function token;
                                       // Block: the opening token
@@ -154,7 +161,19 @@ public:
     // about `components` top-level values of `tokens` tokens in all (room
     // is made for that many).
     void setSource(std::string_view css, std::size_t begin, std::size_t end, std::size_t depth,
-                   std::size_t components = 0, std::size_t tokens = 0);
+                   std::size_t components = 0, std::size_t tokens = 0)
+    {
+        // Inline: the block reader sets one for each declaration.
+        css_ = css;
+        begin_ = begin;
+        end_ = end;
+        depth_ = static_cast<std::uint16_t>(depth < kMaxNesting ? depth : kMaxNesting);
+        components_ = static_cast<std::uint32_t>(components < UINT32_MAX ? components : UINT32_MAX);
+        tokens_ = static_cast<std::uint32_t>(tokens < UINT32_MAX ? tokens : UINT32_MAX);
+        fromText_ = true;
+        parsed_ = false;
+        value_.clear();
+    }
     void setValue(ComponentValues value);
 
 private:
@@ -172,12 +191,19 @@ private:
 // are dropped past kMaxNesting left out. An opening token (a function or
 // a bracket) knows where its block ends, so that a block's contents are
 // read from here, level by level, without a tree of component values.
+// White space, a third of a sheet's tokens, is mostly no token of the run:
+// white space that begins where the token before it in the run ends is
+// the flag spaceBefore of the token after it (the white space token is
+// made again, at that place, where values are made from the run). Other
+// white space (after a comment or a dropped bracket, or at the end of the
+// text) is a token of its own.
 struct ReadToken {
     Token token;
     std::size_t end = 0;         // byte offset past the token
     std::size_t after = 0;       // an opener: the index past its block (closer included)
     std::size_t dropsBefore = 0; // tokens dropped past kMaxNesting before this one
     bool closed = false;         // an opener: its block has its closing token
+    bool spaceBefore = false;    // a white space token between this one and the one before
 };
 
 struct TokenRun {
@@ -205,13 +231,58 @@ struct Rule {
 };
 
 // One item of a rule list or of a block's contents, in source order; Invalid
-// marks what the parser's error recovery skipped.
+// marks what the parser's error recovery skipped. An item holds its
+// declaration or its rule, never both: the two share their place, so that
+// an item, which the lists of blocks hold and the flattener moves, is
+// about half as large. The kind is set as the item is made; only the
+// member it names is there.
 struct BlockItem {
-    enum class Kind { Declaration, Rule, Invalid };
-    Kind kind = Kind::Invalid;
-    Declaration declaration; // Declaration
-    Rule rule;               // Rule
+    enum class Kind : std::uint8_t { Declaration, Rule, Invalid };
+
+    explicit BlockItem(Kind made = Kind::Invalid) : kind(made) { construct(); }
+    BlockItem(const BlockItem &other) : kind(other.kind), offset(other.offset) { construct(other); }
+    BlockItem(BlockItem &&other) noexcept : kind(other.kind), offset(other.offset) { construct(std::move(other)); }
+    BlockItem &operator=(const BlockItem &other)
+    {
+        if (this != &other) {
+            destroy();
+            kind = other.kind;
+            offset = other.offset;
+            construct(other);
+        }
+        return *this;
+    }
+    BlockItem &operator=(BlockItem &&other) noexcept
+    {
+        if (this != &other) {
+            destroy();
+            kind = other.kind;
+            offset = other.offset;
+            construct(std::move(other));
+        }
+        return *this;
+    }
+    ~BlockItem() { destroy(); }
+
+    Kind kind;
     std::size_t offset = 0;
+    union {
+        Declaration declaration; // Declaration
+        Rule rule;               // Rule
+    };
+
+private:
+    // The member that kind names, made empty or from another item's.
+    template <class... From> void construct(From &&...from)
+    {
+        if (kind == Kind::Declaration) new (&declaration) Declaration(std::forward<From>(from).declaration...);
+        else if (kind == Kind::Rule) new (&rule) Rule(std::forward<From>(from).rule...);
+    }
+    void destroy()
+    {
+        if (kind == Kind::Declaration) declaration.~Declaration();
+        else if (kind == Kind::Rule) rule.~Rule();
+    }
 };
 
 // "Parse a stylesheet": the top-level rules (HTML comment markers skipped),

@@ -584,6 +584,12 @@ Token Tokenizer::next()
     return token;
 }
 
+void Tokenizer::nextIdentLike(Token &token)
+{
+    token.offset = pos_;
+    consumeIdentLike(token);
+}
+
 void Tokenizer::nextToken(Token &token)
 {
     // Comments.

@@ -13,11 +13,18 @@ class TextBuilder;
 
 namespace tokenizer_bytes {
 
-// The type of the token that each byte of punctuation is by itself
-// ("(", ";", "{" ...); EndOfFile for every other byte.
-inline constexpr auto kOneByteToken = [] {
+// What the first byte of a token tells at once: the type of the token
+// that each byte of punctuation is by itself ("(", ";", "{" ...);
+// Whitespace for white space; Ident for a byte that starts a name by
+// itself (a letter, "_", NUL or a byte past ASCII: an ident, a function or
+// a url); EndOfFile for every other byte.
+inline constexpr auto kFirstByte = [] {
     std::array<TokenType, 256> table{};
     table.fill(TokenType::EndOfFile);
+    for (int c = 0; c < 256; ++c)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80 || c == 0)
+            table[static_cast<std::size_t>(c)] = TokenType::Ident;
+    for (const unsigned char c : {' ', '\t', '\n', '\r', '\f'}) table[c] = TokenType::Whitespace;
     table['('] = TokenType::LeftParen;
     table[')'] = TokenType::RightParen;
     table[','] = TokenType::Comma;
@@ -53,17 +60,20 @@ public:
     void next(Token &token)
     {
         if (pos_ < text_.size()) {
-            const auto c = static_cast<unsigned char>(text_[pos_]);
-            if (const TokenType type = tokenizer_bytes::kOneByteToken[c]; type != TokenType::EndOfFile) {
-                token.offset = pos_++;
-                token.type = type;
-                return;
-            }
-            if (tokenizer_bytes::kWhitespace[c]) {
+            const TokenType type = tokenizer_bytes::kFirstByte[static_cast<unsigned char>(text_[pos_])];
+            if (type == TokenType::Whitespace) {
                 token.offset = pos_;
                 do ++pos_;
                 while (pos_ < text_.size() && tokenizer_bytes::kWhitespace[static_cast<unsigned char>(text_[pos_])]);
                 token.type = TokenType::Whitespace;
+                return;
+            }
+            // Idents and functions, the commonest of the others, are read
+            // by a call of their own that keeps fewer registers.
+            if (type == TokenType::Ident) return nextIdentLike(token);
+            if (type != TokenType::EndOfFile) {
+                token.offset = pos_++;
+                token.type = type;
                 return;
             }
         }
@@ -73,6 +83,7 @@ public:
 
 private:
     void nextToken(Token &token);
+    [[gnu::noinline]] void nextIdentLike(Token &token);
     int peek(std::size_t ahead = 0) const; // the byte, or -1 past the end
     void skipNewline();
     bool validEscape(std::size_t ahead) const;

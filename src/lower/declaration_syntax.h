@@ -24,7 +24,8 @@ struct DeclarationParts {
 // last or, nested (inside a block's contents), up to the first ";" (then
 // out.end). Level gives, per position: next(i) (the position after it),
 // isToken(i, type) (a preserved token of that type), isCurlyBlock(i) and
-// value(i) (a token's value). Nested, a value with a {} block and anything
+// value(i) (a token's value), foldedBefore(i) (the white space tokens that
+// the level holds folded into position i, counted as components). Nested, a value with a {} block and anything
 // else besides is a nested rule ("a:hover { ... }"). The value is passed
 // once, front to back, keeping the last three components that are not
 // white space: "!", "important" and what ends the value before them.
@@ -48,7 +49,7 @@ bool findDeclaration(const Level &level, std::size_t first, std::size_t last, bo
         if (level.isCurlyBlock(k)) block = true;
         else if (!blank(k)) other = true;
         if (nested && block && other) return false;
-        if (nonBlank) ++count;
+        if (nonBlank) count += 1 + level.foldedBefore(k);
         if (blank(k)) continue;
         if (!nonBlank++) {
             begin = k;

@@ -100,6 +100,67 @@ TEST(CssParse, DeclarationValuesPastTheNestingLimitAreThoseTheirBlockHolds)
     EXPECT_EQ(serialize(innermost[0].declaration.value()), "z w");
 }
 
+namespace {
+
+// Two value lists are the same tokens at the same places, the same blocks.
+void expectSameValues(const ComponentValues &a, const ComponentValues &b, const std::string &where)
+{
+    ASSERT_EQ(a.size(), b.size()) << where << ": " << serialize(a) << " | " << serialize(b);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].kind, b[i].kind) << where << " at " << i;
+        EXPECT_EQ(a[i].token.type, b[i].token.type) << where << " at " << i;
+        EXPECT_EQ(a[i].token.offset, b[i].token.offset) << where << " at " << i;
+        EXPECT_EQ(a[i].token.text.view(), b[i].token.text.view()) << where << " at " << i;
+        expectSameValues(a[i].children, b[i].children, where);
+    }
+}
+
+} // namespace
+
+TEST(CssParse, RulesReadFromTokensHoldTheWhiteSpaceOfTheText)
+{
+    // The block reader holds most white space folded into the token after
+    // it; a rule's prelude and block are the values that the text reads as,
+    // white space where it stands included: after comments, before and
+    // after blocks, at the end of the text and where none is.
+    const char *cases[] = {
+        "a b{c d}",
+        "  a  ,  b  {  }  ",
+        "a /**/ b /**/{ c /**/ d /**/ }",
+        "a/**/ /**/b{c/**/ /**/d}",
+        "a ( b ) [ c ]{ f( x , y ) }",
+        "@media  screen  and ( x ) { a { } }",
+        "@media{}",
+        "@media {}",
+        "@import 'x' ;",
+        "@import 'x'  ",
+        "@import 'x' /**/ ",
+        "a { b ( c ",
+        "a {  ",
+        "x{} y {}",
+    };
+    for (const char *css : cases) {
+        const ComponentValues text = parseComponentValues(css);
+        std::size_t first = 0;
+        while (first < text.size() && text[first].token.type == TokenType::Whitespace) ++first;
+        ParsedText parsed = parseRuleList(css);
+        ASSERT_FALSE(parsed.items.empty()) << css;
+        ASSERT_EQ(parsed.items[0].kind, BlockItem::Kind::Rule) << css;
+        const Rule &rule = parsed.items[0].rule;
+        if (rule.isAtRule) ++first; // the at-keyword
+        std::size_t block = first;
+        auto ends = [&](const ComponentValue &v) {
+            return v.token.type == TokenType::LeftCurly || (rule.isAtRule && v.token.type == TokenType::Semicolon);
+        };
+        while (block < text.size() && !ends(text[block])) ++block;
+        ComponentValues prelude(text.begin() + static_cast<std::ptrdiff_t>(first),
+                                text.begin() + static_cast<std::ptrdiff_t>(block));
+        expectSameValues(rule.prelude, prelude, std::string(css) + " (prelude)");
+        EXPECT_EQ(rule.hasBlock, block < text.size() && text[block].kind == ComponentValue::Kind::Block) << css;
+        if (rule.hasBlock) expectSameValues(componentValues(rule.block), text[block].children, std::string(css) + " (block)");
+    }
+}
+
 TEST(CssTokenize, TextChangedByEscapesIsKeptWithTheToken)
 {
     std::vector<Token> tokens = tokenize("\\41 b \"c\\64\" d\xff");
