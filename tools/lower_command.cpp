@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -32,9 +34,10 @@ orvocss::lower::LowerOptions toOptions(const LowerChoice &choice)
     return options;
 }
 
-// The sheet as UTF-8: a UTF-16 byte-order mark decides, then valid UTF-8,
-// else the ANSI code page.
-std::string asUtf8(const std::string &bytes)
+// The sheet converted to UTF-8: a UTF-16 byte-order mark decides, then
+// valid UTF-8 (nothing to convert: the bytes are lowered where they are,
+// so that a large sheet is not held twice), else the ANSI code page.
+std::optional<std::string> convertedToUtf8(const std::string &bytes)
 {
     if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
         const bool little = bytes[0] == '\xFF';
@@ -47,7 +50,7 @@ std::string asUtf8(const std::string &bytes)
         return utf16ToUtf8(wide);
     }
     std::u16string ignored;
-    if (utf8ToUtf16(bytes, ignored)) return bytes;
+    if (utf8ToUtf16(bytes, ignored)) return std::nullopt;
     return ansiToUtf8(bytes);
 }
 
@@ -71,7 +74,8 @@ void addLowerOptions(CLI::App &command, LowerChoice &choice, bool withFlag)
 LoweredInput lowerInput(const std::string &bytes, const LowerChoice &choice, const std::string &fileName)
 {
     const orvocss::lower::LowerOptions options = toOptions(choice);
-    const std::string text = asUtf8(bytes);
+    const std::optional<std::string> converted = convertedToUtf8(bytes);
+    const std::string_view text = converted ? std::string_view(*converted) : std::string_view(bytes);
     const auto start = std::chrono::steady_clock::now();
     orvocss::lower::LoweredSheet sheet = orvocss::lower::lowerStyleSheet(text, options);
     const auto end = std::chrono::steady_clock::now();

@@ -98,7 +98,7 @@ struct Arguments {
     bool legacy = false;
 };
 
-bool readArguments(const ComponentValues &children, const LengthContext &context, Arguments &out) {
+bool readArguments(const ChildValues &children, const LengthContext &context, Arguments &out) {
     const bool legacy = std::any_of(children.begin(), children.end(),
                                     [](const ComponentValue &v) { return isToken(v, TokenType::Comma); });
     out.legacy = legacy;
@@ -351,7 +351,7 @@ ParsedColour parseColour(const ComponentValue &value, const LengthContext &conte
     if (value.kind == ComponentValue::Kind::Function) {
         const std::string_view name = value.token.value();
         Arguments args;
-        if (name.size() > 5 || !readArguments(value.children, context, args))
+        if (name.size() > 5 || !readArguments(childrenOf(value, context.rebuilt), context, args))
             return result;
         bool ok = false;
         if (equalsLower(name, "rgb") || equalsLower(name, "rgba"))

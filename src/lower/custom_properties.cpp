@@ -8,8 +8,27 @@ namespace orvocss::lower {
 
 namespace {
 
-bool isVar(const ComponentValue &v) {
-    return v.kind == ComponentValue::Kind::Function && equalsLower(v.token.value(), "var");
+// Asked of every component value that is substituted. A byte ORed with
+// 0x20 is 'v', 'a' or 'r' only for that letter in either case.
+inline bool isVar(const ComponentValue &v) {
+    if (v.kind != ComponentValue::Kind::Function)
+        return false;
+    const std::string_view name = v.token.text.view(); // a Function's text is its name
+    return name.size() == 3 && (name[0] | 0x20) == 'v' && (name[1] | 0x20) == 'a' && (name[2] | 0x20) == 'r';
+}
+
+// Adds the approximate size of v (the bytes of its tokens, one more for
+// each) to bytes, and says whether a var() occurs inside it: one walk for
+// both, since every function that is substituted needs both.
+bool sizeAndVar(const ComponentValue &v, std::size_t &bytes) {
+    bytes += v.token.text.size() + 1;
+    bool var = false;
+    for (const ComponentValue &child : v.children)
+        if (child.kind == ComponentValue::Kind::Token)
+            bytes += child.token.text.size() + 1;
+        else
+            var = sizeAndVar(child, bytes) || isVar(child) || var;
+    return var;
 }
 
 bool isToken(const ComponentValue &v, TokenType type) {
@@ -23,67 +42,43 @@ enum class Status { Ok, Invalid, Cycle, TooLarge };
 
 class Substituter {
 public:
-    Substituter(const ValueScope &scope, std::forward_list<ComponentValue> &storage)
-        : scope_(scope), storage_(storage) {}
+    Substituter(const ValueScope &scope, RebuiltValues &rebuilt) : scope_(scope), rebuilt_(rebuilt) {}
 
-    // Two sinks: the items of the declaration's value (pointers; white
-    // space left out), and the children of a rebuilt function or block
-    // (copies, white space kept, since maths needs it).
-    Status expand(const ComponentValue *first, const ComponentValue *last, Items &out) {
+    // Appends the values [first, last) with their var() references
+    // substituted: pointers to them, to the definitions' values and, for a
+    // function or block with a var() inside, to a rebuilt value. White space
+    // is left out at the top level (the items of the declaration's value)
+    // and kept inside functions and blocks, since maths needs it.
+    Status expand(const ComponentValue *first, const ComponentValue *last, Items &out, bool inside) {
         for (; first != last; ++first) {
             const ComponentValue &v = *first;
-            if (isToken(v, TokenType::Whitespace))
+            if (!inside && isToken(v, TokenType::Whitespace))
                 continue;
             if (isVar(v)) {
                 const std::size_t mark = out.size();
-                const Status s = reference(v, out);
+                const Status s = reference(v, out, inside);
                 if (s != Status::Ok) {
                     out.resize(mark);
                     return s;
                 }
                 continue;
             }
-            if (!count(v))
-                return Status::TooLarge;
-            if (v.kind == ComponentValue::Kind::Token || !containsVar(v.children)) {
+            if (!countHasVar(v)) {
+                if (tooLarge())
+                    return Status::TooLarge;
                 out.push_back(&v);
                 continue;
             }
-            ComponentValue &copy = storage_.emplace_front();
-            copy.kind = v.kind;
-            copy.token = v.token;
-            copy.children.reserve(v.children.size());
-            const Status s = expand(v.children.data(), v.children.data() + v.children.size(), copy.children);
-            if (s != Status::Ok)
-                return s;
-            out.push_back(&copy);
-        }
-        return Status::Ok;
-    }
-
-    Status expand(const ComponentValue *first, const ComponentValue *last, ComponentValues &out) {
-        for (; first != last; ++first) {
-            const ComponentValue &v = *first;
-            if (isVar(v)) {
-                const Status s = reference(v, out);
-                if (s != Status::Ok)
-                    return s;
-                continue;
-            }
-            if (!count(v))
+            if (tooLarge())
                 return Status::TooLarge;
-            if (v.kind == ComponentValue::Kind::Token || !containsVar(v.children)) {
-                out.push_back(v);
-                continue;
-            }
-            ComponentValue copy;
-            copy.kind = v.kind;
-            copy.token = v.token;
-            copy.children.reserve(v.children.size());
-            const Status s = expand(v.children.data(), v.children.data() + v.children.size(), copy.children);
+            RebuiltValue &r = rebuilt_.add();
+            r.head.kind = v.kind;
+            r.head.token = v.token;
+            r.children.reserve(v.children.size());
+            const Status s = expand(v.children.data(), v.children.data() + v.children.size(), r.children, true);
             if (s != Status::Ok)
                 return s;
-            out.push_back(std::move(copy));
+            out.push_back(&r.head);
         }
         return Status::Ok;
     }
@@ -104,23 +99,27 @@ public:
     }
 
 private:
-    // Approximate size of what is copied: enough to bound the growth.
-    bool count(const ComponentValue &v) {
-        bytes_ += v.token.value().size() + v.token.unit().size() + 1;
-        for (const ComponentValue &child : v.children)
-            if (!count(child))
-                return false;
+    // Counts the approximate size of what is copied (enough to bound the
+    // growth) and says whether v is a function or block with a var() inside.
+    bool countHasVar(const ComponentValue &v) {
+        if (v.kind == ComponentValue::Kind::Token) {
+            bytes_ += v.token.text.size() + 1;
+            return false;
+        }
+        return sizeAndVar(v, bytes_);
+    }
+    bool tooLarge() {
         if (bytes_ <= maxSubstitutedBytes)
-            return true;
+            return false;
         fail("a value of more than 64 KB after var() substitution");
-        return false;
+        return true;
     }
 
     // Notes a failure; only the one that explains the outcome is written
     // out, as the text or, about a reference, "var(" name text.
     void fail(const char *text, std::string_view name = {}) { failure_ = {text, name}; }
 
-    template <class Sink> Status reference(const ComponentValue &var, Sink &out) {
+    Status reference(const ComponentValue &var, Items &out, bool inside) {
         if (++substitutions_ > maxSubstitutions) {
             fail("more than 1000 var() substitutions");
             return Status::TooLarge;
@@ -162,7 +161,7 @@ private:
             const Expanding frame{name, index, expanding_};
             expanding_ = &frame;
             const std::size_t mark = out.size();
-            s = expand(definition->data(), definition->data() + definition->size(), out);
+            s = expand(definition->data(), definition->data() + definition->size(), out, inside);
             expanding_ = frame.outer;
             if (s == Status::Ok)
                 return Status::Ok;
@@ -182,7 +181,7 @@ private:
                 fail(") holds a reference that cannot be resolved, and has no fallback", name);
             return Status::Invalid;
         }
-        return expand(args.data() + fallbackStart, args.data() + args.size(), out);
+        return expand(args.data() + fallbackStart, args.data() + args.size(), out, inside);
     }
 
     // "--x: initial" makes the property invalid (the guaranteed-invalid value).
@@ -199,7 +198,7 @@ private:
     }
 
     const ValueScope &scope_;
-    std::forward_list<ComponentValue> &storage_;
+    RebuiltValues &rebuilt_;
     struct Failure {
         const char *text = nullptr;
         std::string_view name; // of the reference, when the text is about one
@@ -229,11 +228,12 @@ bool containsVar(const ComponentValues &values) {
     return false;
 }
 
-bool substituteVariables(const ComponentValues &in, const ValueScope &scope, Items &out,
-                         std::forward_list<ComponentValue> &storage, std::string &reason) {
-    Substituter substituter(scope, storage);
-    const Status s = substituter.expand(in.data(), in.data() + in.size(), out);
+bool substituteVariables(const ComponentValues &in, const ValueScope &scope, Items &out, RebuiltValues &rebuilt,
+                         std::string &reason) {
+    Substituter substituter(scope, rebuilt);
+    const Status s = substituter.expand(in.data(), in.data() + in.size(), out, false);
     if (s == Status::Ok) {
+        rebuilt.seal();
         reason.clear();
         return true;
     }

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "css_syntax.h"
+#include "rebuilt_values.h"
 #include "value_items.h"
 #include "value_lowering.h"
 
-#include <forward_list>
 #include <string>
 
 namespace orvocss::lower {
@@ -24,9 +24,9 @@ bool containsVar(const ComponentValues &values);
 // The items of the value (its component values but white space) with every
 // var() replaced: pointers into the value itself and into the definitions
 // that the scope gives, which are not copied; a function or block with a
-// var() inside is rebuilt in storage. False with a reason when a reference
-// cannot be resolved or the bounds are passed.
-bool substituteVariables(const ComponentValues &in, const ValueScope &scope, Items &out,
-                         std::forward_list<ComponentValue> &storage, std::string &reason);
+// var() inside is rebuilt in rebuilt, its children pointers too. False with
+// a reason when a reference cannot be resolved or the bounds are passed.
+bool substituteVariables(const ComponentValues &in, const ValueScope &scope, Items &out, RebuiltValues &rebuilt,
+                         std::string &reason);
 
 } // namespace orvocss::lower

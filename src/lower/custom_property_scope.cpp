@@ -163,14 +163,21 @@ void forEachPart(std::string_view compound, std::span<const std::string_view> si
 {
     visit(compound);
     std::string_view type;
-    plain.clear();
+    bool pseudo = false;
     for (std::string_view s : simples) {
-        if (isClassOrId(s) || s[0] == '[') plain += s;
-        else if (s[0] != ':') type = s;
+        if (s[0] == ':') pseudo = true;
+        else if (!isClassOrId(s) && s[0] != '[') type = s;
     }
-    plain.insert(0, type);
-    auto seen = [&](std::string_view s) { return s == compound || s == plain; };
-    if (!plain.empty() && plain != "*" && plain != compound) visit(std::string_view(plain));
+    // Without a pseudo-class the compound is its type and the rest in order.
+    plain.clear();
+    if (pseudo) {
+        plain = type;
+        for (std::string_view s : simples)
+            if (isClassOrId(s) || s[0] == '[') plain += s;
+    }
+    const std::string_view plainText = pseudo ? std::string_view(plain) : compound;
+    auto seen = [&](std::string_view s) { return s == compound || s == plainText; };
+    if (!plainText.empty() && plainText != "*" && plainText != compound) visit(plainText);
     for (std::string_view s : simples)
         if (isClassOrId(s) && !seen(s)) visit(s);
     if (!type.empty() && type != "*" && !seen(type)) visit(type);
@@ -254,10 +261,11 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
     std::vector<std::uint32_t> start(names_.size() + 1, 0);
     for (const Gathered &g : gathered) ++start[g.name + 1];
     for (std::size_t n = 0; n < names_.size(); ++n) start[n + 1] += start[n];
-    std::vector<Gathered> byName(gathered.size());
+    // The order is held as indices into gathered, which is not copied.
+    std::vector<std::uint32_t> byName(gathered.size());
     {
         std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
-        for (const Gathered &g : gathered) byName[next[g.name]++] = g;
+        for (std::size_t i = 0; i < gathered.size(); ++i) byName[next[gathered[i].name]++] = static_cast<std::uint32_t>(i);
     }
     const std::less<const Settings *> before;
     std::vector<Range> placed(names_.size());
@@ -265,14 +273,15 @@ void CustomPropertyScope::build(const std::vector<FlatRule> &rules)
     definitions_.reserve(byName.size());
     for (std::size_t n = 0; n < names_.size(); ++n) {
         const auto first = byName.begin() + start[n], last = byName.begin() + start[n + 1];
-        std::sort(first, last, [&](const Gathered &a, const Gathered &b) {
+        std::sort(first, last, [&](std::uint32_t i, std::uint32_t j) {
+            const Gathered &a = gathered[i], &b = gathered[j];
             const Settings *x = a.definition.settings, *y = b.definition.settings;
             return x != y ? before(x, y) : a.precedence < b.precedence;
         });
         placed[n].first = static_cast<std::uint32_t>(definitions_.size());
         for (auto g = first; g != last; ++g)
-            if (g + 1 == last || (g + 1)->definition.settings != g->definition.settings)
-                definitions_.push_back(g->definition);
+            if (g + 1 == last || gathered[*(g + 1)].definition.settings != gathered[*g].definition.settings)
+                definitions_.push_back(gathered[*g].definition);
         placed[n].count = static_cast<std::uint32_t>(definitions_.size()) - placed[n].first;
     }
     for (auto &entry : names_) entry.second = placed[entry.second.first];
@@ -300,8 +309,21 @@ const CustomPropertyScope::SettingsEntry *CustomPropertyScope::findSettings(std:
 
 CustomPropertyScope::ChainEntry &CustomPropertyScope::chainEntry(std::string_view selector) const
 {
-    // Most selectors are asked for once: hashed once, at the insertion.
-    return *chains_.emplace(std::string(selector), Chain{}).first;
+    const auto found = chains_.find(selector);
+    if (found != chains_.end()) return *found;
+    return *chains_.emplace(keepSelector(selector), Chain{}).first;
+}
+
+std::string_view CustomPropertyScope::keepSelector(std::string_view selector) const
+{
+    constexpr std::size_t blockSize = 16 * 1024;
+    if (selectorTexts_.empty() ||
+        selectorTexts_.front().capacity() - selectorTexts_.front().size() < selector.size())
+        selectorTexts_.emplace_front().reserve(std::max(blockSize, selector.size()));
+    std::string &block = selectorTexts_.front();
+    const std::size_t at = block.size();
+    block.append(selector); // within the room made: the block does not move
+    return std::string_view(block).substr(at, selector.size());
 }
 
 const CustomPropertyScope::Chain &CustomPropertyScope::madeChain(ChainEntry &entry) const
@@ -357,8 +379,10 @@ void CustomPropertyScope::makeChain(std::string_view selector, Chain &made) cons
     // ".card"): the class names cut at a "-" stand for those ancestors.
     for (std::size_t k = w.compounds.size(); k-- > 0;)
         for (std::string_view part : simples(w.compounds[k])) {
-            if (part.size() < 2 || part[0] != '.' || !plainClass(part)) continue;
-            for (std::size_t cut = part.rfind('-'); cut != std::string_view::npos && cut > 1; cut = part.rfind('-', cut - 1))
+            if (part.size() < 2 || part[0] != '.') continue;
+            std::size_t cut = part.rfind('-');
+            if (cut == std::string_view::npos || cut <= 1 || !plainClass(part)) continue;
+            for (; cut != std::string_view::npos && cut > 1; cut = part.rfind('-', cut - 1))
                 find(part.substr(0, cut));
         }
     // The body is an ancestor of everything but the root element.

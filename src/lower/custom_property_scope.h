@@ -7,6 +7,9 @@
 #include "value_lowering.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <forward_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +31,34 @@ struct Precedence {
     bool operator<(const Precedence &o) const
     {
         return std::tie(important, rank, rule, declaration) < std::tie(o.important, o.rank, o.rule, o.declaration);
+    }
+};
+
+// The hash of the scope's maps, keyed by selectors and custom property
+// names: eight bytes a step, cheaper than the standard library's for these
+// short texts. It is not noexcept, so that the maps keep each key's hash
+// and a search compares those before it compares texts.
+struct ShortTextHash {
+    std::size_t operator()(std::string_view text) const
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+        std::size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 29;
+        }
+        // The last bytes: the last eight of the text (some of them hashed
+        // already) where it has eight, else one by one.
+        std::uint64_t rest = 0;
+        if (text.size() >= 8)
+            std::memcpy(&rest, text.data() + text.size() - 8, 8);
+        else
+            for (unsigned shift = 0; i < text.size(); ++i, shift += 8)
+                rest |= std::uint64_t{static_cast<unsigned char>(text[i])} << shift;
+        h = (h ^ rest) * 0x94D049BB133111EBull;
+        return static_cast<std::size_t>(h ^ (h >> 32));
     }
 };
 
@@ -91,7 +122,7 @@ private:
         bool made = false;
         Range links;
     };
-    using ChainEntry = std::pair<const std::string, Chain>;
+    using ChainEntry = std::pair<const std::string_view, Chain>;
     ChainEntry &chainEntry(std::string_view selector) const;
     const Chain &madeChain(ChainEntry &entry) const;
     const Chain &chain(std::string_view selector) const { return madeChain(chainEntry(selector)); }
@@ -115,14 +146,19 @@ private:
     // property name gives the run of its definitions, sorted by their
     // settings: one hash finds a name, and then each settings along a chain
     // costs a binary search of the few selectors that define it.
-    std::unordered_map<std::string_view, Settings> settings_;
-    std::unordered_map<std::string_view, Range> names_;
+    std::unordered_map<std::string_view, Settings, ShortTextHash> settings_;
+    std::unordered_map<std::string_view, Range, ShortTextHash> names_;
     std::vector<Definition> definitions_;
     // The settings of the selectors that end every chain ("*", body, :root,
     // html), or nullptr.
     std::array<const SettingsEntry *, 4> tail_{};
     // Filled as selectors are first asked for; the nodes stay put.
-    mutable std::unordered_map<std::string, Chain> chains_;
+    // Keyed by the selectors' texts, copied into selectorTexts_.
+    mutable std::unordered_map<std::string_view, Chain, ShortTextHash> chains_;
+    // The texts of the chains' selectors, one after another in blocks whose
+    // room is made once (the newest first), so that views of them stay valid.
+    mutable std::forward_list<std::string> selectorTexts_;
+    std::string_view keepSelector(std::string_view selector) const;
     mutable std::vector<const SettingsEntry *> chainLinks_;
     // Reused while a chain is made.
     struct Compound {

@@ -132,7 +132,7 @@ public:
             return fail("maths nested too deeply");
         const std::string_view name = function.token.value();
         std::vector<Quantity> arguments;
-        if (!argumentList(function.children, arguments, depth))
+        if (!argumentList(childrenOf(function, context_.rebuilt), arguments, depth))
             return false;
         if (equalsLower(name, "calc") || equalsLower(name, "-webkit-calc")) {
             if (arguments.size() != 1)
@@ -168,7 +168,7 @@ private:
     }
 
     // Comma-separated sums.
-    bool argumentList(const ComponentValues &values, std::vector<Quantity> &out, int depth) {
+    bool argumentList(const ChildValues &values, std::vector<Quantity> &out, int depth) {
         std::size_t start = 0;
         for (std::size_t i = 0; i <= values.size(); ++i) {
             if (i == values.size() || (values[i].kind == ComponentValue::Kind::Token &&
@@ -192,7 +192,7 @@ private:
     }
 
     // sum := product (ws ("+" | "-") ws product)*
-    bool sum(const ComponentValues &values, std::size_t begin, std::size_t end, Quantity &out, int depth) {
+    bool sum(const ChildValues &values, std::size_t begin, std::size_t end, Quantity &out, int depth) {
         struct Item {
             const ComponentValue *value;
             bool spaceBefore, spaceAfter;
@@ -272,12 +272,14 @@ private:
             if (!isMathFunction(v.token.value()))
                 return fail(std::string(v.token.value()) + "() is not folded");
             return function(v, out, depth + 1);
-        case ComponentValue::Kind::Block:
+        case ComponentValue::Kind::Block: {
             if (v.token.type != TokenType::LeftParen)
                 return fail("a block inside maths");
             if (depth + 1 > maxDepth)
                 return fail("maths nested too deeply");
-            return sum(v.children, 0, v.children.size(), out, depth + 1);
+            const ChildValues children = childrenOf(v, context_.rebuilt);
+            return sum(children, 0, children.size(), out, depth + 1);
+        }
         case ComponentValue::Kind::Token:
             break;
         }

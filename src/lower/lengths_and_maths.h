@@ -4,6 +4,7 @@
 #pragma once
 
 #include "css_syntax.h"
+#include "rebuilt_values.h"
 
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@ struct LengthContext {
     double rootFontSize = 16;     // px, for rem
     double viewportWidth = 1280;  // px, for vw and friends
     double viewportHeight = 800;  // px
+    // The functions and blocks that var() substitution rebuilt, if any.
+    const RebuiltValues *rebuilt = nullptr;
 };
 
 // A folded value. A length is kept as the sum of three parts that cannot be

@@ -1,9 +1,12 @@
 // The rule level of the lowering. After flattening (sheet_flattening.cpp)
 // every declaration is lowered for each selector of its rule with the
-// custom properties that selector can see; then the rules are written in
-// cascade order: layered rules before unlayered ones, and !important
-// declarations restated at the end where a later declaration for the same
-// selector would otherwise win in the filter's "last one wins".
+// custom properties that selector can see, and each lowered rule is
+// written at once to the text of its cascade layer, so that the rules come
+// out in cascade order (layered rules before unlayered ones) when the
+// texts are joined. At the end, !important declarations are restated where
+// a later declaration for the same selector would otherwise win in the
+// filter's "last one wins"; only what that and the block displays need is
+// kept of the rules written before.
 #include "lowering.h"
 
 #include "ascii_text.h"
@@ -14,48 +17,107 @@
 #include "selector_lowering.h"
 #include "sheet_flattening.h"
 
+#include "model/byte_search.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
-#include <map>
-#include <set>
-#include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace orvocss::lower {
 
 namespace {
 
-struct OutDeclaration {
-    std::string property;
-    std::string value;
-    bool important = false;
-    Precedence precedence;
+// The declarations that one selector of a rule lowers to, each written as
+// the output has it ("\tproperty: value;\n") into one text, in the rule's
+// order.
+struct LoweredBlock {
+    struct Item {
+        std::size_t begin = 0, size = 0; // of the written declaration in text
+        std::size_t propertySize = 0;
+        std::string_view filterName;     // the property as the filter's list has it
+        bool important = false;
+        Precedence precedence;
+    };
+    std::string text;
+    std::vector<Item> items;
+
+    void clear()
+    {
+        text.clear();
+        items.clear();
+    }
+    void add(std::string_view property, std::string_view value, std::string_view filterName, bool important,
+             Precedence precedence)
+    {
+        Item item{text.size(), 0, property.size(), filterName, important, precedence};
+        text += '\t';
+        text += property;
+        text += ": ";
+        text += value;
+        text += ";\n";
+        item.size = text.size() - item.begin;
+        items.push_back(item);
+    }
+    std::string_view written(const Item &item) const { return std::string_view(text).substr(item.begin, item.size); }
+    std::string_view property(const Item &item) const { return written(item).substr(1, item.propertySize); }
+    // The same properties, values and importance, in the same order.
+    bool sameAs(const LoweredBlock &other) const
+    {
+        return items.size() == other.items.size() &&
+               std::equal(items.begin(), items.end(), other.items.begin(), [&](const Item &a, const Item &b) {
+                   return a.important == b.important && a.propertySize == b.propertySize &&
+                          written(a) == other.written(b);
+               });
+    }
 };
 
-// The selectors are views of the flattened rules' selectors, which stay
-// until the sheet is written.
-struct OutRule {
-    std::vector<std::string_view> selectors;
-    std::vector<OutDeclaration> declarations;
-    std::size_t order = 0; // for sorting: rank, then source order
-    std::uint32_t rank = 0;
-};
+// Whether currentcolor stands anywhere in the value, also inside functions
+// (color-mix(), relative colours).
+bool mentionsCurrentColour(const ComponentValues &values)
+{
+    for (const auto &v : values) {
+        if (v.kind != ComponentValue::Kind::Token) {
+            if (mentionsCurrentColour(v.children)) return true;
+        } else if (v.token.type == TokenType::Ident && equalsLower(v.token.value(), "currentcolor")) {
+            return true;
+        }
+    }
+    return false;
+}
 
-bool filterUsesProperty(std::string_view property)
+// The filter's entry for a property that it uses, or null.
+const FilterProperty *usedFilterProperty(std::string_view property)
 {
     const FilterProperty *p = findFilterProperty(property);
-    return p && p->grammar != ValueGrammar::Unused;
+    return p && p->grammar != ValueGrammar::Unused ? p : nullptr;
 }
 
 // False for a value with a byte that would end the declaration or the block
 // in the filter's scanner (which knows no quoting), or open a comment there.
+// One look at each byte: the values are short, and most hold none of these.
 bool filterCanReadValue(std::string_view value)
 {
-    return !value.empty() && value.find_first_of("{};") == std::string_view::npos &&
-           value.find("/*") == std::string_view::npos && value.find("<!--") == std::string_view::npos &&
-           value.find("-->") == std::string_view::npos;
+    if (value.empty()) return false;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string_view rest = value.substr(i);
+        switch (value[i]) {
+        case '{':
+        case '}':
+        case ';': return false;
+        case '/':
+            if (rest.starts_with("/*")) return false;
+            break;
+        case '<':
+            if (rest.starts_with("<!--")) return false;
+            break;
+        case '-':
+            if (rest.starts_with("-->")) return false;
+            break;
+        default: break;
+        }
+    }
+    return true;
 }
 
 std::string lowerAscii(std::string_view s)
@@ -97,9 +159,96 @@ std::optional<double> fontSizeInPx(const std::string &value, double base)
     return std::nullopt;
 }
 
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+// A selector with an !important declaration somewhere: its declarations'
+// places are kept for the restatement at the end.
+struct SelectorFacts {
+    std::size_t families = kNone; // its first FamilyPlaces
+};
+
+// The selectors with an !important declaration, by their text (views of
+// the flattened rules' selectors), in one open-addressing table: every
+// written selector is looked up, and an entry needs no allocation of its
+// own. The most entries are known before the first insertion.
+class ImportantSelectors {
+public:
+    explicit ImportantSelectors(std::size_t most)
+    {
+        std::size_t size = 16;
+        while (size < 2 * most) size *= 2;
+        slots_.resize(most > 0 ? size : 0);
+    }
+    bool empty() const { return count_ == 0; }
+    void insert(std::string_view selector)
+    {
+        Slot &slot = slotOf(selector);
+        if (slot.used) return;
+        slot = Slot{selector, true, {}};
+        ++count_;
+    }
+    SelectorFacts *find(std::string_view selector)
+    {
+        if (count_ == 0) return nullptr;
+        Slot &slot = slotOf(selector);
+        return slot.used ? &slot.facts : nullptr;
+    }
+
+private:
+    struct Slot {
+        std::string_view selector;
+        bool used = false;
+        SelectorFacts facts;
+    };
+    // The selector's slot, or the free one where it would go (the table
+    // is at most half full, so there is always one).
+    Slot &slotOf(std::string_view selector)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = std::hash<std::string_view>()(selector) & mask;; i = (i + 1) & mask)
+            if (!slots_[i].used || slots_[i].selector == selector) return slots_[i];
+    }
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
+// The places kept for a selector and a family (a static text), as a list
+// through the PlaceLinks; a selector's families are a list too.
+struct FamilyPlaces {
+    std::string_view family;
+    std::size_t first = kNone; // a PlaceLink
+    std::size_t next = kNone;  // the selector's next family
+};
+struct PlaceLink {
+    std::size_t placement = 0;
+    std::size_t next = kNone;
+};
+
+// A written rule with a selector that has an !important declaration: its
+// start ("a, b {\n") in its rank's text, then (once the texts are joined)
+// in the sheet's, and the range of those of its selectors.
+struct PlacedRule {
+    std::uint32_t rank = 0;
+    std::size_t begin = 0, size = 0;
+    std::size_t keyedBegin = 0, keyedEnd = 0;
+};
+
+// A written declaration of such a rule, with its place like the rule's.
+struct Placement {
+    std::size_t position = 0, size = 0;
+    Precedence precedence;
+    std::size_t rule = 0; // a PlacedRule
+    std::string_view family;
+    bool important = false;
+};
+
 class SheetLowering {
 public:
-    SheetLowering(std::string_view css, const LowerOptions &options) : css_(css), options_(options) {}
+    SheetLowering(std::string_view css, const LowerOptions &options)
+        : css_(css), options_(options),
+          hasFormFeedOrReturn_(css.find('\f') != std::string_view::npos || css.find('\r') != std::string_view::npos)
+    {
+    }
 
     LoweredSheet run()
     {
@@ -108,35 +257,53 @@ public:
         rules_ = flattenStyleSheet(css_, options_, out.dropped, offsets);
         scope_.build(rules_);
         rootFontSize_ = rootFontSize();
-        std::vector<OutRule> lowered;
-        for (std::size_t i = 0; i < rules_.size(); ++i) lowerRule(i, lowered, out.dropped, offsets);
-        stateBlockDisplays(lowered);
+        noteImportantSelectors();
+        texts_.resize(scope_.rankCount());
+        texts_.back().reserve(css_.size());
+        for (std::size_t i = 0; i < rules_.size(); ++i) lowerRule(i, out.dropped, offsets);
         out.declarationsRead = declarationsRead_;
         out.declarationsKept = declarationsKept_;
-        out.css = write(std::move(lowered));
-        // Reports in source order, with lines.
-        std::vector<std::size_t> order(out.dropped.size());
+        out.css = joinTexts();
+        stateBlockDisplays(out.css);
+        restateImportants(out.css);
+        out.dropped = inSourceOrder(std::move(out.dropped), offsets);
+        return out;
+    }
+
+private:
+    // Reports in source order, with lines.
+    std::vector<DroppedItem> inSourceOrder(std::vector<DroppedItem> dropped, const std::vector<std::size_t> &offsets) const
+    {
+        std::vector<std::size_t> order(dropped.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
         std::vector<DroppedItem> sorted;
         sorted.reserve(order.size());
         std::size_t line = 1, at = 0;
         for (std::size_t i : order) {
-            const std::size_t offset = std::min(offsets[i], css_.size());
             // Lines are counted forward once over the whole text.
-            for (; at < offset; ++at) {
-                const char c = css_[at];
-                if (c == '\n' || c == '\f' || (c == '\r' && (at + 1 >= css_.size() || css_[at + 1] != '\n'))) ++line;
-            }
-            DroppedItem item = std::move(out.dropped[i]);
-            item.line = line;
-            sorted.push_back(std::move(item));
+            const std::size_t offset = std::max(at, std::min(offsets[i], css_.size()));
+            line += lineBreaks(at, offset);
+            at = offset;
+            sorted.push_back(std::move(dropped[i]));
+            sorted.back().line = line;
         }
-        out.dropped = std::move(sorted);
-        return out;
+        return sorted;
     }
 
-private:
+    // The line ends in [from, to): LF, FF, and CR where no LF follows.
+    std::size_t lineBreaks(std::size_t from, std::size_t to) const
+    {
+        const std::string_view part = css_.substr(from, to - from);
+        std::size_t breaks = orvo::byte_search::countByte(part, '\n');
+        // FF and CR are rare: found one by one, in a text that has any.
+        if (!hasFormFeedOrReturn_) return breaks;
+        for (std::size_t ff = part.find('\f'); ff != std::string_view::npos; ff = part.find('\f', ff + 1)) ++breaks;
+        for (std::size_t cr = part.find('\r'); cr != std::string_view::npos; cr = part.find('\r', cr + 1))
+            if (from + cr + 1 >= css_.size() || css_[from + cr + 1] != '\n') ++breaks;
+        return breaks;
+    }
+
     // The sheet's root font size: the font size of :root (or html, which
     // :root outweighs), relative to the user's default.
     double rootFontSize()
@@ -155,36 +322,52 @@ private:
         return size;
     }
 
+    // Only a selector with an !important declaration somewhere can need a
+    // restatement at the end, so only its declarations' places are kept.
+    void noteImportantSelectors()
+    {
+        auto hasImportant = [](const FlatRule &rule) {
+            return std::any_of(rule.declarations.begin(), rule.declarations.end(),
+                               [](const Declaration &d) { return d.important && !d.name.view().starts_with("--"); });
+        };
+        std::vector<const FlatRule *> important;
+        std::size_t most = 0;
+        for (const FlatRule &rule : rules_)
+            if (hasImportant(rule)) {
+                important.push_back(&rule);
+                most += rule.selectors.size();
+            }
+        importantSelectors_ = ImportantSelectors(most);
+        for (const FlatRule *rule : important)
+            for (const auto &s : rule->selectors) importantSelectors_.insert(s);
+    }
+
     // A style with a border, a padding or a vertical alignment and no
     // display is a table cell to the filter; where the browser shows a
     // block (box_display.h), one rule at the end says so. No lowered rule
     // of the selector sets a display (one that is dropped counts as none,
     // so that lowering the output again adds nothing), so its place
     // changes nothing else.
-    static void stateBlockDisplays(std::vector<OutRule> &lowered)
+    void stateBlockDisplays(std::string &css)
     {
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(lowered.size());
-        for (const OutRule &rule : lowered)
-            if (std::any_of(rule.declarations.begin(), rule.declarations.end(),
-                            [](const OutDeclaration &d) { return d.property == "display"; }))
-                seen.insert(rule.selectors.begin(), rule.selectors.end());
-        OutRule blocks;
-        for (const OutRule &rule : lowered) {
-            if (std::none_of(rule.declarations.begin(), rule.declarations.end(),
-                             [](const OutDeclaration &d) { return suggestsTableCell(d.property); }))
-                continue;
-            for (const auto &selector : rule.selectors)
-                if (seen.insert(selector).second && subjectIsBlockBox(selector))
-                    blocks.selectors.push_back(selector);
+        if (tableCellSelectors_.empty()) return;
+        // Per candidate: whether its display is set, or decided here (once).
+        std::unordered_map<std::string_view, bool> settled;
+        settled.reserve(tableCellSelectors_.size());
+        for (const auto &selector : tableCellSelectors_) settled.emplace(selector, false);
+        for (const auto &selector : displaySelectors_)
+            if (auto found = settled.find(selector); found != settled.end()) found->second = true;
+        std::vector<std::string_view> blocks;
+        for (const auto &selector : tableCellSelectors_) {
+            bool &done = settled.find(selector)->second;
+            if (done) continue;
+            done = true;
+            if (subjectIsBlockBox(selector)) blocks.push_back(selector);
         }
-        if (blocks.selectors.empty()) return;
+        if (blocks.empty()) return;
         // Last in every order: after each layer and each source rule.
-        const auto last = std::numeric_limits<std::uint32_t>::max();
-        blocks.declarations.push_back({"display", "block", false, Precedence{false, last, lowered.size(), 0}});
-        blocks.order = lowered.size();
-        blocks.rank = last;
-        lowered.push_back(std::move(blocks));
+        writeRuleStart(css, blocks);
+        css += "\tdisplay: block;\n}\n";
     }
 
     // The unitless line height that an element matching selector inherits
@@ -200,45 +383,67 @@ private:
         return std::nullopt;
     }
 
-    void lowerRule(std::size_t index, std::vector<OutRule> &out, std::vector<DroppedItem> &dropped,
-                   std::vector<std::size_t> &offsets)
+    // Selectors whose declarations lower alike share one output rule.
+    struct Group {
+        LoweredBlock block;
+        std::vector<std::string_view> selectors;
+    };
+
+    void lowerRule(std::size_t index, std::vector<DroppedItem> &dropped, std::vector<std::size_t> &offsets)
     {
         const FlatRule &rule = rules_[index];
+        const std::size_t count = rule.declarations.size();
+        declarationState_.assign(count, 0);
         bool anyVar = false, anyDeclaration = false;
-        for (const auto &d : rule.declarations) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const Declaration &d = rule.declarations[k];
             if (d.name.view().starts_with("--")) continue;
             anyDeclaration = true;
-            if (containsVar(d.value())) anyVar = true;
+            if (containsVar(d.value())) {
+                anyVar = true;
+                declarationState_[k] |= HasVar;
+            }
         }
         if (!anyDeclaration) return;
-        auto &groups = groups_;
-        groups.clear();
-        std::vector<bool> &reported = reported_, &kept = kept_;
-        reported.assign(rule.declarations.size(), false);
-        kept.assign(rule.declarations.size(), false);
+        // What a selector sees reaches a value only through var() and
+        // currentcolor: a value with neither lowers alike for each selector
+        // of the rule (and whatever the rule's colour), so it is lowered
+        // once. That is looked at where it can save a lowering: for every
+        // declaration when the rule is lowered for several selectors, and
+        // for the rule's colour, which is lowered first for currentcolor.
+        const bool eachSelector = anyVar && rule.selectors.size() > 1;
+        if (shared_.size() < count) shared_.resize(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const Declaration &d = rule.declarations[k];
+            if (d.name.view().starts_with("--") || (declarationState_[k] & HasVar)) continue;
+            if ((eachSelector || d.name.view() == "color") && !mentionsCurrentColour(d.value()))
+                declarationState_[k] |= SameForAll;
+        }
+        // Without layers every rule has the one rank.
+        const std::uint32_t rank = scope_.rankCount() == 1 ? 0 : scope_.rankOf(rule.layer);
+        // groups_ keeps its slots (and their capacity) between rules; the
+        // first groupCount are this rule's, the next one is scratch.
+        std::size_t groupCount = 0;
         for (std::size_t s = 0; s < rule.selectors.size(); ++s) {
             const std::string &selector = rule.selectors[s];
             if (s > 0 && !anyVar) {
-                groups.front().second.push_back(selector);
+                // Without a var() every selector joins the first group.
+                groups_.front().selectors.push_back(selector);
                 continue;
             }
-            std::vector<OutDeclaration> declarations =
-                lowerFor(index, selector, anyVar, reported, kept, dropped, offsets);
-            auto same = std::find_if(groups.begin(), groups.end(), [&](const auto &g) {
-                return g.first.size() == declarations.size() &&
-                       std::equal(g.first.begin(), g.first.end(), declarations.begin(), [](const auto &a, const auto &b) {
-                           return a.property == b.property && a.value == b.value && a.important == b.important;
-                       });
-            });
-            if (same != groups.end()) {
-                same->second.push_back(selector);
+            if (groupCount == groups_.size()) groups_.emplace_back();
+            Group &group = groups_[groupCount];
+            group.block.clear();
+            lowerFor(index, rank, selector, anyVar, group.block, dropped, offsets);
+            auto same = std::find_if(groups_.begin(), groups_.begin() + static_cast<std::ptrdiff_t>(groupCount),
+                                     [&](const Group &g) { return g.block.sameAs(group.block); });
+            if (same != groups_.begin() + static_cast<std::ptrdiff_t>(groupCount)) {
+                same->selectors.push_back(selector);
                 continue;
             }
-            // Without a var() every selector joins the first group.
-            std::vector<std::string_view> selectors;
-            selectors.reserve(anyVar ? 1 : rule.selectors.size());
-            selectors.push_back(selector);
-            groups.emplace_back(std::move(declarations), std::move(selectors));
+            group.selectors.clear();
+            group.selectors.push_back(selector);
+            ++groupCount;
         }
         // The values read for this rule are read again from the text if
         // another rule asks for them; the definitions of custom properties
@@ -248,83 +453,103 @@ private:
                 ++declarationsRead_;
                 d.release();
             }
-        declarationsKept_ += static_cast<std::size_t>(std::count(kept.begin(), kept.end(), true));
-        for (auto &[declarations, selectors] : groups) {
-            if (declarations.empty()) continue;
-            OutRule r;
-            r.selectors = std::move(selectors);
-            r.declarations = std::move(declarations);
-            r.order = index;
-            r.rank = scope_.rankOf(rule.layer);
-            out.push_back(std::move(r));
+        declarationsKept_ += static_cast<std::size_t>(
+            std::count_if(declarationState_.begin(), declarationState_.end(), [](std::uint8_t f) { return f & Kept; }));
+        for (std::size_t g = 0; g < groupCount; ++g) write(groups_[g], rank);
+    }
+
+    // Per declaration of the rule being lowered: reported as dropped, kept
+    // for some selector, holding a var(), lowered alike for each selector
+    // (SameForAll) and lowered so (in shared_).
+    enum : std::uint8_t { Reported = 1, Kept = 2, HasVar = 4, SameForAll = 8, Shared = 16 };
+
+    // The rule's result for declaration k, which lowers alike for each
+    // selector: lowered on first use.
+    ValueResult &shared(std::size_t k, const Declaration &d, const ValueScope &scope)
+    {
+        if (!(declarationState_[k] & Shared)) {
+            lowerDeclaration(d.name, d.value(), scope, options_, shared_[k]);
+            declarationState_[k] |= Shared;
         }
+        return shared_[k];
+    }
+
+    void drop(const Declaration &d, std::size_t k, std::string reason, std::vector<DroppedItem> &dropped,
+              std::vector<std::size_t> &offsets)
+    {
+        declarationState_[k] |= Reported;
+        const std::string value = serialize(d.value());
+        std::string item;
+        item.reserve(d.name.view().size() + 2 + value.size());
+        item.append(d.name.view()).append(": ").append(value);
+        dropped.push_back({0, std::move(item), std::move(reason)});
+        offsets.push_back(d.offset);
     }
 
     // anyVar: whether a declaration of the rule holds a var(); only then
     // are the custom properties that the selector sees looked up.
-    std::vector<OutDeclaration> lowerFor(std::size_t index, const std::string &selector, bool anyVar,
-                                         std::vector<bool> &reported, std::vector<bool> &kept,
-                                         std::vector<DroppedItem> &dropped, std::vector<std::size_t> &offsets)
+    void lowerFor(std::size_t index, std::uint32_t rank, const std::string &selector, bool anyVar, LoweredBlock &out,
+                  std::vector<DroppedItem> &dropped, std::vector<std::size_t> &offsets)
     {
         const FlatRule &rule = rules_[index];
         ValueScope scope = anyVar ? scope_.valueScope(selector) : ValueScope{};
         scope.rootFontSize = rootFontSize_;
-        // currentcolor: the rule's own colour, when it lowers to one.
-        for (const auto &d : rule.declarations)
-            if (equalsLower(d.name, "color")) {
-                const ValueResult r = lowerDeclaration("color", d.value(), scope, options_);
-                for (const auto &ld : r.declarations)
-                    if (ld.property == "color" && !ld.value.empty() && ld.value[0] == '#') scope.currentColour = ld.value;
-            }
-        std::vector<OutDeclaration> out;
-        out.reserve(rule.declarations.size());
-        const std::uint32_t rank = scope_.rankOf(rule.layer);
+        // currentcolor: the rule's own colour, when it lowers to one (a hex
+        // colour, or a name the filter knows, which stays as written).
+        for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
+            const Declaration &d = rule.declarations[k];
+            if (!equalsLower(d.name, "color")) continue;
+            const bool same = d.name.view() == "color" && (declarationState_[k] & SameForAll);
+            if (!same) lowerDeclaration("color", d.value(), scope, options_, lowered_);
+            const ValueResult &r = same ? shared(k, d, scope) : lowered_;
+            for (const auto &ld : r.declarations)
+                if (ld.property == "color" && !ld.value.empty()) scope.currentColour = ld.value;
+        }
         for (std::size_t k = 0; k < rule.declarations.size(); ++k) {
             const Declaration &d = rule.declarations[k];
             if (d.name.view().starts_with("--")) continue;
-            auto drop = [&](std::string reason) {
-                if (reported[k]) return;
-                reported[k] = true;
-                const std::string value = serialize(d.value());
-                std::string item;
-                item.reserve(d.name.view().size() + 2 + value.size());
-                item.append(d.name.view()).append(": ").append(value);
-                dropped.push_back({0, std::move(item), std::move(reason)});
-                offsets.push_back(d.offset);
-            };
-            ValueResult r = lowerDeclaration(d.name, d.value(), scope, options_);
+            const bool reported = declarationState_[k] & Reported;
+            const bool same = declarationState_[k] & SameForAll;
+            if (!same) lowerDeclaration(d.name, d.value(), scope, options_, lowered_);
+            // Its reason is moved out: later selectors find it reported.
+            ValueResult &r = same ? shared(k, d, scope) : lowered_;
             if (r.declarations.empty()) {
-                drop(r.dropReason.empty() ? "the value cannot be lowered" : r.dropReason);
+                if (!reported)
+                    drop(d, k, r.dropReason.empty() ? "the value cannot be lowered" : std::move(r.dropReason), dropped,
+                         offsets);
                 continue;
             }
             bool used = false;
-            std::string unusable;
-            for (auto &ld : r.declarations) {
-                if (!filterUsesProperty(ld.property)) {
-                    unusable = "the filter has no use for \"" + std::string(ld.property) + "\"";
+            // The last lowered declaration that the filter cannot take, for
+            // the report when none is used for this selector.
+            const LoweredDeclaration *unusable = nullptr;
+            bool unreadable = false;
+            for (const auto &ld : r.declarations) {
+                const FilterProperty *property = usedFilterProperty(ld.property);
+                if (!property || !filterCanReadValue(ld.value)) {
+                    unusable = &ld;
+                    unreadable = property != nullptr;
                     continue;
                 }
-                if (!filterCanReadValue(ld.value)) {
-                    unusable = "the filter cannot read the value \"" + ld.value + "\"";
-                    continue;
-                }
-                const bool fontSize = ld.property == "font-size";
-                out.push_back({std::string(ld.property), std::move(ld.value), d.important,
-                               precedence(rank, d.important, index, k)});
+                out.add(ld.property, ld.value, property->name, d.important,
+                        precedence(rank, d.important, index, k));
                 used = true;
-                if (fontSize) restateLineHeight(selector, out);
+                if (ld.property == "font-size") restateLineHeight(selector, out);
             }
-            if (!used) drop(unusable);
-            else kept[k] = true;
+            if (used) declarationState_[k] |= Kept;
+            else if (!reported)
+                drop(d, k,
+                     unreadable ? "the filter cannot read the value \"" + unusable->value + "\""
+                                : "the filter has no use for \"" + std::string(unusable->property) + "\"",
+                     dropped, offsets);
         }
-        return out;
     }
 
     // A unitless line height inherited from an ancestor is a factor of the
     // element's own font size; lowered to a percentage it would be one of
     // the ancestor's. So a rule that sets a font size states the line height
     // again, unless its selector sets one itself.
-    void restateLineHeight(const std::string &selector, std::vector<OutDeclaration> &out)
+    void restateLineHeight(const std::string &selector, LoweredBlock &out)
     {
         using Font = CustomPropertyScope::FontProperty;
         if (scope_.selectorSets(selector, Font::LineHeight) || scope_.selectorSets(selector, Font::Font)) return;
@@ -336,10 +561,9 @@ private:
         const ValueResult lowered = lowerDeclaration(
             "line-height", parseComponentValues(formatNumber(*factor * 100) + "%"), ValueScope{}, options_);
         if (lowered.declarations.size() != 1 || lowered.declarations.front().property != "line-height") return;
-        OutDeclaration restated = out.back();
-        restated.property = "line-height";
-        restated.value = lowered.declarations.front().value;
-        out.push_back(std::move(restated));
+        const LoweredBlock::Item fontSize = out.items.back();
+        out.add("line-height", lowered.declarations.front().value, "line-height", fontSize.important,
+                fontSize.precedence);
     }
 
     Precedence precedence(std::uint32_t rank, bool important, std::size_t rule, std::size_t declaration) const
@@ -352,110 +576,153 @@ private:
     // override: "margin" for margin-top, "font" for line-height.
     static std::string_view family(std::string_view property)
     {
-        for (std::string_view f : {"margin", "padding", "border", "list-style", "background", "text-decoration", "outline"})
-            if (property.substr(0, f.size()) == f && (property.size() == f.size() || property[f.size()] == '-')) return f;
-        if (property.substr(0, 4) == "font" || property == "line-height") return "font";
+        static constexpr std::string_view families[] = {"margin",     "padding",         "border", "list-style",
+                                                        "background", "text-decoration", "outline"};
+        for (std::string_view f : families)
+            if (property.starts_with(f) && (property.size() == f.size() || property[f.size()] == '-')) return f;
+        if (property.starts_with("font") || property == "line-height") return "font";
         return property;
     }
 
-    std::string write(std::vector<OutRule> rules)
+    // A lowered rule is written at once to the text of its layer rank; the
+    // texts are joined in rank order at the end, which puts the rules in
+    // cascade order (layers first, each in source order).
+    void write(const Group &group, std::uint32_t rank)
     {
-        std::stable_sort(rules.begin(), rules.end(), [](const OutRule &a, const OutRule &b) {
-            return std::tie(a.rank, a.order) < std::tie(b.rank, b.order);
-        });
-        // Each declaration's place in the output, per selector and family.
-        struct Placed {
-            std::size_t position;
-            Precedence precedence;
-            const OutRule *rule;
-            const OutDeclaration *declaration;
-        };
-        // Places are kept only for the selector and family pairs that an
-        // !important declaration has: no other pair can need a restatement.
-        // The keys are views of the rules' own strings, which stay put here.
-        using Key = std::pair<std::string_view, std::string_view>;
-        struct KeyHash {
-            std::size_t operator()(const Key &k) const
-            {
-                const std::hash<std::string_view> h;
-                return h(k.first) * 31 + h(k.second);
-            }
-        };
-        std::unordered_set<Key, KeyHash> importantKeys;
-        for (const OutRule &rule : rules)
-            for (const auto &d : rule.declarations)
-                if (d.important)
-                    for (const auto &s : rule.selectors) importantKeys.insert({s, family(d.property)});
-        std::unordered_map<Key, std::vector<Placed>, KeyHash> placed;
-        std::vector<Placed> importants;
-        std::size_t position = 0;
-        std::string css;
-        css.reserve(css_.size());
-        for (const OutRule &rule : rules) {
-            writeRuleStart(css, rule.selectors);
+        const LoweredBlock &block = group.block;
+        if (block.items.empty()) return;
+        bool display = false, tableCell = false, important = false;
+        for (const auto &item : block.items) {
+            const std::string_view property = block.property(item);
+            display = display || property == "display";
+            tableCell = tableCell || suggestsTableCell(property);
+            important = important || item.important;
+        }
+        if (display) displaySelectors_.insert(displaySelectors_.end(), group.selectors.begin(), group.selectors.end());
+        if (tableCell) tableCellSelectors_.insert(tableCellSelectors_.end(), group.selectors.begin(), group.selectors.end());
+        // The rule's selectors that have an !important declaration somewhere:
+        // its declarations' places are kept under them. A rule with an
+        // !important declaration has all its selectors among them.
+        const std::size_t keyedBegin = keyedSelectors_.size();
+        if (!importantSelectors_.empty())
+            for (const auto &s : group.selectors)
+                if (SelectorFacts *facts = importantSelectors_.find(s)) keyedSelectors_.push_back(facts);
+        const std::size_t keyedEnd = keyedSelectors_.size();
+        std::string &css = texts_[rank];
+        const std::size_t start = css.size();
+        writeRuleStart(css, group.selectors);
+        if (keyedBegin == keyedEnd && !important) {
+            css += block.text;
+        } else {
+            const std::size_t rule = placedRules_.size();
+            placedRules_.push_back({rank, start, css.size() - start, keyedBegin, keyedEnd});
             // Normal declarations first, then the rule's !important ones.
             for (int pass = 0; pass < 2; ++pass)
-                for (const auto &d : rule.declarations) {
-                    if (d.important != (pass == 1)) continue;
-                    writeDeclaration(css, d);
-                    const Placed p{position++, d.precedence, &rule, &d};
-                    if (!importantKeys.empty()) {
-                        const std::string_view f = family(d.property);
-                        for (const auto &s : rule.selectors) {
-                            const Key key{s, f};
-                            if (importantKeys.count(key)) placed[key].push_back(p);
-                        }
+                for (const auto &item : block.items) {
+                    if (item.important != (pass == 1)) continue;
+                    const std::size_t placement = placements_.size();
+                    // The filter's names are static texts, and so their families.
+                    placements_.push_back(
+                        {css.size(), item.size, item.precedence, rule, family(item.filterName), item.important});
+                    css += block.written(item);
+                    if (item.important) importants_.push_back(placement);
+                    for (std::size_t s = keyedBegin; s < keyedEnd; ++s) {
+                        FamilyPlaces &places = familyPlaces(*keyedSelectors_[s], placements_.back().family);
+                        links_.push_back({placement, places.first});
+                        places.first = links_.size() - 1;
                     }
-                    if (d.important) importants.push_back(p);
                 }
-            css += "}\n";
         }
-        // An !important declaration that something weaker follows for the
-        // same selector is restated at the end, and with it every stronger
-        // one that it would then follow.
-        std::set<std::size_t> restated;
-        std::vector<std::size_t> work;
-        for (const Placed &p : importants)
-            for (const auto &s : p.rule->selectors)
-                for (const Placed &later : placed[{s, family(p.declaration->property)}])
-                    if (later.position > p.position && later.precedence < p.precedence &&
-                        restated.insert(p.position).second)
-                        work.push_back(p.position);
-        std::map<std::size_t, Placed> byPosition;
-        for (const Placed &p : importants) byPosition.emplace(p.position, p);
-        while (!work.empty()) {
-            const Placed p = byPosition.at(work.back());
-            work.pop_back();
-            for (const auto &s : p.rule->selectors)
-                for (const Placed &other : placed[{s, family(p.declaration->property)}])
-                    if (other.declaration->important && p.precedence < other.precedence &&
-                        restated.insert(other.position).second)
-                        work.push_back(other.position);
+        css += "}\n";
+    }
+
+    // The places of a selector's declarations of a family, made on first use.
+    FamilyPlaces &familyPlaces(SelectorFacts &facts, std::string_view family)
+    {
+        for (std::size_t i = facts.families; i != kNone; i = families_[i].next)
+            if (families_[i].family == family) return families_[i];
+        families_.push_back({family, kNone, facts.families});
+        facts.families = families_.size() - 1;
+        return families_.back();
+    }
+
+    std::string joinTexts()
+    {
+        std::vector<std::size_t> rankStart(texts_.size(), 0);
+        std::size_t size = 0;
+        for (std::size_t r = 0; r < texts_.size(); ++r) {
+            rankStart[r] = size;
+            size += texts_[r].size();
         }
-        std::vector<Placed> again;
-        for (std::size_t pos : restated) again.push_back(byPosition.at(pos));
-        std::stable_sort(again.begin(), again.end(),
-                         [](const Placed &a, const Placed &b) { return a.precedence < b.precedence; });
-        const OutRule *open = nullptr;
-        for (const Placed &p : again) {
-            if (open != p.rule) {
-                if (open) css += "}\n";
-                writeRuleStart(css, p.rule->selectors);
-                open = p.rule;
-            }
-            writeDeclaration(css, *p.declaration);
+        for (auto &rule : placedRules_) rule.begin += rankStart[rule.rank];
+        for (auto &p : placements_) p.position += rankStart[placedRules_[p.rule].rank];
+        if (texts_.size() == 1) return std::move(texts_.front());
+        std::string css;
+        css.reserve(size);
+        for (auto &text : texts_) {
+            css += text;
+            std::string().swap(text);
         }
-        if (open) css += "}\n";
         return css;
     }
 
-    static void writeDeclaration(std::string &css, const OutDeclaration &d)
+    // An !important declaration that something weaker follows for the
+    // same selector is restated at the end, and with it every stronger
+    // one that it would then follow.
+    void restateImportants(std::string &css)
     {
-        css += '\t';
-        css += d.property;
-        css += ": ";
-        css += d.value;
-        css += ";\n";
+        std::vector<bool> restated(placements_.size(), false);
+        std::vector<std::size_t> work;
+        auto each = [&](const Placement &p, auto &&visit) {
+            const PlacedRule &rule = placedRules_[p.rule];
+            for (std::size_t s = rule.keyedBegin; s < rule.keyedEnd; ++s)
+                for (std::size_t link = familyPlaces(*keyedSelectors_[s], p.family).first; link != kNone;
+                     link = links_[link].next)
+                    visit(links_[link].placement);
+        };
+        for (std::size_t i : importants_) {
+            const Placement &p = placements_[i];
+            each(p, [&](std::size_t later) {
+                const Placement &l = placements_[later];
+                if (l.position > p.position && l.precedence < p.precedence && !restated[i]) {
+                    restated[i] = true;
+                    work.push_back(i);
+                }
+            });
+        }
+        while (!work.empty()) {
+            const Placement &p = placements_[work.back()];
+            work.pop_back();
+            each(p, [&](std::size_t other) {
+                const Placement &o = placements_[other];
+                if (o.important && p.precedence < o.precedence && !restated[other]) {
+                    restated[other] = true;
+                    work.push_back(other);
+                }
+            });
+        }
+        std::vector<const Placement *> again;
+        for (std::size_t i = 0; i < placements_.size(); ++i)
+            if (restated[i]) again.push_back(&placements_[i]);
+        if (again.empty()) return;
+        // By precedence, and in output order among equals.
+        std::sort(again.begin(), again.end(), [](const Placement *a, const Placement *b) {
+            if (a->precedence < b->precedence) return true;
+            if (b->precedence < a->precedence) return false;
+            return a->position < b->position;
+        });
+        std::string tail;
+        std::size_t open = placedRules_.size();
+        for (const Placement *p : again) {
+            if (open != p->rule) {
+                if (open != placedRules_.size()) tail += "}\n";
+                open = p->rule;
+                tail.append(css, placedRules_[open].begin, placedRules_[open].size);
+            }
+            tail.append(css, p->position, p->size);
+        }
+        tail += "}\n";
+        css += tail;
     }
 
     static void writeRuleStart(std::string &css, const std::vector<std::string_view> &selectors)
@@ -469,16 +736,32 @@ private:
 
     std::string_view css_;
     const LowerOptions &options_;
+    const bool hasFormFeedOrReturn_;
     std::vector<FlatRule> rules_;
     CustomPropertyScope scope_;
     double rootFontSize_ = 16;
-    // Scratch of lowerRule, kept between rules for its capacity: the
-    // groups of selectors whose declarations lower alike, and per
-    // declaration whether it was reported as dropped and kept for some
-    // selector.
-    std::vector<std::pair<std::vector<OutDeclaration>, std::vector<std::string_view>>> groups_;
-    std::vector<bool> reported_, kept_;
+    // Scratch of lowerRule, kept between rules for its capacity.
+    std::vector<Group> groups_;
+    std::vector<std::uint8_t> declarationState_;
+    std::vector<ValueResult> shared_; // by declaration index
+    // The result of the declaration being lowered for one selector, whose
+    // list keeps its room from one declaration to the next.
+    ValueResult lowered_;
     std::size_t declarationsRead_ = 0, declarationsKept_ = 0;
+
+    // The lowered rules' texts, one per layer rank.
+    std::vector<std::string> texts_;
+    // Selectors are views of the flattened rules' selectors.
+    ImportantSelectors importantSelectors_{0};
+    // The selectors of the written rules that set a display, and of those
+    // that suggest a table cell, in order.
+    std::vector<std::string_view> displaySelectors_, tableCellSelectors_;
+    std::vector<FamilyPlaces> families_;
+    std::vector<PlaceLink> links_;
+    std::vector<SelectorFacts *> keyedSelectors_; // the table's slots stay put
+    std::vector<PlacedRule> placedRules_;
+    std::vector<Placement> placements_;
+    std::vector<std::size_t> importants_;
 };
 
 } // namespace

@@ -309,7 +309,7 @@ private:
             if (!widthLike || (isTokenOf(*v, TokenType::Ident) && !isIdentOf(*v, "thin") &&
                                !isIdentOf(*v, "medium") && !isIdentOf(*v, "thick"))) {
                 std::string word;
-                serialize(word, *v);
+                serializeValue(word, *v, context_.lengths.rebuilt);
                 return fail("\"" + word + "\" is no width, style or colour of " + std::string(name));
             }
             if (hasWidth)

@@ -3,8 +3,6 @@
 // property's value item by item, in the form the filter's own parser takes.
 #include "value_lowering.h"
 
-#include <forward_list>
-
 #include "ascii_text.h"
 #include "model/ascii_case.h"
 #include "custom_properties.h"
@@ -73,11 +71,13 @@ void lowerDeclaration(std::string_view property, const ComponentValues &value, c
 
     ItemBuffer buffer;
     ItemSpan items;
-    std::forward_list<ComponentValue> rebuilt;
+    RebuiltValues &rebuilt = result.rebuilt;
+    rebuilt.clear();
     if (containsVar(value)) {
-        if (!substituteVariables(value, scope, buffer.spilled, rebuilt, result.dropReason))
+        result.substituted.clear();
+        if (!substituteVariables(value, scope, result.substituted, rebuilt, result.dropReason))
             return;
-        items = buffer.spilled;
+        items = result.substituted;
     } else {
         items = collectItems(value, buffer);
     }
@@ -98,7 +98,7 @@ void lowerDeclaration(std::string_view property, const ComponentValues &value, c
     }
 
     ItemContext context;
-    context.lengths = {scope.rootFontSize, options.viewportWidth, options.viewportHeight};
+    context.lengths = {scope.rootFontSize, options.viewportWidth, options.viewportHeight, &rebuilt};
     context.currentColour = &scope.currentColour;
 
     if (own) {

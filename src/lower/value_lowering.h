@@ -5,6 +5,7 @@
 #pragma once
 
 #include "css_syntax.h"
+#include "rebuilt_values.h"
 
 #include <functional>
 #include <optional>
@@ -42,6 +43,11 @@ struct ValueResult {
     // Empty with a reason when the declaration is dropped.
     std::vector<LoweredDeclaration> declarations;
     std::string dropReason;
+    // Room that lowerDeclaration reuses from one declaration to the next:
+    // the items of a value with a var() substituted, and the functions that
+    // substitution rebuilt. Nothing a caller reads.
+    std::vector<const ComponentValue *> substituted;
+    RebuiltValues rebuilt;
 };
 
 ValueResult lowerDeclaration(std::string_view property, const ComponentValues &value,

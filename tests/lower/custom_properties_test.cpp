@@ -46,6 +46,10 @@ TEST(LowerCustomProperties, ReferencesAndFallbacks) {
             {"margin-top", "var(--uses-cycle)", "margin-top: 7px"},
             {"color", "rgba(var(--rgb), .5)", "color: #86b7fe"},
             {"color", "hsl(var(--h) 100% 50%)", "color: #00ff00"},
+            // Substituted values inside functions and blocks inside functions.
+            {"color", "hsl(calc(var(--h) * 2) 100% 50%)", "color: #0000ff"},
+            {"margin-top", "calc((var(--a) + var(--width)) * 2)", "margin-top: 34px"},
+            {"margin-top", "max(var(--missing, calc(var(--a) / 2)), 1px)", "margin-top: 8px"},
             {"border", "var(--width) var(--style) var(--colour)", "border: 1px solid #808080"},
             {"margin-top", "var(--empty) 2px", "margin-top: 2px"},
             {"MARGIN-TOP", "VAR(--a)", "margin-top: 16px"},
@@ -65,6 +69,8 @@ TEST(LowerCustomProperties, UnresolvableReferencesDropTheDeclaration) {
             {"margin-top", "var(a)", "drop: a var() without a custom property name"},
             {"margin-top", "var(--a 1px)", "drop: with something after the name"},
             {"margin-top", "var(--a) 1px", "drop: margin-top takes one value"},
+            // A reason quotes a substituted block as it stands after substitution.
+            {"border", "[var(--width) var(--style)] solid", "drop: \"[1px solid]\" is no width, style or colour"},
             {"--a", "1px", "drop: a custom property definition"},
         },
         definitions.scope());
@@ -88,4 +94,38 @@ TEST(LowerCustomProperties, ExpansionIsBounded) {
     wide.define("--long", "\"" + std::string(20000, 'a') + "\"");
     wide.define("--four", "var(--long) var(--long) var(--long) var(--long)");
     expectCases({{"quotes", "var(--four)", "drop: more than 64 KB"}}, wide.scope());
+}
+
+TEST(LowerCustomProperties, AResultKeptFromOneDeclarationToTheNextForgetsWhatWasRebuilt) {
+    // A kept result reuses the room of the functions that substitution
+    // rebuilt: nothing of one value may show in the next. Nine nested
+    // calc()s are more than the few rebuilt values that are looked at one
+    // by one.
+    std::string nine = "var(--a)";
+    for (int i = 0; i < 9; ++i)
+        nine = "calc(" + nine + " + 1px)";
+    const Case cases[] = {
+        {"color", "hsl(var(--h) 100% 50%)", "color: #00ff00"},
+        {"margin-top", nine.c_str(), "margin-top: 25px"},
+        {"margin-top", "calc(var(--missing) * 2)", "drop: var(--missing) is not defined"},
+        {"color", "rgba(var(--rgb), .5)", "color: #86b7fe"},
+        {"margin-top", "calc(var(--a) * 2)", "margin-top: 32px"},
+        {"border", "[var(--width)] solid", "drop: \"[1px]\" is no width"},
+    };
+    const ValueScope scope = definitions.scope();
+    ValueResult kept;
+    for (int round = 0; round < 2; ++round)
+        for (const Case &c : cases) {
+            lowerDeclaration(c.property, parseComponentValues(c.value), scope, LowerOptions{}, kept);
+            std::string text;
+            for (const LoweredDeclaration &d : kept.declarations)
+                text.append(text.empty() ? "" : "; ").append(d.property).append(": ").append(d.value);
+            if (kept.declarations.empty())
+                text = "drop: " + kept.dropReason;
+            const std::string_view expected = c.expected;
+            if (expected.starts_with("drop: "))
+                EXPECT_NE(text.find(expected.substr(6)), std::string::npos) << c.value << " gave " << text;
+            else
+                EXPECT_EQ(text, expected) << c.value;
+        }
 }

@@ -14,3 +14,8 @@ orvo_tool_case(NAME lower_explain ARGS import --lower --explain ${examples}/toda
   STDOUT_REGEX "^examples/today.css: the lowering dropped 2 items. 13 of the 13 declarations of the rules it kept reach the lowered text\n")
 orvo_tool_case(NAME lower_roundtrip ARGS roundtrip --lower ${examples}/today.css STDOUT_REGEX "color: #2966A3|color: #2966a3")
 orvo_tool_case(NAME help_lower ARGS lower --help STDOUT_REGEX "Usage: [^\n]*lower")
+# The same sheet in UTF-8 (with and without its mark), UTF-16 and the ANSI
+# code page lowers to the same UTF-8 text.
+foreach(input accents.utf8.css accents.utf8bom.css accents.utf16le.css accents.utf16be.css accents.cp1252.css)
+  orvo_tool_case(NAME lower_encoding_${input} ARGS lower ${inputs}/${input} EXPECT ${expected}/accents.lower.css)
+endforeach()
