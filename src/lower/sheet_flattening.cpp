@@ -3,8 +3,7 @@
 #include "conditions.h"
 #include "selector_lowering.h"
 
-#include "model/byte_search.h"
-
+#include <array>
 #include <map>
 #include <span>
 
@@ -31,22 +30,20 @@ std::string shortText(const ComponentValues &values)
     return text;
 }
 
-// The bytes that begin or end one of the texts filterCanReadSelector
-// looks for. "=" and "|" only close the gaps between them, so that the
-// search compares with fewer ranges.
-constexpr bool isSelectorStopByte(char c)
-{
-    return c == '/' || (c >= ';' && c <= '>') || c == '@' || (c >= '{' && c <= '}');
-}
-
 // Bytes that would end or open something in the filter's scanner, which
 // knows no quoting or escapes. A selector that begins with "--" would read
 // back as a custom property ("--x :hover" is "--x: hover").
 bool filterCanReadSelector(std::string_view selector)
 {
+    // The bytes that begin one of those: a table, as most bytes are none.
+    static constexpr auto kFirstBytes = [] {
+        std::array<bool, 256> table{};
+        for (const char c : std::string_view("{};@/<-")) table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
     if (selector.starts_with("--")) return false;
-    for (std::size_t i = orvo::byte_search::findInClass<isSelectorStopByte>(selector, 0); i < selector.size();
-         i = orvo::byte_search::findInClass<isSelectorStopByte>(selector, i + 1)) {
+    for (std::size_t i = 0; i < selector.size(); ++i) {
+        if (!kFirstBytes[static_cast<unsigned char>(selector[i])]) continue;
         switch (selector[i]) {
         case '{': case '}': case ';': case '@': return false;
         case '/':
@@ -55,8 +52,8 @@ bool filterCanReadSelector(std::string_view selector)
         case '<':
             if (selector.substr(i, 4) == "<!--") return false;
             break;
-        case '>':
-            if (i >= 2 && selector.substr(i - 2, 2) == "--") return false;
+        case '-':
+            if (selector.substr(i, 3) == "-->") return false;
             break;
         default: break;
         }
