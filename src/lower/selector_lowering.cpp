@@ -9,6 +9,7 @@
 #include "selector_lowering.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 namespace orvocss::lower {
@@ -81,6 +82,26 @@ std::string serializeTrimmed(const ComponentValues &values)
     if (first == 0 && last == values.size()) return serialize(values);
     return serialize(ComponentValues(values.begin() + static_cast<std::ptrdiff_t>(first),
                                      values.begin() + static_cast<std::ptrdiff_t>(last)));
+}
+
+// The name of an identifier as a selector writes it. Nearly every name is
+// ASCII letters, digits, "-" and "_" that begins as an identifier may, which
+// serializes as itself: it is copied at once, and only the others are
+// looked at byte by byte.
+void appendIdentifier(std::string &out, std::string_view name)
+{
+    static constexpr auto kPlainBytes = [] {
+        std::array<bool, 256> table{};
+        for (int c = 'a'; c <= 'z'; ++c) table[c] = table[c - 32] = true;
+        for (int c = '0'; c <= '9'; ++c) table[c] = true;
+        table['-'] = table['_'] = true;
+        return table;
+    }();
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    bool plain = !name.empty() && name != "-" && !isDigit(name[0]) && !(name[0] == '-' && isDigit(name[1]));
+    for (std::size_t i = 0; plain && i < name.size(); ++i) plain = kPlainBytes[static_cast<unsigned char>(name[i])];
+    if (plain) out += name;
+    else serializeIdentifier(out, name);
 }
 
 // How the type selectors of two compounds for one element join: the first
@@ -205,8 +226,11 @@ private:
 // end, from index `from` on, after those of the list before it.
 class SelectorExpander {
 public:
-    SelectorExpander(const std::vector<std::string> &parents, bool hasParents)
-        : parentTexts_(parents), hasParents_(hasParents)
+    // spareTexts: buffers of earlier lists that new alternatives take
+    // their text's room from, or nullptr.
+    SelectorExpander(const std::vector<std::string> &parents, bool hasParents,
+                     std::vector<std::string> *spareTexts = nullptr)
+        : parentTexts_(parents), hasParents_(hasParents), spareTexts_(spareTexts)
     {
     }
 
@@ -252,7 +276,13 @@ public:
                     const Alternatives &parentAlternatives = parents();
                     out.insert(out.end(), parentAlternatives.begin(), parentAlternatives.end());
                 } else {
-                    out.emplace_back().empty = true;
+                    Complex &fresh = out.emplace_back();
+                    fresh.empty = true;
+                    if (spareTexts_ && !spareTexts_->empty()) {
+                        fresh.text = std::move(spareTexts_->back());
+                        fresh.text.clear();
+                        spareTexts_->pop_back();
+                    }
                 }
             }
             if (!expanding) continue;
@@ -301,7 +331,7 @@ private:
     {
         for (std::size_t i = from; i < alts.size(); ++i) {
             alts[i].text += prefix;
-            serializeIdentifier(alts[i].text, name);
+            appendIdentifier(alts[i].text, name);
         }
     }
 
@@ -346,7 +376,7 @@ private:
             const TokenType type = v.kind == ComponentValue::Kind::Token ? v.token.type : TokenType::EndOfFile;
             if (type == TokenType::Ident) {
                 std::string name;
-                serializeIdentifier(name, v.token.value());
+                appendIdentifier(name, v.token.value());
                 setType(alts, from, name);
             } else if (type == TokenType::Hash) {
                 if (!v.token.hashIsId) return fail("\"#" + std::string(v.token.value()) + "\" is no id");
@@ -414,7 +444,7 @@ private:
             return true;
         }
         std::string text(prefix);
-        serializeIdentifier(text, name);
+        appendIdentifier(text, name);
         text += '(';
         text += serializeTrimmed(v.children);
         text += ')';
@@ -451,6 +481,7 @@ private:
 
     const std::vector<std::string> &parentTexts_;
     bool hasParents_;
+    std::vector<std::string> *spareTexts_;
     std::string failure_;
     bool parentsReady_ = false;
     Alternatives parents_;
@@ -465,17 +496,20 @@ SelectorResult SelectorListLowering::lower(const ComponentValues &prelude, const
                                            bool nested)
 {
     SelectorResult result;
-    SelectorExpander expander(parents, nested);
+    SelectorExpander expander(parents, nested, &spareTexts_);
     alternatives_.clear();
-    if (!expander.expandList(prelude, nested, false, alternatives_)) {
-        result.error = expander.failure();
-        return result;
-    }
-    result.selectors.reserve(alternatives_.size());
+    const bool expanded = expander.expandList(prelude, nested, false, alternatives_);
+    if (!expanded) result.error = expander.failure();
+    else result.selectors.reserve(alternatives_.size());
+    // The selectors are copies, which take no more room than their text;
+    // the buffers they were written in are kept for the next list.
     for (auto &alt : alternatives_) {
-        if (alt.lastIsBlank()) alt.text += '*';
-        if (std::find(result.selectors.begin(), result.selectors.end(), alt.text) == result.selectors.end())
-            result.selectors.push_back(std::move(alt.text));
+        if (expanded) {
+            if (alt.lastIsBlank()) alt.text += '*';
+            if (std::find(result.selectors.begin(), result.selectors.end(), alt.text) == result.selectors.end())
+                result.selectors.push_back(alt.text);
+        }
+        if (spareTexts_.size() < kSpareTexts) spareTexts_.push_back(std::move(alt.text));
     }
     return result;
 }

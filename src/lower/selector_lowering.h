@@ -41,6 +41,10 @@ public:
 
 private:
     std::vector<SelectorAlternative> alternatives_;
+    // Text buffers of the alternatives of earlier lists, for new ones to
+    // write in: a list's selectors are written without growing a string.
+    static constexpr std::size_t kSpareTexts = 16;
+    std::vector<std::string> spareTexts_;
 };
 
 } // namespace orvocss::lower
