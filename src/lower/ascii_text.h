@@ -19,6 +19,16 @@ constexpr bool equalsLower(std::string_view text, std::string_view lowerWord) {
     return true;
 }
 
+// Whether two texts are equal without regard to ASCII case.
+constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    return true;
+}
+
 inline std::string lowerCopy(std::string_view text) {
     std::string out(text);
     for (char &c : out)

@@ -1,5 +1,7 @@
 #include "custom_property_scope.h"
 
+#include "ascii_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -7,18 +9,6 @@
 namespace orvocss::lower {
 
 namespace {
-
-bool sameAsciiNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 const ComponentValue *single(std::span<const ComponentValue> values)
 {
@@ -187,9 +177,9 @@ void forEachPart(std::string_view compound, std::span<const std::string_view> si
 int fontPropertyIndex(std::string_view name)
 {
     switch (name.size()) {
-    case 9: return sameAsciiNoCase(name, "font-size") ? 0 : -1;
-    case 11: return sameAsciiNoCase(name, "line-height") ? 1 : -1;
-    case 4: return sameAsciiNoCase(name, "font") ? 2 : -1;
+    case 9: return equalsLower(name, "font-size") ? 0 : -1;
+    case 11: return equalsLower(name, "line-height") ? 1 : -1;
+    case 4: return equalsLower(name, "font") ? 2 : -1;
     default: return -1;
     }
 }
@@ -453,7 +443,7 @@ std::optional<double> CustomPropertyScope::unitlessNumber(std::span<const Compon
     if (!v || depth > 16) return std::nullopt;
     if (v->kind == ComponentValue::Kind::Token)
         return v->token.type == TokenType::Number ? std::optional<double>(v->token.number) : std::nullopt;
-    if (v->kind != ComponentValue::Kind::Function || !sameAsciiNoCase(v->token.value(), "var")) return std::nullopt;
+    if (v->kind != ComponentValue::Kind::Function || !equalsLower(v->token.value(), "var")) return std::nullopt;
     // var(--name) or var(--name, fallback)
     std::size_t i = 0;
     const auto &args = v->children;

@@ -8,6 +8,8 @@
 // the usual case) is written in one pass into the string it ends up in.
 #include "selector_lowering.h"
 
+#include "ascii_text.h"
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -62,18 +64,6 @@ char separatorOf(const ComponentValue &v)
     return c == '>' || c == '+' || c == '~' ? c : 0;
 }
 
-bool sameAsciiNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::string serializeTrimmed(const ComponentValues &values)
 {
     std::size_t first = 0, last = values.size();
@@ -113,7 +103,7 @@ TypeJoin joinType(std::string_view first, std::string_view second)
     if (second.empty() || second == first) return TypeJoin::KeepFirst;
     if (first.empty() || first == "*") return TypeJoin::TakeSecond;
     if (second == "*") return TypeJoin::KeepFirst;
-    return sameAsciiNoCase(first, second) ? TypeJoin::KeepFirst : TypeJoin::Never;
+    return equalsIgnoringAsciiCase(first, second) ? TypeJoin::KeepFirst : TypeJoin::Never;
 }
 
 void appendText(std::string &out, const Complex &c)
@@ -415,7 +405,7 @@ private:
     static bool isListPseudo(std::string_view name)
     {
         for (const char *list : {"is", "where", "matches", "any", "-webkit-any", "-moz-any"})
-            if (sameAsciiNoCase(name, list)) return true;
+            if (equalsLower(name, list)) return true;
         return false;
     }
 
@@ -431,7 +421,7 @@ private:
             Alternatives args;
             return expandList(v.children, false, true, args) && mergeAlternatives(alts, from, args);
         }
-        if (prefix == ":" && sameAsciiNoCase(name, "not")) {
+        if (prefix == ":" && equalsLower(name, "not")) {
             Alternatives args;
             if (!expandList(v.children, false, false, args)) return false;
             std::string text;
