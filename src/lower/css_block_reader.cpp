@@ -328,9 +328,9 @@ void appendRuleList(const Level &level, bool topLevel, std::vector<BlockItem> &i
     }
 }
 
-std::vector<BlockItem> blockContents(const Level &level)
+void blockContents(const Level &level, std::vector<BlockItem> &items)
 {
-    std::vector<BlockItem> items;
+    items.clear();
     // At most one item per ";" and per {} block, and one more: reserved so
     // that the items, which are large, are not moved as the list grows.
     std::size_t bound = 1;
@@ -370,7 +370,6 @@ std::vector<BlockItem> blockContents(const Level &level)
         qualifiedRule(level, start, i, offset, items);
         i = level.next(i);
     }
-    return items;
 }
 
 std::unique_ptr<TokenRun> readWhole(std::string_view css)
@@ -418,9 +417,16 @@ void parseStyleSheet(std::string_view css, const std::function<void(BlockItem &&
     if (!empty) flush();
 }
 
+void parseBlockContents(const BlockTokens &block, std::vector<BlockItem> &items)
+{
+    blockContents(Level(*block.run, block.begin, block.end, block.depth), items);
+}
+
 std::vector<BlockItem> parseBlockContents(const BlockTokens &block)
 {
-    return blockContents(Level(*block.run, block.begin, block.end, block.depth));
+    std::vector<BlockItem> items;
+    parseBlockContents(block, items);
+    return items;
 }
 
 ComponentValues componentValues(const BlockTokens &block)
@@ -440,7 +446,7 @@ ParsedText parseRuleList(std::string_view css)
 ParsedText parseBlockContents(std::string_view css)
 {
     ParsedText parsed{readWhole(css), {}};
-    parsed.items = blockContents(Level(*parsed.run, 0, parsed.run->tokens.size(), 0));
+    blockContents(Level(*parsed.run, 0, parsed.run->tokens.size(), 0), parsed.items);
     return parsed;
 }
 

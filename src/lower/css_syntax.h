@@ -294,7 +294,9 @@ void parseStyleSheet(std::string_view css, const std::function<void(BlockItem &&
 
 // "Parse a block's contents" as CSS Nesting has it: declarations, at-rules
 // and nested style rules, in order. The items' blocks refer to the same run.
+// The second form replaces what items held, keeping its room for reuse.
 std::vector<BlockItem> parseBlockContents(const BlockTokens &block);
+void parseBlockContents(const BlockTokens &block, std::vector<BlockItem> &items);
 
 // A block's contents as component values.
 ComponentValues componentValues(const BlockTokens &block);

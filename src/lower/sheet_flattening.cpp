@@ -4,6 +4,7 @@
 #include "selector_lowering.h"
 
 #include <array>
+#include <deque>
 #include <map>
 #include <span>
 
@@ -160,6 +161,20 @@ private:
         close(true);
     }
 
+    // A nested block's items, read into the list of its depth: they are
+    // needed only while the block is walked, so each depth reuses one list
+    // (and its room) from block to block. A deque, as a deeper level added
+    // must not move the lists being walked.
+    void walkBlock(const BlockTokens &block, const Context &context, std::vector<std::string> *ownSelectors = nullptr)
+    {
+        if (depth_ == itemsByDepth_.size()) itemsByDepth_.emplace_back();
+        std::vector<BlockItem> &items = itemsByDepth_[depth_];
+        parseBlockContents(block, items);
+        ++depth_;
+        walk(items, context, ownSelectors);
+        --depth_;
+    }
+
     void styleRule(Rule &rule, const Context &context)
     {
         static const std::vector<std::string> none;
@@ -186,8 +201,7 @@ private:
         }
         selectors.resize(kept);
         if (selectors.empty()) return;
-        std::vector<BlockItem> items = parseBlockContents(rule.block);
-        walk(items, Context{&selectors, context.layer}, &selectors);
+        walkBlock(rule.block, Context{&selectors, context.layer}, &selectors);
     }
 
     void atRule(Rule &rule, const Context &context)
@@ -206,8 +220,7 @@ private:
                                        : "a current browser does not support this");
                 return;
             }
-            std::vector<BlockItem> items = parseBlockContents(rule.block);
-            walk(items, context);
+            walkBlock(rule.block, context);
             return;
         }
         if (name == "layer") {
@@ -303,8 +316,7 @@ private:
         } else {
             layer.path = layerPath(context, names.front(), layer.name);
         }
-        std::vector<BlockItem> items = parseBlockContents(rule.block);
-        walk(items, Context{context.selectors, &layer});
+        walkBlock(rule.block, Context{context.selectors, &layer});
     }
 
     const LowerOptions &options_;
@@ -316,6 +328,8 @@ private:
     std::map<std::string, std::uint32_t> sublayerCount_;
     std::size_t anonymousLayers_ = 0;
     std::string mediumText_;
+    std::deque<std::vector<BlockItem>> itemsByDepth_;
+    std::size_t depth_ = 0;
 };
 
 } // namespace
